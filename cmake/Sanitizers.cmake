@@ -1,0 +1,12 @@
+# Sanitized builds instrument every target of the tree, so the flags go on globally.
+if(BRENMOOR_SANITIZE)
+  if(MSVC)
+    message(FATAL_ERROR "BRENMOOR_SANITIZE is for GCC and Clang builds")
+  endif()
+  set(_flags -fsanitize=${BRENMOOR_SANITIZE} -fno-omit-frame-pointer -g)
+  if(BRENMOOR_SANITIZE MATCHES "undefined")
+    list(APPEND _flags -fno-sanitize-recover=all)
+  endif()
+  add_compile_options(${_flags})
+  add_link_options(-fsanitize=${BRENMOOR_SANITIZE})
+endif()

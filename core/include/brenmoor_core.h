@@ -1,0 +1,74 @@
+/*
+ * brenmoor_core: converts one RAR archive (RAR 1.5-4.x or RAR5) into one new ZIP.
+ *
+ * A job is created for an input and an output path, run once on a thread that may block for
+ * the whole conversion, watched through its counters and cancel flag from any other thread,
+ * then read and destroyed. No function lets an exception or a crash escape.
+ */
+#ifndef BRENMOOR_CORE_H
+#define BRENMOOR_CORE_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#  if defined(BRENMOOR_CORE_BUILDING)
+#    define BRENMOOR_API __declspec(dllexport)
+#  else
+#    define BRENMOOR_API __declspec(dllimport)
+#  endif
+#else
+#  define BRENMOOR_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Opaque conversion job. */
+typedef struct brenmoor_job brenmoor_job;
+
+/* Results of brenmoor_run. */
+enum brenmoor_status {
+    BRENMOOR_OK = 0,
+    BRENMOOR_INVALID_JOB = 1,
+    BRENMOOR_NOT_RAR = 2,
+    BRENMOOR_IO_FAILURE = 3,
+    BRENMOOR_CANCELLED = 4,
+    BRENMOOR_ENCRYPTED = 5,
+    BRENMOOR_UNSUPPORTED_ENTRY = 6,
+    BRENMOOR_CORRUPT_ARCHIVE = 7,
+    BRENMOOR_LIMIT_EXCEEDED = 8,
+    BRENMOOR_INTERNAL_FAILURE = 9,
+    BRENMOOR_MULTI_VOLUME = 10
+};
+
+/*
+ * Makes a job for NUL-terminated UTF-8 paths; both are copied. Null when a path is null,
+ * empty or not valid UTF-8, when a limit is 0, or when memory runs out. Touches no file.
+ */
+BRENMOOR_API brenmoor_job* brenmoor_create(const char* input_path, const char* output_path,
+                                           uint64_t max_bytes, uint64_t max_entries);
+
+/* Runs the conversion on the calling thread; returns a brenmoor_status. Runs at most once. */
+BRENMOOR_API int32_t brenmoor_run(brenmoor_job* job);
+
+/* Asks a running or not yet started job to stop at its next checkpoint. Any thread. */
+BRENMOOR_API void brenmoor_cancel(brenmoor_job* job);
+
+/* Unpacked bytes written into the ZIP so far. Any thread. */
+BRENMOOR_API uint64_t brenmoor_bytes(brenmoor_job* job);
+
+/* Entries (files and directories) written into the ZIP so far. Any thread. */
+BRENMOOR_API uint64_t brenmoor_entries(brenmoor_job* job);
+
+/* The failure text of a finished run, empty after success; "Invalid job" for null. */
+BRENMOOR_API const char* brenmoor_error(brenmoor_job* job);
+
+/* Frees the job. Must not overlap any other call on the same job. */
+BRENMOOR_API void brenmoor_destroy(brenmoor_job* job);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* BRENMOOR_CORE_H */

@@ -1,0 +1,97 @@
+// The seven exported functions: the only way in, and nothing but a status leaves.
+
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string_view>
+
+#include "brenmoor_core.h"
+#include "conversion_pipeline.h"
+#include "failure.h"
+#include "job.h"
+#include "utf8.h"
+
+using brenmoor::core::Job;
+using brenmoor::core::RunStatus;
+
+struct brenmoor_job : Job {};
+
+namespace {
+
+void set_error(Job& job, const char* text) noexcept {
+    try {
+        job.error_text = text;
+    } catch (...) {
+        // Losing the text must not lose the status.
+    }
+}
+
+std::int32_t status_code(RunStatus status) { return static_cast<std::int32_t>(status); }
+
+std::int32_t run_guarded(Job& job) noexcept {
+    try {
+        brenmoor::core::run_conversion(job);
+        return status_code(RunStatus::Ok);
+    } catch (const brenmoor::core::Failure& failure) {
+        set_error(job, failure.what());
+        return failure.code;
+    } catch (const std::filesystem::filesystem_error& error) {
+        set_error(job, error.what());
+        return status_code(RunStatus::IoFailure);
+    } catch (const std::exception& error) {
+        set_error(job, error.what());
+        return status_code(RunStatus::InternalFailure);
+    } catch (...) {
+        set_error(job, "Unexpected native error");
+        return status_code(RunStatus::InternalFailure);
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+BRENMOOR_API brenmoor_job* brenmoor_create(const char* input_path, const char* output_path,
+                                           uint64_t max_bytes, uint64_t max_entries) {
+    if (input_path == nullptr || output_path == nullptr || *input_path == '\0' ||
+        *output_path == '\0' || max_bytes == 0 || max_entries == 0) {
+        return nullptr;
+    }
+    try {
+        auto job = std::make_unique<brenmoor_job>();
+        job->output_path = brenmoor::core::widen_utf8(output_path);
+        job->input_path = brenmoor::core::widen_utf8(input_path);
+        job->max_bytes = max_bytes;
+        job->max_entries = max_entries;
+        return job.release();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+BRENMOOR_API int32_t brenmoor_run(brenmoor_job* job) {
+    if (job == nullptr || job->started.exchange(true)) {
+        return status_code(RunStatus::InvalidJob);
+    }
+    return run_guarded(*job);
+}
+
+BRENMOOR_API void brenmoor_cancel(brenmoor_job* job) {
+    if (job != nullptr) job->cancel_requested.exchange(true);
+}
+
+BRENMOOR_API uint64_t brenmoor_bytes(brenmoor_job* job) {
+    return job == nullptr ? 0 : job->bytes_copied.load();
+}
+
+BRENMOOR_API uint64_t brenmoor_entries(brenmoor_job* job) {
+    return job == nullptr ? 0 : job->entries_written.load();
+}
+
+BRENMOOR_API const char* brenmoor_error(brenmoor_job* job) {
+    return job == nullptr ? "Invalid job" : job->error_text.c_str();
+}
+
+BRENMOOR_API void brenmoor_destroy(brenmoor_job* job) { delete job; }
+
+}  // extern "C"

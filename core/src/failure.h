@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "run_status.h"
+
+namespace brenmoor::core {
+
+// Every refusal the core detects itself; caught only at the C boundary.
+class Failure : public std::runtime_error {
+public:
+    Failure(RunStatus status, const std::string& message)
+        : std::runtime_error(message), code(static_cast<std::int32_t>(status)) {}
+
+    std::int32_t code;
+};
+
+}  // namespace brenmoor::core

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace brenmoor::core {
+
+// The record behind the opaque brenmoor_job handle.
+struct Job {
+    std::filesystem::path input_path;
+    std::filesystem::path output_path;
+    std::uint64_t max_bytes = 0;
+    std::uint64_t max_entries = 0;
+    std::atomic<bool> cancel_requested{false};
+    std::atomic<bool> started{false};
+    std::atomic<std::uint64_t> bytes_copied{0};
+    std::atomic<std::uint64_t> entries_written{0};
+    std::string error_text;
+};
+
+// Throws Failure Cancelled once cancellation has been asked for.
+void check_cancelled(const Job& job);
+
+}  // namespace brenmoor::core

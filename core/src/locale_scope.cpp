@@ -1,0 +1,15 @@
+#include "locale_scope.h"
+
+#include "failure.h"
+
+namespace brenmoor::core {
+
+LocaleScope::LocaleScope() {
+    if (!platform::switch_thread_to_utf8(saved_)) {
+        throw Failure(RunStatus::InternalFailure, "UTF-8 locale unavailable");
+    }
+}
+
+LocaleScope::~LocaleScope() { platform::restore_thread_locale(saved_); }
+
+}  // namespace brenmoor::core

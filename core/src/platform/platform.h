@@ -1,0 +1,51 @@
+#pragma once
+
+// The few operating-system calls the core needs, one implementation file per platform.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#if defined(_WIN32)
+#else
+#include <locale.h>
+#endif
+
+struct archive;
+
+namespace brenmoor::core::platform {
+
+// What a thread had before it was switched to the UTF-8 character-type locale.
+struct SavedLocale {
+#if defined(_WIN32)
+    int previous_mode = 0;
+    std::string previous_ctype;
+#else
+    locale_t previous = nullptr;
+    locale_t utf8 = nullptr;
+#endif
+};
+
+// Switches only the calling thread's character-type category to UTF-8. False (and nothing
+// changed) when the system has no UTF-8 locale.
+bool switch_thread_to_utf8(SavedLocale& saved);
+void restore_thread_locale(SavedLocale& saved) noexcept;
+
+// A path from text already checked to be strict UTF-8.
+std::filesystem::path native_path(std::string_view valid_utf8);
+
+// Creates a new file (never opening an existing one), write-only, read/write for the owner.
+// Returns the descriptor, or -1 with errno set.
+int create_new_file(const std::filesystem::path& path) noexcept;
+bool flush_file(int fd) noexcept;
+bool close_file(int fd) noexcept;
+
+// The system's text for an errno value, safe to call from any thread.
+std::string error_text(int errnum);
+
+// archive_read_open_filename with the platform's path form.
+int open_archive_file(struct archive* reader, const std::filesystem::path& path,
+                      std::size_t block_size);
+
+}  // namespace brenmoor::core::platform

@@ -1,0 +1,68 @@
+#include <archive.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform.h"
+
+namespace brenmoor::core::platform {
+
+bool switch_thread_to_utf8(SavedLocale& saved) {
+    locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (utf8 == nullptr) return false;
+    locale_t previous = uselocale(utf8);
+    if (previous == nullptr) {
+        freelocale(utf8);
+        return false;
+    }
+    saved.previous = previous;
+    saved.utf8 = utf8;
+    return true;
+}
+
+void restore_thread_locale(SavedLocale& saved) noexcept {
+    if (saved.utf8 == nullptr) return;
+    uselocale(saved.previous);
+    freelocale(saved.utf8);
+    saved = SavedLocale{};
+}
+
+std::filesystem::path native_path(std::string_view valid_utf8) {
+    return std::filesystem::path(std::string(valid_utf8));
+}
+
+int create_new_file(const std::filesystem::path& path) noexcept {
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool flush_file(int fd) noexcept { return ::fsync(fd) == 0; }
+
+bool close_file(int fd) noexcept {
+    // POSIX leaves the descriptor state unspecified after EINTR; Linux has closed it, so never retry.
+    return ::close(fd) == 0;
+}
+
+std::string error_text(int errnum) {
+    char buffer[256] = {};
+    // GNU strerror_r may return a static string instead of filling the buffer.
+#if defined(__GLIBC__) && defined(_GNU_SOURCE)
+    return std::string(::strerror_r(errnum, buffer, sizeof buffer));
+#else
+    if (::strerror_r(errnum, buffer, sizeof buffer) != 0) return "Unknown error";
+    return std::string(buffer);
+#endif
+}
+
+int open_archive_file(struct archive* reader, const std::filesystem::path& path,
+                      std::size_t block_size) {
+    return archive_read_open_filename(reader, path.c_str(), block_size);
+}
+
+}  // namespace brenmoor::core::platform

@@ -1,0 +1,65 @@
+#include <archive.h>
+#include <fcntl.h>
+#include <io.h>
+#include <locale.h>
+#include <share.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "../utf8.h"
+#include "platform.h"
+
+namespace brenmoor::core::platform {
+
+bool switch_thread_to_utf8(SavedLocale& saved) {
+    const int previous_mode = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
+    const char* current = setlocale(LC_CTYPE, nullptr);
+    std::string previous_ctype = current != nullptr ? current : "C";
+    if (setlocale(LC_CTYPE, ".UTF8") == nullptr) {
+        _configthreadlocale(previous_mode);
+        return false;
+    }
+    saved.previous_mode = previous_mode;
+    saved.previous_ctype = std::move(previous_ctype);
+    return true;
+}
+
+void restore_thread_locale(SavedLocale& saved) noexcept {
+    setlocale(LC_CTYPE, saved.previous_ctype.c_str());
+    _configthreadlocale(saved.previous_mode);
+}
+
+std::filesystem::path native_path(std::string_view valid_utf8) {
+    const auto utf16 = utf8_to_utf16(valid_utf8);
+    return std::filesystem::path(std::wstring(utf16->begin(), utf16->end()));
+}
+
+int create_new_file(const std::filesystem::path& path) noexcept {
+    int fd = -1;
+    const errno_t err = _wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                                  _SH_DENYNO, _S_IREAD | _S_IWRITE);
+    if (err != 0) {
+        errno = err;
+        return -1;
+    }
+    return fd;
+}
+
+bool flush_file(int fd) noexcept { return _commit(fd) == 0; }
+
+bool close_file(int fd) noexcept { return _close(fd) == 0; }
+
+std::string error_text(int errnum) {
+    char buffer[256] = {};
+    if (strerror_s(buffer, sizeof buffer, errnum) != 0) return "Unknown error";
+    return std::string(buffer);
+}
+
+int open_archive_file(struct archive* reader, const std::filesystem::path& path,
+                      std::size_t block_size) {
+    return archive_read_open_filename_w(reader, path.c_str(), block_size);
+}
+
+}  // namespace brenmoor::core::platform

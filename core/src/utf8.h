@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brenmoor::core {
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no cut-off sequence.
+bool is_valid_utf8(std::string_view bytes) noexcept;
+
+// The same text as UTF-16 code units; nullopt when the bytes are not strict UTF-8.
+std::optional<std::u16string> utf8_to_utf16(std::string_view bytes);
+
+// A UTF-8 path from the C interface as a native path; throws std::range_error when the
+// bytes are ill-formed or longer than 2147483647.
+std::filesystem::path widen_utf8(std::string_view utf8);
+
+}  // namespace brenmoor::core
