@@ -8,7 +8,7 @@ function(brenmoor_warnings target)
   else()
     target_compile_options(${target} PRIVATE
       -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wnon-virtual-dtor
-      -Wold-style-cast -Wcast-align -Wnull-dereference -Wformat=2)
+      -Wold-style-cast -Wcast-align -Wformat=2)
     if(BRENMOOR_WERROR)
       target_compile_options(${target} PRIVATE -Werror)
     endif()

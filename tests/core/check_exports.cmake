@@ -1,0 +1,17 @@
+# The library's dynamic symbol table must hold the seven C functions and nothing else.
+execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^ \n]+\n" lines "${symbols}")
+set(found "")
+foreach(line IN LISTS lines)
+  string(STRIP "${line}" name)
+  list(APPEND found ${name})
+endforeach()
+list(SORT found)
+set(expected brenmoor_bytes brenmoor_cancel brenmoor_create brenmoor_destroy brenmoor_entries
+    brenmoor_error brenmoor_run)
+if(NOT found STREQUAL expected)
+  message(FATAL_ERROR "exported symbols differ:\n  found: ${found}\n  expected: ${expected}")
+endif()

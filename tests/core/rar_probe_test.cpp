@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "failure.h"
+#include "job.h"
+#include "rar_probe.h"
+#include "rar_writer.h"
+#include "temp_dir.h"
+
+namespace brenmoor::core {
+namespace {
+
+using brenmoor::testing::rar5_vint;
+
+const std::string kRar4Sig("Rar!\x1A\x07\x00", 7);
+const std::string kRar5Sig("Rar!\x1A\x07\x01\x00", 8);
+const std::string kCrc("\xDE\xAD\xBE\xEF", 4);  // never checked by the probe
+
+std::string rar4_main(std::uint16_t flags) {
+    std::string s = kRar4Sig + "\xCF\x90" + "\x73";
+    s.push_back(static_cast<char>(flags & 0xFF));
+    s.push_back(static_cast<char>(flags >> 8));
+    return s + std::string("\x0D\x00", 2) + std::string(6, '\0');
+}
+
+// A RAR5 first header: size, type, flags, optional extra and data sizes, archive flags.
+std::string rar5_first(std::uint64_t type, std::uint64_t header_flags, std::uint64_t archive_flags) {
+    std::string fields = rar5_vint(type) + rar5_vint(header_flags);
+    if (header_flags & 1) fields += rar5_vint(300);
+    if (header_flags & 2) fields += rar5_vint(70000);
+    fields += rar5_vint(archive_flags);
+    return kRar5Sig + kCrc + rar5_vint(fields.size()) + fields;
+}
+
+struct ProbeCase {
+    const char* what;
+    std::string bytes;
+    int code;  // 0 = passes
+    const char* message;
+};
+
+class ProbeTest : public ::testing::TestWithParam<ProbeCase> {};
+
+TEST_P(ProbeTest, RefusesOrPasses) {
+    const ProbeCase& c = GetParam();
+    brenmoor::testing::TempDir dir;
+    Job job;
+    job.input_path = dir / "input.rar";
+    brenmoor::testing::write_file(job.input_path, c.bytes);
+    std::optional<Failure> failure;
+    try {
+        probe_rar(job);
+    } catch (const Failure& f) {
+        failure = f;
+    }
+    if (c.code == 0) {
+        EXPECT_FALSE(failure) << c.what << ": " << failure->what();
+        return;
+    }
+    ASSERT_TRUE(failure) << c.what << " passed";
+    EXPECT_EQ(failure->code, c.code) << c.what;
+    EXPECT_STREQ(failure->what(), c.message) << c.what;
+}
+
+const char kNoSig[] = "Expected a RAR or RAR5 signature";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProbeTest,
+    ::testing::Values(
+        ProbeCase{"empty file", "", 2, kNoSig},
+        ProbeCase{"12 bytes with a signature", rar4_main(0).substr(0, 12), 2, kNoSig},
+        ProbeCase{"13 bytes are enough", rar4_main(0).substr(0, 13), 0, ""},
+        ProbeCase{"zip file", std::string("PK\x03\x04", 4) + std::string(40, 'z'), 2, kNoSig},
+        ProbeCase{"self-extractor", "MZ" + std::string(62, '\0') + rar4_main(0), 2, kNoSig},
+        ProbeCase{"RAR4 plain", rar4_main(0), 0, ""},
+        ProbeCase{"RAR4 not a main header",
+                  kRar4Sig + std::string("\x00\x00\x74\x00\x00\x0D\x00", 7) + std::string(6, '\0'),
+                  7, "Missing RAR main header"},
+        ProbeCase{"RAR4 volume", rar4_main(0x0001), 10, "Multivolume RAR is not supported"},
+        ProbeCase{"RAR4 encrypted headers", rar4_main(0x0080), 5, "Encrypted RAR headers"},
+        ProbeCase{"RAR4 volume wins over encryption", rar4_main(0x0081), 10,
+                  "Multivolume RAR is not supported"},
+        ProbeCase{"RAR4 other flag bits ignored", rar4_main(0xFF7E), 0, ""},
+        ProbeCase{"RAR5 plain", rar5_first(1, 0, 0), 0, ""},
+        ProbeCase{"RAR5 with extra and data sizes", rar5_first(1, 3, 0), 0, ""},
+        ProbeCase{"RAR5 volume", rar5_first(1, 0, 1), 10, "Multivolume RAR5 is not supported"},
+        ProbeCase{"RAR5 volume after extra and data sizes", rar5_first(1, 3, 1), 10,
+                  "Multivolume RAR5 is not supported"},
+        ProbeCase{"RAR5 other archive flags ignored", rar5_first(1, 0, 0x1E), 0, ""},
+        ProbeCase{"RAR5 encryption header", rar5_first(4, 0, 1), 5, "Encrypted RAR5 headers"},
+        ProbeCase{"RAR5 file header first", rar5_first(2, 0, 0), 7, "Missing RAR5 main header"},
+        ProbeCase{"RAR5 cut inside the main header", rar5_first(1, 3, 1).substr(0, 16), 7,
+                  "Truncated RAR5 header"},
+        ProbeCase{"RAR5 cut right after the CRC", kRar5Sig + kCrc + "\x85", 7,
+                  "Truncated RAR5 header"},
+        ProbeCase{"RAR5 overlong header size", kRar5Sig + kCrc + std::string(10, '\xFF') + "\x01",
+                  7, "Invalid RAR5 integer"}));
+
+std::uint64_t vint_of(const std::string& bytes) {
+    ProbeCursor cursor{reinterpret_cast<const unsigned char*>(bytes.data()), 0, bytes.size()};
+    return read_vint(cursor);
+}
+
+std::string refusal_of(const std::string& bytes) {
+    try {
+        vint_of(bytes);
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.code, 7);
+        return f.what();
+    }
+    return "accepted";
+}
+
+TEST(ReadVint, DecodesLittleEndianGroupsAndAdvances) {
+    const std::string bytes = "\x7F\xAC\x02\x05";
+    ProbeCursor cursor{reinterpret_cast<const unsigned char*>(bytes.data()), 0, bytes.size()};
+    EXPECT_EQ(read_vint(cursor), 0x7Fu);
+    EXPECT_EQ(read_vint(cursor), 300u);
+    EXPECT_EQ(cursor.position, 3u);
+    EXPECT_EQ(read_vint(cursor), 5u);
+}
+
+TEST(ReadVint, TenthByteMayOnlyCarryTheTopBit) {
+    const std::string nine(9, '\xFF');
+    EXPECT_EQ(vint_of(nine + '\x00'), 0x7FFFFFFFFFFFFFFFull);
+    EXPECT_EQ(vint_of(nine + '\x01'), 0xFFFFFFFFFFFFFFFFull);
+    EXPECT_EQ(refusal_of(nine + '\x02'), "Invalid RAR5 integer");
+    EXPECT_EQ(refusal_of(nine + '\x81' + '\x00'), "Invalid RAR5 integer");
+}
+
+TEST(ReadVint, StopsAtTheBytesRead) {
+    EXPECT_EQ(refusal_of(""), "Truncated RAR5 header");
+    EXPECT_EQ(refusal_of("\x80\x80"), "Truncated RAR5 header");
+    const std::string bytes = "\x81\x01";
+    ProbeCursor cursor{reinterpret_cast<const unsigned char*>(bytes.data()), 0, 1};
+    EXPECT_THROW(read_vint(cursor), Failure);
+}
+
+TEST(ProbeRar, MissingInputCannotBeOpened) {
+    brenmoor::testing::TempDir dir;
+    Job job;
+    job.input_path = dir / "missing.rar";
+    try {
+        probe_rar(job);
+        FAIL() << "passed";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.code, 3);
+        EXPECT_STREQ(f.what(), "Cannot open input archive");
+    }
+}
+
+}  // namespace
+}  // namespace brenmoor::core

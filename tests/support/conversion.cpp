@@ -1,0 +1,28 @@
+#include "conversion.h"
+
+#include <stdexcept>
+
+#include "brenmoor_core.h"
+
+namespace brenmoor::testing {
+
+std::ostream& operator<<(std::ostream& out, const ConversionResult& r) {
+    return out << "{status " << r.status << ", \"" << r.error << "\", " << r.entries
+               << " entries, " << r.bytes << " bytes}";
+}
+
+ConversionResult convert(const std::filesystem::path& input, const std::filesystem::path& output,
+                         std::uint64_t max_bytes, std::uint64_t max_entries) {
+    brenmoor_job* job =
+        brenmoor_create(input.string().c_str(), output.string().c_str(), max_bytes, max_entries);
+    if (job == nullptr) throw std::runtime_error("brenmoor_create refused the job");
+    ConversionResult result;
+    result.status = brenmoor_run(job);
+    result.error = brenmoor_error(job);
+    result.bytes = brenmoor_bytes(job);
+    result.entries = brenmoor_entries(job);
+    brenmoor_destroy(job);
+    return result;
+}
+
+}  // namespace brenmoor::testing

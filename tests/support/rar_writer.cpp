@@ -1,0 +1,283 @@
+#include "rar_writer.h"
+
+#include <zlib.h>
+
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace brenmoor::testing {
+namespace {
+
+constexpr char kRar4Signature[] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
+constexpr char kRar5Signature[] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x01, 0x00};
+
+void put_le(std::string& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+std::uint64_t declared(const RarEntry& e) { return e.declared_size.value_or(e.data.size()); }
+
+std::string stored_data(const RarEntry& e) {
+    // RAR 1.5-4.x keeps a symlink's target as the entry's data.
+    return e.link == LinkKind::Symlink && e.data.empty() ? e.link_target : e.data;
+}
+
+// ---- RAR 1.5-4.x ----
+
+constexpr std::uint16_t kFhdPassword = 0x0004;
+constexpr std::uint16_t kFhdDirectory = 0x00E0;
+constexpr std::uint16_t kFhdLarge = 0x0100;
+constexpr std::uint16_t kFhdUnicode = 0x0200;
+constexpr std::uint16_t kFhdSalt = 0x0400;
+constexpr std::uint16_t kLongBlock = 0x8000;
+
+// Base block: CRC16 of everything after the CRC field, type, flags, size.
+std::string rar4_block(std::uint8_t type, std::uint16_t flags, const std::string& fields) {
+    std::string body;
+    body.push_back(static_cast<char>(type));
+    put_le(body, flags, 2);
+    put_le(body, 7 + fields.size(), 2);
+    body += fields;
+    std::string block;
+    put_le(block, crc32_of(body) & 0xFFFF, 2);
+    return block + body;
+}
+
+std::uint32_t dos_time(std::uint32_t unix_seconds) {
+    const std::time_t t = unix_seconds;
+    std::tm local{};
+    localtime_r(&t, &local);
+    return static_cast<std::uint32_t>(((local.tm_year - 80) << 25) | ((local.tm_mon + 1) << 21) |
+                                      (local.tm_mday << 16) | (local.tm_hour << 11) |
+                                      (local.tm_min << 5) | (local.tm_sec / 2));
+}
+
+std::u16string utf16_of(const std::string& utf8) {
+    std::u16string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        char32_t cp = 0;
+        int extra = 0;
+        if (b < 0x80) {
+            cp = b;
+        } else if (b >= 0xF0) {
+            cp = b & 0x07u, extra = 3;
+        } else if (b >= 0xE0) {
+            cp = b & 0x0Fu, extra = 2;
+        } else {
+            cp = b & 0x1Fu, extra = 1;
+        }
+        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+        i += static_cast<std::size_t>(extra) + 1;
+        if (cp >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+// The Unicode name form: an ASCII fallback, NUL, then UTF-16 units written as two-byte items.
+std::string rar4_unicode_name(const std::string& utf8) {
+    const std::u16string units = utf16_of(utf8);
+    std::string out;
+    for (char16_t u : units) out.push_back(u < 0x80 ? static_cast<char>(u) : '_');
+    out.push_back('\0');
+    out.push_back('\0');  // high byte for the one-byte forms, unused here
+    for (std::size_t i = 0; i < units.size(); i += 4) {
+        const std::size_t group = std::min<std::size_t>(4, units.size() - i);
+        unsigned flags = 0;
+        for (std::size_t k = 0; k < 4; ++k) flags = (flags << 2) | (k < group ? 2u : 0u);
+        out.push_back(static_cast<char>(flags));
+        for (std::size_t k = 0; k < group; ++k) put_le(out, units[i + k], 2);
+    }
+    return out;
+}
+
+bool is_ascii(const std::string& s) {
+    for (char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+std::uint32_t rar4_attributes(const RarEntry& e) {
+    if (e.attributes) return *e.attributes;
+    if (e.host == HostOs::Windows) return e.directory ? 0x10 : 0x20;
+    if (e.link == LinkKind::Symlink) return 0120777;
+    return e.directory ? 040755 : 0100644;
+}
+
+std::string rar4_file_block(const RarEntry& e) {
+    const std::string data = stored_data(e);
+    const bool unicode =
+        e.rar4_name == Rar4Name::Unicode || (e.rar4_name == Rar4Name::Auto && !is_ascii(e.name));
+    const std::string name = unicode ? rar4_unicode_name(e.name) : e.name;
+    const std::uint64_t unpacked = declared(e);
+    const bool large = data.size() > 0xFFFFFFFFu || unpacked > 0xFFFFFFFFu;
+
+    std::uint16_t flags = kLongBlock;
+    if (e.directory) flags |= kFhdDirectory;
+    if (unicode) flags |= kFhdUnicode;
+    if (e.encrypted) flags |= kFhdPassword | kFhdSalt;
+    if (large) flags |= kFhdLarge;
+
+    std::string fields;
+    put_le(fields, data.size() & 0xFFFFFFFFu, 4);
+    put_le(fields, unpacked & 0xFFFFFFFFu, 4);
+    fields.push_back(e.host == HostOs::Windows ? 2 : 3);
+    put_le(fields, crc32_of(data), 4);
+    put_le(fields, e.mtime ? dos_time(*e.mtime) : 0, 4);
+    fields.push_back(29);    // version needed to extract
+    fields.push_back(0x30);  // method: store
+    put_le(fields, name.size(), 2);
+    put_le(fields, rar4_attributes(e), 4);
+    if (large) {
+        put_le(fields, data.size() >> 32, 4);
+        put_le(fields, unpacked >> 32, 4);
+    }
+    fields += name;
+    if (e.encrypted) fields += std::string(8, '\x5A');  // salt
+    return rar4_block(0x74, flags, fields) + data;
+}
+
+// ---- RAR5 ----
+
+constexpr std::uint64_t kHfdExtra = 0x0001;
+constexpr std::uint64_t kHfdData = 0x0002;
+
+std::string rar5_header(std::uint64_t type, std::uint64_t flags, const std::string& after_flags) {
+    std::string body = rar5_vint(type) + rar5_vint(flags) + after_flags;
+    std::string checked = rar5_vint(body.size()) + body;
+    std::string out;
+    put_le(out, crc32_of(checked), 4);
+    return out + checked;
+}
+
+std::string rar5_record(std::uint64_t type, const std::string& payload) {
+    const std::string typed = rar5_vint(type) + payload;
+    return rar5_vint(typed.size()) + typed;
+}
+
+std::string rar5_extra(const RarEntry& e) {
+    std::string extra;
+    if (e.encrypted) {
+        std::string payload = rar5_vint(0) + rar5_vint(0x0001);  // AES-256, check value present
+        payload.push_back(15);                                  // KDF count
+        payload += std::string(16, '\x11') + std::string(16, '\x22') + std::string(12, '\x33');
+        extra += rar5_record(0x01, payload);
+    }
+    if (e.link != LinkKind::None) {
+        const std::uint64_t kind = e.link == LinkKind::Symlink ? 1 : 4;
+        extra += rar5_record(0x05, rar5_vint(kind) + rar5_vint(0) +
+                                       rar5_vint(e.link_target.size()) + e.link_target);
+    }
+    return extra;
+}
+
+std::uint64_t rar5_attributes(const RarEntry& e) {
+    if (e.attributes) return *e.attributes;
+    if (e.host == HostOs::Windows) return e.directory ? 0x10 : 0x20;
+    if (e.link == LinkKind::Symlink) return 0120777;
+    return e.directory ? 040755 : 0100644;
+}
+
+std::string rar5_file_header(const RarEntry& e) {
+    const std::string extra = rar5_extra(e);
+    std::uint64_t flags = kHfdData;
+    if (!extra.empty()) flags |= kHfdExtra;
+
+    std::uint64_t file_flags = 0x0004;  // data CRC present
+    if (e.directory) file_flags |= 0x0001;
+    if (e.mtime) file_flags |= 0x0002;
+
+    std::string fields;
+    if (!extra.empty()) fields += rar5_vint(extra.size());
+    fields += rar5_vint(e.data.size());
+    fields += rar5_vint(file_flags);
+    fields += rar5_vint(declared(e));
+    fields += rar5_vint(rar5_attributes(e));
+    if (e.mtime) put_le(fields, *e.mtime, 4);
+    put_le(fields, crc32_of(e.data), 4);
+    fields += rar5_vint(0);  // compression: version 0, stored
+    fields += rar5_vint(e.host == HostOs::Windows ? 0 : 1);
+    fields += rar5_vint(e.name.size());
+    fields += e.name;
+    fields += extra;
+    return rar5_header(2, flags, fields) + e.data;
+}
+
+}  // namespace
+
+std::string rar5_vint(std::uint64_t value) {
+    std::string out;
+    do {
+        unsigned char byte = value & 0x7F;
+        value >>= 7;
+        if (value != 0) byte |= 0x80;
+        out.push_back(static_cast<char>(byte));
+    } while (value != 0);
+    return out;
+}
+
+std::uint32_t crc32_of(const std::string& bytes) {
+    return static_cast<std::uint32_t>(
+        crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+std::string write_rar4(const RarArchive& archive) {
+    std::string out(kRar4Signature, sizeof kRar4Signature);
+    std::uint16_t main_flags = archive.rar4_main_flags;
+    if (archive.volume) main_flags |= 0x0001;
+    if (archive.encrypted_headers) main_flags |= 0x0080;
+    out += rar4_block(0x73, main_flags, std::string(6, '\0'));
+    for (const RarEntry& e : archive.entries) out += rar4_file_block(e);
+    if (archive.end_block) out += rar4_block(0x7B, 0x4000, "");
+    return out;
+}
+
+std::string write_rar5(const RarArchive& archive) {
+    std::string out(kRar5Signature, sizeof kRar5Signature);
+    if (archive.encrypted_headers) {
+        std::string fields = rar5_vint(0) + rar5_vint(0x0001);
+        fields.push_back(15);
+        fields += std::string(16, '\x44') + std::string(12, '\x55');
+        out += rar5_header(4, 0, fields);
+    }
+    out += rar5_header(1, 0, rar5_vint(archive.volume ? 0x0001 : 0));
+    for (const RarEntry& e : archive.entries) out += rar5_file_header(e);
+    if (archive.end_block) out += rar5_header(5, 0, rar5_vint(0));
+    return out;
+}
+
+RarEntry file_entry(std::string name, std::string data) {
+    RarEntry e;
+    e.name = std::move(name);
+    e.data = std::move(data);
+    return e;
+}
+
+RarEntry directory_entry(std::string name) {
+    RarEntry e;
+    e.name = std::move(name);
+    e.directory = true;
+    return e;
+}
+
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace brenmoor::testing

@@ -1,0 +1,56 @@
+#pragma once
+
+// Writes RAR 1.5-4.x and RAR5 archives with stored (uncompressed) entries, with every header
+// field a test needs under its control and correct CRCs unless a test asks otherwise.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brenmoor::testing {
+
+enum class HostOs { Windows, Unix };
+enum class LinkKind { None, Symlink, Hardlink };
+// RAR 1.5-4.x names: Auto stores ASCII names as they are and others in the Unicode form.
+enum class Rar4Name { Auto, RawBytes, Unicode };
+
+struct RarEntry {
+    std::string name;  // the stored bytes
+    std::string data;  // stored as is
+    bool directory = false;
+    HostOs host = HostOs::Unix;
+    // Defaults: Unix 0100644 / 040755; Windows 0x20 (archive) / 0x10 (directory).
+    std::optional<std::uint32_t> attributes;
+    std::optional<std::uint64_t> declared_size;  // unpacked size; default data.size()
+    std::optional<std::uint32_t> mtime = 1700000000;  // Unix seconds (even, for DOS time)
+    bool encrypted = false;  // RAR4 password flag with salt; RAR5 file-encryption record
+    LinkKind link = LinkKind::None;
+    std::string link_target;  // RAR5 redirection target; RAR4 symlinks store it as data
+    Rar4Name rar4_name = Rar4Name::Auto;
+};
+
+struct RarArchive {
+    std::vector<RarEntry> entries;
+    bool volume = false;             // main header volume flag
+    bool encrypted_headers = false;  // RAR4 main flag 0x80; RAR5 encryption header first
+    bool end_block = true;
+    std::uint16_t rar4_main_flags = 0;  // extra RAR4 main-header flag bits
+};
+
+std::string write_rar4(const RarArchive& archive);
+std::string write_rar5(const RarArchive& archive);
+
+// Convenience entries.
+RarEntry file_entry(std::string name, std::string data);
+RarEntry directory_entry(std::string name);
+
+void write_file(const std::filesystem::path& path, const std::string& bytes);
+std::string read_file(const std::filesystem::path& path);
+
+// The RAR5 variable-length integer encoding, for tests that build headers by hand.
+std::string rar5_vint(std::uint64_t value);
+std::uint32_t crc32_of(const std::string& bytes);
+
+}  // namespace brenmoor::testing
