@@ -15,7 +15,7 @@
 #include "job.h"
 #include "locale_scope.h"
 #include "output_file.h"
-#include "rar5_encryption_scan.h"
+#include "rar5_header_scan.h"
 #include "rar_probe.h"
 #include "rar_reader.h"
 #include "zip_writer.h"
@@ -45,9 +45,15 @@ void require_absent_output(const fs::path& output) {
     }
 }
 
-void refuse_encrypted_rar5_entries(const Job& job) {
-    if (rar5_has_encrypted_entry(job.input_path, job.max_entries)) {
-        throw Failure(RunStatus::Encrypted, "Password-protected RAR is not supported yet");
+// What libarchive would let through silently: encrypted RAR5 entries and a cut-off chain.
+void refuse_what_rar5_reader_misses(const Job& job) {
+    switch (scan_rar5_headers(job.input_path, job.max_entries)) {
+        case Rar5ScanVerdict::EncryptedEntry:
+            throw Failure(RunStatus::Encrypted, "Password-protected RAR is not supported yet");
+        case Rar5ScanVerdict::MissingEndOfArchive:
+            throw Failure(RunStatus::CorruptArchive, "Truncated RAR5 archive");
+        case Rar5ScanVerdict::NoVerdict:
+            break;
     }
 }
 
@@ -189,7 +195,7 @@ void run_conversion(Job& job) {
     require_regular_input(job.input_path);
     require_absent_output(job.output_path);
     probe_rar(job);
-    refuse_encrypted_rar5_entries(job);
+    refuse_what_rar5_reader_misses(job);
 
     ArchiveReader reader = open_rar_reader(job.input_path);
     OutputFile output(job.output_path);

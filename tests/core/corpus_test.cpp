@@ -1,1 +1,122 @@
+// Real archives written by other archivers, each with the statuses it may end with.
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "isolated_conversion.h"
+#include "process.h"
+#include "rar_writer.h"
+#include "temp_dir.h"
+#include "zip_reader.h"
+
+namespace brenmoor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kCorpus = BRENMOOR_CORPUS_DIR;
+
+struct CorpusFile {
+    std::string name;
+    std::set<int> statuses;
+};
+
+std::vector<CorpusFile> corpus_index() {
+    std::vector<CorpusFile> files;
+    std::ifstream index(kCorpus / "INDEX.tsv");
+    std::string line;
+    while (std::getline(index, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        CorpusFile file;
+        std::string statuses;
+        std::getline(fields, file.name, '\t');
+        std::getline(fields, statuses, '\t');
+        std::istringstream codes(statuses);
+        std::string code;
+        while (std::getline(codes, code, ',')) file.statuses.insert(std::stoi(code));
+        files.push_back(file);
+    }
+    return files;
+}
+
+// What a tree on disk holds, in the ZIP's terms: files with their bytes, directories with "/".
+std::map<std::string, std::string> disk_tree(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& item : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(item.path(), root).generic_string();
+        if (item.is_directory()) {
+            tree[name + "/"] = "";
+        } else {
+            tree[name] = read_file(item.path());
+        }
+    }
+    return tree;
+}
+
+// The ZIP's entries plus the parent directories an extractor creates for them.
+std::map<std::string, std::string> with_implicit_directories(std::map<std::string, std::string> tree) {
+    std::vector<std::string> parents;
+    for (const auto& [name, data] : tree) {
+        for (std::size_t slash = name.find('/'); slash != std::string::npos && slash + 1 < name.size();
+             slash = name.find('/', slash + 1)) {
+            parents.push_back(name.substr(0, slash + 1));
+        }
+    }
+    for (const std::string& parent : parents) tree.emplace(parent, "");
+    return tree;
+}
+
+void PrintTo(const CorpusFile& file, std::ostream* out) { *out << file.name; }
+
+class CorpusTest : public ::testing::TestWithParam<CorpusFile> {};
+
+TEST_P(CorpusTest, ConvertsOrRefusesAsExpected) {
+    const CorpusFile& file = GetParam();
+    TempDir dir;
+    const fs::path output = dir / "out.zip";
+    const IsolatedOutcome outcome =
+        convert_isolated(kCorpus / file.name, output, std::chrono::seconds(60));
+    ASSERT_FALSE(outcome.timed_out) << "conversion hung";
+    ASSERT_TRUE(outcome.result) << "conversion crashed with signal " << outcome.signal;
+    const ConversionResult& result = *outcome.result;
+    EXPECT_TRUE(file.statuses.count(result.status)) << result;
+
+    if (result.status != 0) {
+        EXPECT_FALSE(fs::exists(output)) << "a refused conversion left its output behind";
+        return;
+    }
+    if (!have_program("bsdtar")) GTEST_SKIP() << "bsdtar (libarchive-tools) is not installed";
+    const fs::path extracted = dir / "extracted";
+    fs::create_directory(extracted);
+    // Through a pipe, so bsdtar cannot seek to a ZIP stored inside the RAR and read that instead.
+    const ProcessResult bsdtar =
+        run_process({"sh", "-c", "cat \"$0\" | bsdtar -xf - -C \"$1\"",
+                     (kCorpus / file.name).string(), extracted.string()});
+    ASSERT_EQ(bsdtar.exit_code, 0) << bsdtar.output;
+    EXPECT_EQ(with_implicit_directories(zip_tree(output)), disk_tree(extracted));
+}
+
+TEST(Corpus, IsPresent) {
+    if (!fs::exists(kCorpus / "INDEX.tsv")) GTEST_SKIP() << "no corpus at " << kCorpus;
+    EXPECT_FALSE(corpus_index().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Real, CorpusTest, ::testing::ValuesIn(corpus_index()),
+                         [](const auto& p) {
+                             std::string name = p.param.name;
+                             std::replace_if(name.begin(), name.end(),
+                                             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             return name;
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusTest);
+
+}  // namespace
+}  // namespace brenmoor::testing

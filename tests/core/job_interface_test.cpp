@@ -1,1 +1,130 @@
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "brenmoor_core.h"
+#include "conversion.h"
+#include "conversion_expectations.h"
+#include "rar_writer.h"
+#include "temp_dir.h"
+
+namespace brenmoor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CreateCase {
+    const char* what;
+    const char* input;
+    const char* output;
+    std::uint64_t max_bytes;
+    std::uint64_t max_entries;
+};
+
+class CreateRefusalTest : public ::testing::TestWithParam<CreateCase> {};
+
+TEST_P(CreateRefusalTest, ReturnsNull) {
+    const CreateCase& c = GetParam();
+    EXPECT_EQ(brenmoor_create(c.input, c.output, c.max_bytes, c.max_entries), nullptr) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CreateRefusalTest,
+    ::testing::Values(CreateCase{"null input", nullptr, "out.zip", 1, 1},
+                      CreateCase{"null output", "in.rar", nullptr, 1, 1},
+                      CreateCase{"empty input", "", "out.zip", 1, 1},
+                      CreateCase{"empty output", "in.rar", "", 1, 1},
+                      CreateCase{"zero byte limit", "in.rar", "out.zip", 0, 1},
+                      CreateCase{"zero entry limit", "in.rar", "out.zip", 1, 0},
+                      CreateCase{"ill-formed input", "in\xC3(.rar", "out.zip", 1, 1},
+                      CreateCase{"ill-formed output", "in.rar", "out\xED\xA0\x80.zip", 1, 1}));
+
+TEST(JobInterface, NullHandleIsHarmless) {
+    EXPECT_EQ(brenmoor_run(nullptr), 1);
+    EXPECT_STREQ(brenmoor_error(nullptr), "Invalid job");
+    EXPECT_EQ(brenmoor_bytes(nullptr), 0u);
+    EXPECT_EQ(brenmoor_entries(nullptr), 0u);
+    brenmoor_cancel(nullptr);
+    brenmoor_destroy(nullptr);
+}
+
+TEST(JobInterface, CreateTouchesNoFileAndStartsEmpty) {
+    TempDir dir;
+    const fs::path output = dir / "missing-folder" / "out.zip";
+    brenmoor_job* job = brenmoor_create("/no/such/input.rar", output.c_str(), 1, 1);
+    ASSERT_NE(job, nullptr);
+    EXPECT_STREQ(brenmoor_error(job), "");
+    EXPECT_EQ(brenmoor_bytes(job), 0u);
+    EXPECT_EQ(brenmoor_entries(job), 0u);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+    brenmoor_destroy(job);
+}
+
+TEST(JobInterface, SecondRunIsRefusedAndKeepsTheFirstResult) {
+    TempDir dir;
+    RarArchive archive;
+    archive.entries = {file_entry("a.txt", "alpha"), file_entry("a.txt", "again")};
+    write_file(dir / "in.rar", write_rar5(archive));
+    brenmoor_job* job = brenmoor_create((dir / "in.rar").c_str(), (dir / "out.zip").c_str(),
+                                        kDefaultMaxBytes, kDefaultMaxEntries);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(brenmoor_run(job), 6);
+    EXPECT_STREQ(brenmoor_error(job), "Empty or duplicate archive entry");
+    EXPECT_EQ(brenmoor_entries(job), 1u);
+    EXPECT_EQ(brenmoor_bytes(job), 5u);
+
+    EXPECT_EQ(brenmoor_run(job), 1);
+    EXPECT_STREQ(brenmoor_error(job), "Empty or duplicate archive entry");
+    EXPECT_EQ(brenmoor_entries(job), 1u);
+    EXPECT_EQ(brenmoor_bytes(job), 5u);
+    brenmoor_destroy(job);
+}
+
+TEST(JobInterface, CancelBeforeRunStopsBeforeAnyFileIsLookedAt) {
+    TempDir dir;
+    write_file(dir / "in.rar", write_rar5(RarArchive{{file_entry("a.txt", "alpha")}}));
+    const fs::path output = dir / "out.zip";
+    brenmoor_job* job = brenmoor_create((dir / "in.rar").c_str(), output.c_str(),
+                                        kDefaultMaxBytes, kDefaultMaxEntries);
+    ASSERT_NE(job, nullptr);
+    brenmoor_cancel(job);
+    brenmoor_cancel(job);
+    ConversionResult result{brenmoor_run(job), brenmoor_error(job), brenmoor_bytes(job),
+                            brenmoor_entries(job)};
+    EXPECT_TRUE(refused_with(result, 4, "Conversion cancelled", output));
+    EXPECT_EQ(result.bytes, 0u);
+    EXPECT_EQ(result.entries, 0u);
+    brenmoor_cancel(job);  // after the run: no effect, no crash
+    brenmoor_destroy(job);
+}
+
+TEST(JobInterface, CancelAfterRunChangesNothing) {
+    TempDir dir;
+    write_file(dir / "in.rar", write_rar4(RarArchive{{file_entry("a.txt", "alpha")}}));
+    brenmoor_job* job = brenmoor_create((dir / "in.rar").c_str(), (dir / "out.zip").c_str(),
+                                        kDefaultMaxBytes, kDefaultMaxEntries);
+    ASSERT_EQ(brenmoor_run(job), 0);
+    brenmoor_cancel(job);
+    EXPECT_STREQ(brenmoor_error(job), "");
+    EXPECT_EQ(brenmoor_entries(job), 1u);
+    EXPECT_TRUE(fs::exists(dir / "out.zip"));
+    brenmoor_destroy(job);
+}
+
+TEST(JobInterface, PathsAreCopiedAtCreation) {
+    TempDir dir;
+    write_file(dir / "in.rar", write_rar5(RarArchive{{file_entry("a.txt", "alpha")}}));
+    std::string input = (dir / "in.rar").string();
+    std::string output = (dir / "out.zip").string();
+    brenmoor_job* job = brenmoor_create(input.c_str(), output.c_str(), kDefaultMaxBytes, 10);
+    input.assign(input.size(), 'x');
+    output.assign(output.size(), 'y');
+    EXPECT_EQ(brenmoor_run(job), 0) << brenmoor_error(job);
+    EXPECT_TRUE(fs::exists(dir / "out.zip"));
+    brenmoor_destroy(job);
+}
+
+}  // namespace
+}  // namespace brenmoor::testing

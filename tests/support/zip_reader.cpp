@@ -2,6 +2,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <locale.h>
 
 #include <memory>
 #include <stdexcept>
@@ -23,7 +24,33 @@ std::uint32_t le(const std::string& s, std::size_t at, int bytes) {
 
 }  // namespace
 
+namespace {
+
+// libarchive converts names through the thread's character set, so read them as UTF-8.
+class Utf8ThreadLocale {
+public:
+    Utf8ThreadLocale() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr))) {
+        if (utf8_ == nullptr) throw std::runtime_error("no C.UTF-8 locale");
+        previous_ = uselocale(utf8_);
+    }
+    ~Utf8ThreadLocale() {
+        uselocale(previous_);
+        freelocale(utf8_);
+    }
+    Utf8ThreadLocale(const Utf8ThreadLocale&) = delete;
+    Utf8ThreadLocale& operator=(const Utf8ThreadLocale&) = delete;
+
+private:
+    locale_t utf8_;
+    locale_t previous_ = nullptr;
+};
+
+}  // namespace
+
 std::vector<ZipItem> read_zip(const std::filesystem::path& zip) {
+    const Utf8ThreadLocale utf8_names;
+    // libarchive does not recognise a ZIP that is nothing but its end record.
+    if (read_central_directory(zip).empty()) return {};
     std::unique_ptr<archive, decltype(&archive_read_free)> reader(archive_read_new(),
                                                                  archive_read_free);
     archive_read_support_format_zip_seekable(reader.get());

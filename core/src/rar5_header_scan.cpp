@@ -1,4 +1,4 @@
-#include "rar5_encryption_scan.h"
+#include "rar5_header_scan.h"
 
 #include <zlib.h>
 
@@ -32,6 +32,7 @@ public:
 
     // The bytes [offset, offset + length) or fewer at the end of the file; nullopt on error.
     std::optional<std::string_view> read(std::uint64_t offset, std::size_t length) {
+        if (length > UINT64_MAX - offset) return std::nullopt;
         if (offset < start_ || offset + length > start_ + window_.size()) {
             if (!refill(offset, std::max(length, kWindowSize))) return std::nullopt;
         }
@@ -105,22 +106,33 @@ bool has_encryption_record(std::string_view extra) {
 }
 
 struct Header {
+    bool cut_short = false;  // the file ends inside (or right at the start of) this header
     std::uint64_t type = 0;
     std::uint64_t next_offset = 0;
     bool encrypted_file = false;
 };
 
+Header cut_short() {
+    Header header;
+    header.cut_short = true;
+    return header;
+}
+
 // Parses the header at `offset`; nullopt when it cannot be parsed or its CRC is wrong.
 std::optional<Header> read_header(WindowedFile& file, std::uint64_t offset) {
-    const auto prefix = file.read(offset, 4 + 3);
-    if (!prefix || prefix->size() < 5) return std::nullopt;
-    Fields size_field(prefix->substr(4));
+    // CRC32, then the header size in at most four bytes (2 MiB needs 22 bits).
+    constexpr std::size_t kPrefix = 4 + 4;
+    const auto prefix = file.read(offset, kPrefix);
+    if (!prefix) return std::nullopt;
+    Fields size_field(prefix->substr(std::min<std::size_t>(4, prefix->size())));
     const auto header_size = size_field.vint();
-    if (!header_size || *header_size == 0 || *header_size > kMaxHeaderSize) return std::nullopt;
+    if (!header_size) return prefix->size() < kPrefix ? std::optional(cut_short()) : std::nullopt;
+    if (*header_size == 0 || *header_size > kMaxHeaderSize) return std::nullopt;
 
     const std::size_t checked_length = size_field.position() + static_cast<std::size_t>(*header_size);
     const auto whole = file.read(offset, 4 + checked_length);
-    if (!whole || whole->size() < 4 + checked_length) return std::nullopt;
+    if (!whole) return std::nullopt;
+    if (whole->size() < 4 + checked_length) return cut_short();
     const std::string_view checked = whole->substr(4);
     const auto crc = crc32(0L, reinterpret_cast<const Bytef*>(checked.data()),
                            static_cast<uInt>(checked.size()));
@@ -158,22 +170,26 @@ std::optional<Header> read_header(WindowedFile& file, std::uint64_t offset) {
 
 }  // namespace
 
-bool rar5_has_encrypted_entry(const std::filesystem::path& input, std::uint64_t max_file_headers) {
+Rar5ScanVerdict scan_rar5_headers(const std::filesystem::path& input,
+                                  std::uint64_t max_file_headers) {
     WindowedFile file(input);
-    if (!file.is_open()) return false;
+    if (!file.is_open()) return Rar5ScanVerdict::NoVerdict;
     const auto signature = file.read(0, kRar5Signature.size());
     if (!signature || signature->size() != kRar5Signature.size() ||
         std::memcmp(signature->data(), kRar5Signature.data(), kRar5Signature.size()) != 0) {
-        return false;
+        return Rar5ScanVerdict::NoVerdict;
     }
     // Offsets only grow, so the walk ends at the end of the file at the latest.
     std::uint64_t offset = kRar5Signature.size();
     std::uint64_t file_headers = 0;
     for (;;) {
         const auto header = read_header(file, offset);
-        if (!header || header->type == kEndHeader) return false;
-        if (header->type == kFileHeader && ++file_headers > max_file_headers) return false;
-        if (header->encrypted_file) return true;
+        if (!header || header->type == kEndHeader) return Rar5ScanVerdict::NoVerdict;
+        if (header->cut_short) return Rar5ScanVerdict::MissingEndOfArchive;
+        if (header->type == kFileHeader && ++file_headers > max_file_headers) {
+            return Rar5ScanVerdict::NoVerdict;
+        }
+        if (header->encrypted_file) return Rar5ScanVerdict::EncryptedEntry;
         offset = header->next_offset;
     }
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+
+#include "conversion.h"
+
+namespace brenmoor::testing {
+
+// Runs one conversion in a child process, so a crash or a hang is reported instead of taking
+// the test run down. nullopt when the child crashed or was killed at the time limit.
+struct IsolatedOutcome {
+    std::optional<ConversionResult> result;
+    bool timed_out = false;
+    int signal = 0;
+};
+
+IsolatedOutcome convert_isolated(const std::filesystem::path& input,
+                                 const std::filesystem::path& output,
+                                 std::chrono::seconds limit);
+
+}  // namespace brenmoor::testing
