@@ -1,1 +1,130 @@
+// Cancellation and progress from other threads while a run blocks its own.
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "brenmoor_core.h"
+#include "conversion.h"
+#include "rar_writer.h"
+#include "temp_dir.h"
+
+namespace brenmoor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Incompressible data keeps deflate busy long enough to be watched.
+std::string random_bytes(std::size_t size) {
+    std::mt19937 generator(42);
+    std::string out(size, '\0');
+    for (char& c : out) c = static_cast<char>(generator() & 0xFF);
+    return out;
+}
+
+class ConcurrencyTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        archive_dir_ = new TempDir();
+        RarArchive archive;
+        for (int i = 0; i < 8; ++i) {
+            archive.entries.push_back(file_entry("part" + std::to_string(i), random_bytes(2 << 20)));
+        }
+        write_file(rar(), write_rar5(archive));
+    }
+    static void TearDownTestSuite() { delete archive_dir_; }
+    static fs::path rar() { return *archive_dir_ / "big.rar"; }
+
+    brenmoor_job* make_job() {
+        return brenmoor_create(rar().c_str(), zip_.c_str(), kDefaultMaxBytes, kDefaultMaxEntries);
+    }
+
+    static TempDir* archive_dir_;
+    TempDir dir_;
+    fs::path zip_ = dir_ / "out.zip";
+};
+
+TempDir* ConcurrencyTest::archive_dir_ = nullptr;
+
+TEST_F(ConcurrencyTest, CancelDuringTheCopyRemovesThePartialZip) {
+    brenmoor_job* job = make_job();
+    std::atomic<int> status{-1};
+    std::thread worker([&] { status = brenmoor_run(job); });
+    while (brenmoor_bytes(job) == 0 && status == -1) std::this_thread::yield();
+    brenmoor_cancel(job);
+    worker.join();
+    ASSERT_EQ(status, 4) << "the run ended before the cancel took effect";
+    EXPECT_STREQ(brenmoor_error(job), "Conversion cancelled");
+    EXPECT_GT(brenmoor_bytes(job), 0u);
+    EXPECT_LT(brenmoor_bytes(job), 16u << 20);
+    EXPECT_FALSE(fs::exists(zip_));
+    brenmoor_destroy(job);
+}
+
+TEST_F(ConcurrencyTest, CountersOnlyGrowAndEndAtTheTotals) {
+    brenmoor_job* job = make_job();
+    std::atomic<bool> done{false};
+    std::uint64_t last_bytes = 0;
+    std::uint64_t last_entries = 0;
+    int observations = 0;
+    bool monotonic = true;
+    std::thread reader([&] {
+        while (!done) {
+            const std::uint64_t bytes = brenmoor_bytes(job);
+            const std::uint64_t entries = brenmoor_entries(job);
+            monotonic = monotonic && bytes >= last_bytes && entries >= last_entries;
+            last_bytes = bytes;
+            last_entries = entries;
+            ++observations;
+        }
+    });
+    const int status = brenmoor_run(job);
+    done = true;
+    reader.join();
+    EXPECT_EQ(status, 0) << brenmoor_error(job);
+    EXPECT_TRUE(monotonic);
+    EXPECT_GT(observations, 0);
+    EXPECT_EQ(brenmoor_bytes(job), 16u << 20);
+    EXPECT_EQ(brenmoor_entries(job), 8u);
+    brenmoor_destroy(job);
+}
+
+TEST_F(ConcurrencyTest, OfTwoConcurrentRunsExactlyOneWorks) {
+    brenmoor_job* job = make_job();
+    std::atomic<bool> go{false};
+    int first = -1;
+    int second = -1;
+    std::thread a([&] {
+        while (!go) std::this_thread::yield();
+        first = brenmoor_run(job);
+    });
+    std::thread b([&] {
+        while (!go) std::this_thread::yield();
+        second = brenmoor_run(job);
+    });
+    go = true;
+    a.join();
+    b.join();
+    EXPECT_TRUE((first == 0 && second == 1) || (first == 1 && second == 0))
+        << first << " and " << second;
+    EXPECT_TRUE(fs::exists(zip_));
+    brenmoor_destroy(job);
+}
+
+TEST_F(ConcurrencyTest, CancelFromAnotherThreadBeforeTheRun) {
+    brenmoor_job* job = make_job();
+    std::thread canceller([&] { brenmoor_cancel(job); });
+    canceller.join();
+    EXPECT_EQ(brenmoor_run(job), 4);
+    EXPECT_EQ(brenmoor_bytes(job), 0u);
+    EXPECT_FALSE(fs::exists(zip_));
+    brenmoor_destroy(job);
+}
+
+}  // namespace
+}  // namespace brenmoor::testing

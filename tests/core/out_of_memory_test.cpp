@@ -1,1 +1,82 @@
+// Every allocation the run makes is failed once, in turn: each run must end with status 9 and
+// the allocator's text, or succeed, and never leave a partial ZIP behind.
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include "brenmoor_core.h"
+#include "conversion.h"
+#include "rar_writer.h"
+#include "temp_dir.h"
+
+namespace {
+
+std::atomic<long> countdown{-1};  // allocations left before the one that fails; -1: off
+
+void* allocate(std::size_t size) {
+    if (countdown.load() >= 0 && countdown.fetch_sub(1) == 0) throw std::bad_alloc();
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace brenmoor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(OutOfMemory, AnyFailedAllocationEndsTheRunCleanly) {
+    TempDir dir;
+    RarArchive archive{{directory_entry("d"), file_entry("d/a.txt", std::string(200000, 'a')),
+                        file_entry("b.txt", "bee")}};
+    write_file(dir / "in.rar", write_rar5(archive));
+    const fs::path zip = dir / "out.zip";
+    const std::string bad_alloc_text = std::bad_alloc().what();
+
+    int failures = 0;
+    for (long nth = 0;; ++nth) {
+        brenmoor_job* job = brenmoor_create((dir / "in.rar").c_str(), zip.c_str(),
+                                            kDefaultMaxBytes, kDefaultMaxEntries);
+        ASSERT_NE(job, nullptr);
+        countdown = nth;
+        const int status = brenmoor_run(job);
+        const bool injected = countdown.load() < 0;
+        countdown = -1;
+        const std::string error = brenmoor_error(job);
+        brenmoor_destroy(job);
+        if (!injected) {
+            ASSERT_EQ(status, 0) << error;  // every allocation of the run has been failed once
+            EXPECT_TRUE(fs::exists(zip));
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(status, 9) << "allocation " << nth << ": " << error;
+        EXPECT_EQ(error, bad_alloc_text) << "allocation " << nth;
+        EXPECT_FALSE(fs::exists(zip)) << "allocation " << nth << " left a partial ZIP";
+        fs::remove(zip);
+    }
+    EXPECT_GT(failures, 5);
+}
+
+TEST(OutOfMemory, CreateGivesNullAndLeaksNothing) {
+    countdown = 0;
+    brenmoor_job* job = brenmoor_create("in.rar", "out.zip", 1, 1);
+    countdown = -1;
+    EXPECT_EQ(job, nullptr);
+}
+
+}  // namespace
+}  // namespace brenmoor::testing

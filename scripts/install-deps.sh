@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Brenmoor needs on Debian 12.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libarchive-dev zlib1g-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libarchive-tools unzip
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+# The reader security fixes of libarchive came with 3.6.2-1+deb12u5.
+if dpkg --compare-versions "$(dpkg-query -W -f='${Version}' libarchive13 2>/dev/null || echo 0)" lt 3.6.2-1+deb12u5; then
+  missing+=(libarchive13 libarchive-dev)
+fi
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
