@@ -59,11 +59,19 @@ void refuse_what_rar5_reader_misses(const Job& job) {
 
 [[noreturn]] void refuse(RunStatus status, const char* message) { throw Failure(status, message); }
 
-// One run's streaming state, from the first header to the flushed file.
+// What one run keeps between entries.
+struct RunState {
+    std::unordered_set<std::string> seen_names;  // normalised names, compared byte for byte
+    std::vector<char> copy_buffer = std::vector<char>(kCopyBufferSize);  // zero-filled once
+    std::uint64_t header_counter = 0;
+    std::uint64_t declared_total = 0;
+};
+
+// Streams every entry of the reader into the writer under the job's limits.
 class EntryCopier {
 public:
     EntryCopier(Job& job, struct archive* reader, struct archive* writer)
-        : job_(job), reader_(reader), writer_(writer), copy_buffer_(kCopyBufferSize) {}
+        : job_(job), reader_(reader), writer_(writer) {}
 
     void copy_all_entries() {
         struct archive_entry* entry = nullptr;
@@ -89,7 +97,7 @@ public:
 
 private:
     void copy_entry(struct archive_entry* entry) {
-        if (++header_count_ > job_.max_entries) {
+        if (++state_.header_counter > job_.max_entries) {
             refuse(RunStatus::LimitExceeded, "Too many archive entries");
         }
         if (archive_entry_is_encrypted(entry) > 0) {
@@ -107,7 +115,7 @@ private:
             if (is_directory) return;
             refuse(RunStatus::UnsupportedEntry, "Empty or duplicate archive entry");
         }
-        if (!seen_names_.insert(name).second) {
+        if (!state_.seen_names.insert(name).second) {
             refuse(RunStatus::UnsupportedEntry, "Empty or duplicate archive entry");
         }
 
@@ -125,10 +133,10 @@ private:
     std::uint64_t accept_declared_size(struct archive_entry* entry, bool is_directory) {
         if (is_directory) return 0;
         const la_int64_t size = archive_entry_size(entry);
-        if (size < 0 || static_cast<std::uint64_t>(size) > job_.max_bytes - declared_total_) {
+        if (size < 0 || static_cast<std::uint64_t>(size) > job_.max_bytes - state_.declared_total) {
             refuse(RunStatus::LimitExceeded, "Uncompressed archive exceeds the size limit");
         }
-        declared_total_ += static_cast<std::uint64_t>(size);
+        state_.declared_total += static_cast<std::uint64_t>(size);
         return static_cast<std::uint64_t>(size);
     }
 
@@ -152,7 +160,7 @@ private:
         std::uint64_t copied = 0;
         for (;;) {
             check_cancelled(job_);
-            const la_ssize_t n = archive_read_data(reader_, copy_buffer_.data(), copy_buffer_.size());
+            const la_ssize_t n = archive_read_data(reader_, state_.copy_buffer.data(), state_.copy_buffer.size());
             if (n < 0) fail_from_reader(reader_);
             if (n == 0) return copied;
             const auto count = static_cast<std::uint64_t>(n);
@@ -172,7 +180,7 @@ private:
         std::size_t offset = 0;
         while (offset < count) {
             const la_ssize_t written =
-                archive_write_data(writer_, copy_buffer_.data() + offset, count - offset);
+                archive_write_data(writer_, state_.copy_buffer.data() + offset, count - offset);
             if (written <= 0) fail_from_writer(writer_);
             offset += static_cast<std::size_t>(written);
         }
@@ -181,10 +189,7 @@ private:
     Job& job_;
     struct archive* reader_;
     struct archive* writer_;
-    std::vector<char> copy_buffer_;
-    std::unordered_set<std::string> seen_names_;
-    std::uint64_t header_count_ = 0;
-    std::uint64_t declared_total_ = 0;
+    RunState state_;
 };
 
 }  // namespace

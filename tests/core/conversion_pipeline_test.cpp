@@ -270,6 +270,15 @@ TEST_P(PipelineTest, TruncatedArchivesAreRefusedWithoutOutput) {
     }
 }
 
+TEST(Rar4Solid, IsRefusedAsTheLibraryReportsIt) {
+    TempDir dir;
+    RarEntry second = file_entry("b", "beta");
+    second.rar4_extra_flags = 0x0010;
+    write_file(dir / "in.rar", write_rar4(RarArchive{{file_entry("a", "alpha"), second}}));
+    EXPECT_TRUE(refused_with(convert(dir / "in.rar", dir / "out.zip"), 7,
+                             "RAR solid archive support unavailable.", dir / "out.zip"));
+}
+
 TEST(MissingEndBlock, Rar4WithoutEndBlockConverts) {
     TempDir dir;
     RarArchive archive{{file_entry("a", "alpha"), file_entry("b", "beta")}};
@@ -301,6 +310,16 @@ TEST(MissingEndBlock, Rar5CutAtAHeaderBoundaryIsRefused) {
     EXPECT_EQ(convert(dir / "in.rar", dir / "out.zip").status, 0);
 }
 
+// Reading data of anything but a regular file sends libarchive 3.6 into loops on damaged RAR5.
+TEST_P(PipelineTest, DataOfDirectoriesIsNeverRead) {
+    RarEntry dir = directory_entry("d");
+    dir.data = "stray bytes after a directory header";
+    const ConversionResult result = run(RarArchive{{dir, file_entry("d/f", "file")}});
+    ASSERT_EQ(result.status, 0) << result;
+    EXPECT_EQ(result.bytes, 4u);
+    EXPECT_EQ(zip_tree(output()), (std::map<std::string, std::string>{{"d/", ""}, {"d/f", "file"}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, PipelineTest, ::testing::Values(Format::Rar4, Format::Rar5),
                          [](const auto& p) { return p.param == Format::Rar4 ? "Rar4" : "Rar5"; });
 
@@ -328,6 +347,16 @@ TEST_F(PathTest, ExistingOutputIsLeftUntouched) {
     EXPECT_EQ(result.error, "Output already exists; refusing to overwrite it");
     EXPECT_TRUE(fs::is_directory(zip_));
     EXPECT_TRUE(fs::is_empty(zip_));
+}
+
+TEST_F(PathTest, DanglingSymlinkAtTheOutputIsNeverFollowed) {
+    const fs::path target = dir_ / "elsewhere.zip";
+    fs::create_symlink(target, zip_);
+    const ConversionResult result = convert(rar_, zip_);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.error, "Cannot create a new output file: File exists");
+    EXPECT_TRUE(fs::is_symlink(zip_));
+    EXPECT_FALSE(fs::exists(target));
 }
 
 TEST_F(PathTest, InputMustBeARegularFile) {

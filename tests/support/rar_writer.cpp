@@ -19,6 +19,14 @@ void put_le(std::string& out, std::uint64_t value, int bytes) {
 
 std::uint64_t declared(const RarEntry& e) { return e.declared_size.value_or(e.data.size()); }
 
+// Both formats keep Unix modes for Unix hosts and Windows attribute bits otherwise.
+std::uint32_t attributes_of(const RarEntry& e) {
+    if (e.attributes) return *e.attributes;
+    if (e.host == HostOs::Windows) return e.directory ? 0x10 : 0x20;
+    if (e.link == LinkKind::Symlink) return 0120777;
+    return e.directory ? 040755 : 0100644;
+}
+
 std::string stored_data(const RarEntry& e) {
     // RAR 1.5-4.x keeps a symlink's target as the entry's data.
     return e.link == LinkKind::Symlink && e.data.empty() ? e.link_target : e.data;
@@ -105,12 +113,6 @@ bool is_ascii(const std::string& s) {
     return true;
 }
 
-std::uint32_t rar4_attributes(const RarEntry& e) {
-    if (e.attributes) return *e.attributes;
-    if (e.host == HostOs::Windows) return e.directory ? 0x10 : 0x20;
-    if (e.link == LinkKind::Symlink) return 0120777;
-    return e.directory ? 040755 : 0100644;
-}
 
 std::string rar4_file_block(const RarEntry& e) {
     const std::string data = stored_data(e);
@@ -120,7 +122,7 @@ std::string rar4_file_block(const RarEntry& e) {
     const std::uint64_t unpacked = declared(e);
     const bool large = data.size() > 0xFFFFFFFFu || unpacked > 0xFFFFFFFFu;
 
-    std::uint16_t flags = kLongBlock;
+    std::uint16_t flags = kLongBlock | e.rar4_extra_flags;
     if (e.directory) flags |= kFhdDirectory;
     if (unicode) flags |= kFhdUnicode;
     if (e.encrypted) flags |= kFhdPassword | kFhdSalt;
@@ -135,7 +137,7 @@ std::string rar4_file_block(const RarEntry& e) {
     fields.push_back(29);    // version needed to extract
     fields.push_back(0x30);  // method: store
     put_le(fields, name.size(), 2);
-    put_le(fields, rar4_attributes(e), 4);
+    put_le(fields, attributes_of(e), 4);
     if (large) {
         put_le(fields, data.size() >> 32, 4);
         put_le(fields, unpacked >> 32, 4);
@@ -179,13 +181,6 @@ std::string rar5_extra(const RarEntry& e) {
     return extra;
 }
 
-std::uint64_t rar5_attributes(const RarEntry& e) {
-    if (e.attributes) return *e.attributes;
-    if (e.host == HostOs::Windows) return e.directory ? 0x10 : 0x20;
-    if (e.link == LinkKind::Symlink) return 0120777;
-    return e.directory ? 040755 : 0100644;
-}
-
 std::string rar5_file_header(const RarEntry& e) {
     const std::string extra = rar5_extra(e);
     std::uint64_t flags = kHfdData;
@@ -200,7 +195,7 @@ std::string rar5_file_header(const RarEntry& e) {
     fields += rar5_vint(e.data.size());
     fields += rar5_vint(file_flags);
     fields += rar5_vint(declared(e));
-    fields += rar5_vint(rar5_attributes(e));
+    fields += rar5_vint(attributes_of(e));
     if (e.mtime) put_le(fields, *e.mtime, 4);
     put_le(fields, crc32_of(e.data), 4);
     fields += rar5_vint(0);  // compression: version 0, stored

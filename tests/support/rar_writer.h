@@ -29,6 +29,7 @@ struct RarEntry {
     LinkKind link = LinkKind::None;
     std::string link_target;  // RAR5 redirection target; RAR4 symlinks store it as data
     Rar4Name rar4_name = Rar4Name::Auto;
+    std::uint16_t rar4_extra_flags = 0;  // further RAR4 file-header flag bits, e.g. 0x0010 solid
 };
 
 struct RarArchive {
