@@ -16,16 +16,16 @@ bool mentions_encryption(std::string text) {
         return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     });
     constexpr std::array<std::string_view, 3> kWords{"encrypt", "passphrase", "password"};
-    return std::any_of(kWords.begin(), kWords.end(), [&](std::string_view word) {
-        return text.find(word) != std::string::npos;
-    });
+    return std::any_of(kWords.begin(), kWords.end(),
+                       [&](std::string_view word) { return text.find(word) != std::string::npos; });
 }
 
 }  // namespace
 
 std::string archive_message(struct archive* handle) {
     const char* text = archive_error_string(handle);
-    if (text == nullptr || *text == '\0') return "Archive operation failed";
+    if (text == nullptr || *text == '\0')
+        return "Archive operation failed";
     return text;
 }
 

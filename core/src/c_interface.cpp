@@ -26,7 +26,9 @@ void set_error(Job& job, const char* text) noexcept {
     }
 }
 
-std::int32_t status_code(RunStatus status) { return static_cast<std::int32_t>(status); }
+std::int32_t status_code(RunStatus status) {
+    return static_cast<std::int32_t>(status);
+}
 
 std::int32_t run_guarded(Job& job) noexcept {
     try {
@@ -77,7 +79,8 @@ BRENMOOR_API int32_t brenmoor_run(brenmoor_job* job) {
 }
 
 BRENMOOR_API void brenmoor_cancel(brenmoor_job* job) {
-    if (job != nullptr) job->cancel_requested.exchange(true);
+    if (job != nullptr)
+        job->cancel_requested.exchange(true);
 }
 
 BRENMOOR_API uint64_t brenmoor_bytes(brenmoor_job* job) {
@@ -92,6 +95,8 @@ BRENMOOR_API const char* brenmoor_error(brenmoor_job* job) {
     return job == nullptr ? "Invalid job" : job->error_text.c_str();
 }
 
-BRENMOOR_API void brenmoor_destroy(brenmoor_job* job) { delete job; }
+BRENMOOR_API void brenmoor_destroy(brenmoor_job* job) {
+    delete job;
+}
 
 }  // extern "C"

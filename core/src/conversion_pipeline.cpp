@@ -1,9 +1,7 @@
 #include "conversion_pipeline.h"
 
 #include <filesystem>
-#include <limits>
 #include <new>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <unordered_set>
@@ -35,13 +33,13 @@ void require_regular_input(const fs::path& input) {
         throw fs::filesystem_error("status", input, ec);
     }
     if (status.type() != fs::file_type::regular) {
-        throw Failure(RunStatus::IoFailure, "Input must be a readable regular file");
+        refuse(RunStatus::IoFailure, "Input must be a readable regular file");
     }
 }
 
 void require_absent_output(const fs::path& output) {
     if (fs::exists(output)) {
-        throw Failure(RunStatus::IoFailure, "Output already exists; refusing to overwrite it");
+        refuse(RunStatus::IoFailure, "Output already exists; refusing to overwrite it");
     }
 }
 
@@ -49,15 +47,13 @@ void require_absent_output(const fs::path& output) {
 void refuse_what_rar5_reader_misses(const Job& job) {
     switch (scan_rar5_headers(job.input_path, job.max_entries)) {
         case Rar5ScanVerdict::EncryptedEntry:
-            throw Failure(RunStatus::Encrypted, "Password-protected RAR is not supported yet");
+            refuse(RunStatus::Encrypted, "Password-protected RAR is not supported yet");
         case Rar5ScanVerdict::MissingEndOfArchive:
-            throw Failure(RunStatus::CorruptArchive, "Truncated RAR5 archive");
+            refuse(RunStatus::CorruptArchive, "Truncated RAR5 archive");
         case Rar5ScanVerdict::NoVerdict:
             break;
     }
 }
-
-[[noreturn]] void refuse(RunStatus status, const char* message) { throw Failure(status, message); }
 
 // What one run keeps between entries.
 struct RunState {
@@ -69,7 +65,7 @@ struct RunState {
 
 // Streams every entry of the reader into the writer under the job's limits.
 class EntryCopier {
-public:
+  public:
     EntryCopier(Job& job, struct archive* reader, struct archive* writer)
         : job_(job), reader_(reader), writer_(writer) {}
 
@@ -78,8 +74,10 @@ public:
         for (;;) {
             check_cancelled(job_);
             const int result = archive_read_next_header(reader_, &entry);
-            if (result == ARCHIVE_EOF) return;
-            if (result != ARCHIVE_OK) fail_from_reader(reader_);
+            if (result == ARCHIVE_EOF)
+                return;
+            if (result != ARCHIVE_OK)
+                fail_from_reader(reader_);
             copy_entry(entry);
         }
     }
@@ -92,10 +90,11 @@ public:
         if (archive_read_has_encrypted_entries(reader_) > 0) {
             refuse(RunStatus::Encrypted, "Archive contains encrypted entries");
         }
-        if (archive_read_close(reader_) != ARCHIVE_OK) fail_from_reader(reader_);
+        if (archive_read_close(reader_) != ARCHIVE_OK)
+            fail_from_reader(reader_);
     }
 
-private:
+  private:
     void copy_entry(struct archive_entry* entry) {
         if (++state_.header_counter > job_.max_entries) {
             refuse(RunStatus::LimitExceeded, "Too many archive entries");
@@ -112,7 +111,8 @@ private:
 
         std::string name = normalize_entry_name(entry);
         if (name.empty()) {
-            if (is_directory) return;
+            if (is_directory)
+                return;
             refuse(RunStatus::UnsupportedEntry, "Empty or duplicate archive entry");
         }
         if (!state_.seen_names.insert(name).second) {
@@ -120,18 +120,23 @@ private:
         }
 
         const std::uint64_t declared = accept_declared_size(entry, is_directory);
-        if (is_directory) name.push_back('/');
+        if (is_directory)
+            name.push_back('/');
         ArchiveEntry output = make_output_entry(entry, name, is_directory, declared);
-        if (archive_write_header(writer_, output.get()) != ARCHIVE_OK) fail_from_writer(writer_);
+        if (archive_write_header(writer_, output.get()) != ARCHIVE_OK)
+            fail_from_writer(writer_);
 
         const std::uint64_t copied = is_directory ? 0 : copy_data(declared);
-        if (copied != declared) refuse(RunStatus::CorruptArchive, "Truncated archive entry");
-        if (archive_write_finish_entry(writer_) != ARCHIVE_OK) fail_from_writer(writer_);
+        if (copied != declared)
+            refuse(RunStatus::CorruptArchive, "Truncated archive entry");
+        if (archive_write_finish_entry(writer_) != ARCHIVE_OK)
+            fail_from_writer(writer_);
         job_.entries_written.fetch_add(1);
     }
 
     std::uint64_t accept_declared_size(struct archive_entry* entry, bool is_directory) {
-        if (is_directory) return 0;
+        if (is_directory)
+            return 0;
         const la_int64_t size = archive_entry_size(entry);
         if (size < 0 || static_cast<std::uint64_t>(size) > job_.max_bytes - state_.declared_total) {
             refuse(RunStatus::LimitExceeded, "Uncompressed archive exceeds the size limit");
@@ -143,7 +148,8 @@ private:
     static ArchiveEntry make_output_entry(struct archive_entry* input, const std::string& name,
                                           bool is_directory, std::uint64_t declared) {
         ArchiveEntry output(archive_entry_new());
-        if (!output) throw std::bad_alloc();
+        if (!output)
+            throw std::bad_alloc();
         archive_entry_set_pathname_utf8(output.get(), name.c_str());
         archive_entry_set_filetype(output.get(), is_directory ? AE_IFDIR : AE_IFREG);
         archive_entry_set_perm(output.get(),
@@ -160,9 +166,12 @@ private:
         std::uint64_t copied = 0;
         for (;;) {
             check_cancelled(job_);
-            const la_ssize_t n = archive_read_data(reader_, state_.copy_buffer.data(), state_.copy_buffer.size());
-            if (n < 0) fail_from_reader(reader_);
-            if (n == 0) return copied;
+            const la_ssize_t n =
+                archive_read_data(reader_, state_.copy_buffer.data(), state_.copy_buffer.size());
+            if (n < 0)
+                fail_from_reader(reader_);
+            if (n == 0)
+                return copied;
             const auto count = static_cast<std::uint64_t>(n);
             if (count > job_.max_bytes - job_.bytes_copied.load()) {
                 refuse(RunStatus::LimitExceeded, "Expanded data exceeds the size limit");
@@ -181,7 +190,8 @@ private:
         while (offset < count) {
             const la_ssize_t written =
                 archive_write_data(writer_, state_.copy_buffer.data() + offset, count - offset);
-            if (written <= 0) fail_from_writer(writer_);
+            if (written <= 0)
+                fail_from_writer(writer_);
             offset += static_cast<std::size_t>(written);
         }
     }
@@ -209,7 +219,8 @@ void run_conversion(Job& job) {
 
     copier.copy_all_entries();
     copier.finish_reading();
-    if (archive_write_close(writer.get()) != ARCHIVE_OK) fail_from_writer(writer.get());
+    if (archive_write_close(writer.get()) != ARCHIVE_OK)
+        fail_from_writer(writer.get());
     check_cancelled(job);
     output.flush_and_close();
     output.commit();

@@ -6,10 +6,12 @@ namespace brenmoor::core {
 
 LocaleScope::LocaleScope() {
     if (!platform::switch_thread_to_utf8(saved_)) {
-        throw Failure(RunStatus::InternalFailure, "UTF-8 locale unavailable");
+        refuse(RunStatus::InternalFailure, "UTF-8 locale unavailable");
     }
 }
 
-LocaleScope::~LocaleScope() { platform::restore_thread_locale(saved_); }
+LocaleScope::~LocaleScope() {
+    platform::restore_thread_locale(saved_);
+}
 
 }  // namespace brenmoor::core

@@ -6,7 +6,7 @@ namespace brenmoor::core {
 
 // The ZIP being written: created exclusively, and deleted again unless the run commits it.
 class OutputFile {
-public:
+  public:
     // Creates the file; throws Failure IoFailure (and deletes nothing) when it cannot.
     explicit OutputFile(std::filesystem::path path);
     ~OutputFile();
@@ -20,7 +20,7 @@ public:
 
     void commit() noexcept { committed_ = true; }
 
-private:
+  private:
     std::filesystem::path path_;
     int fd_ = -1;
     bool committed_ = false;

@@ -6,9 +6,9 @@
 namespace brenmoor::core {
 
 enum class Rar5ScanVerdict {
-    NoVerdict,          // nothing found: libarchive decides
-    EncryptedEntry,     // a file header carries a file-encryption record
-    MissingEndOfArchive // the file ends before the end-of-archive header
+    NoVerdict,           // nothing found: libarchive decides
+    EncryptedEntry,      // a file header carries a file-encryption record
+    MissingEndOfArchive  // the file ends before the end-of-archive header
 };
 
 // Walks the RAR5 header chain without reading any data. libarchive 3.6 neither reports RAR5

@@ -23,17 +23,19 @@ namespace fs = std::filesystem;
 std::string random_bytes(std::size_t size) {
     std::mt19937 generator(42);
     std::string out(size, '\0');
-    for (char& c : out) c = static_cast<char>(generator() & 0xFF);
+    for (char& c : out)
+        c = static_cast<char>(generator() & 0xFF);
     return out;
 }
 
 class ConcurrencyTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         archive_dir_ = new TempDir();
         RarArchive archive;
         for (int i = 0; i < 8; ++i) {
-            archive.entries.push_back(file_entry("part" + std::to_string(i), random_bytes(2 << 20)));
+            archive.entries.push_back(
+                file_entry("part" + std::to_string(i), random_bytes(2 << 20)));
         }
         write_file(rar(), write_rar5(archive));
     }
@@ -55,7 +57,8 @@ TEST_F(ConcurrencyTest, CancelDuringTheCopyRemovesThePartialZip) {
     brenmoor_job* job = make_job();
     std::atomic<int> status{-1};
     std::thread worker([&] { status = brenmoor_run(job); });
-    while (brenmoor_bytes(job) == 0 && status == -1) std::this_thread::yield();
+    while (brenmoor_bytes(job) == 0 && status == -1)
+        std::this_thread::yield();
     brenmoor_cancel(job);
     worker.join();
     ASSERT_EQ(status, 4) << "the run ended before the cancel took effect";
@@ -100,11 +103,13 @@ TEST_F(ConcurrencyTest, OfTwoConcurrentRunsExactlyOneWorks) {
     int first = -1;
     int second = -1;
     std::thread a([&] {
-        while (!go) std::this_thread::yield();
+        while (!go)
+            std::this_thread::yield();
         first = brenmoor_run(job);
     });
     std::thread b([&] {
-        while (!go) std::this_thread::yield();
+        while (!go)
+            std::this_thread::yield();
         second = brenmoor_run(job);
     });
     go = true;

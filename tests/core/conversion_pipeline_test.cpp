@@ -26,7 +26,7 @@ std::string build(Format format, const RarArchive& archive) {
 }
 
 class PipelineTest : public ::testing::TestWithParam<Format> {
-protected:
+  protected:
     // Writes the archive and converts it with the given limits.
     ConversionResult run(const RarArchive& archive, std::uint64_t max_bytes = kDefaultMaxBytes,
                          std::uint64_t max_entries = kDefaultMaxEntries) {
@@ -50,8 +50,8 @@ RarEntry with_mtime(RarEntry e, std::uint32_t mtime) {
 }
 
 const ZipItem* find_item(const std::vector<ZipItem>& items, const std::string& name) {
-    const auto it = std::find_if(items.begin(), items.end(),
-                                 [&](const ZipItem& i) { return i.name == name; });
+    const auto it =
+        std::find_if(items.begin(), items.end(), [&](const ZipItem& i) { return i.name == name; });
     return it == items.end() ? nullptr : &*it;
 }
 
@@ -118,10 +118,11 @@ TEST_P(PipelineTest, WindowsHostEntriesBecomeOrdinaryFilesAndDirectories) {
 }
 
 TEST_P(PipelineTest, UnzipAcceptsTheResult) {
-    if (!have_program("unzip")) GTEST_SKIP() << "unzip is not installed";
-    const ConversionResult result = run(RarArchive{
-        {directory_entry("a"), file_entry("a/b.txt", std::string(5000, 'b')),
-         file_entry("ünï.txt", "x")}});
+    if (!have_program("unzip"))
+        GTEST_SKIP() << "unzip is not installed";
+    const ConversionResult result =
+        run(RarArchive{{directory_entry("a"), file_entry("a/b.txt", std::string(5000, 'b')),
+                        file_entry("ünï.txt", "x")}});
     ASSERT_EQ(result.status, 0) << result;
     const ProcessResult check = run_process({"unzip", "-t", output().string()});
     EXPECT_EQ(check.exit_code, 0) << check.output;
@@ -145,13 +146,14 @@ TEST_P(PipelineTest, DotDirectoriesAreSkippedButCounted) {
     EXPECT_EQ(zip_tree(output()), (std::map<std::string, std::string>{{"a.txt", "a"}}));
 
     fs::remove(output());
-    EXPECT_TRUE(refused_with(run(archive, kDefaultMaxBytes, 2), 8, "Too many archive entries",
-                             output()));
+    EXPECT_TRUE(
+        refused_with(run(archive, kDefaultMaxBytes, 2), 8, "Too many archive entries", output()));
 }
 
 TEST_P(PipelineTest, EntryLimitIsExact) {
     RarArchive archive;
-    for (int i = 0; i < 5; ++i) archive.entries.push_back(file_entry("f" + std::to_string(i), "x"));
+    for (int i = 0; i < 5; ++i)
+        archive.entries.push_back(file_entry("f" + std::to_string(i), "x"));
     EXPECT_EQ(run(archive, kDefaultMaxBytes, 5).status, 0);
     fs::remove(output());
     archive.entries.push_back(file_entry("one-more", "x"));
@@ -161,7 +163,8 @@ TEST_P(PipelineTest, EntryLimitIsExact) {
 }
 
 TEST_P(PipelineTest, DeclaredSizeLimitIsExactAndCheckedBeforeData) {
-    const RarArchive archive{{file_entry("a", std::string(60, 'a')), file_entry("b", std::string(40, 'b'))}};
+    const RarArchive archive{
+        {file_entry("a", std::string(60, 'a')), file_entry("b", std::string(40, 'b'))}};
     EXPECT_EQ(run(archive, 100).status, 0);
     fs::remove(output());
     const ConversionResult result = run(archive, 99);
@@ -173,8 +176,8 @@ TEST_P(PipelineTest, DeclaredSizeLimitIsExactAndCheckedBeforeData) {
 TEST_P(PipelineTest, ProducedDataIsLimitedEvenWhenDeclaredSmall) {
     RarEntry liar = file_entry("liar", std::string(50, 'z'));
     liar.declared_size = 5;
-    EXPECT_TRUE(refused_with(run(RarArchive{{liar}}, 20), 8,
-                             "Expanded data exceeds the size limit", output()));
+    EXPECT_TRUE(refused_with(run(RarArchive{{liar}}, 20), 8, "Expanded data exceeds the size limit",
+                             output()));
 }
 
 struct RefusalCase {
@@ -209,23 +212,39 @@ std::vector<RefusalCase> refusal_cases() {
     return {
         // Not adjacent: libarchive's RAR4 reader reports a repeated name as an untyped entry.
         {"directory then file of the same name",
-         {{directory_entry("a"), file_entry("b", "y"), file_entry("a", "x")}}, 6, kDuplicate},
-        {"file then directory of the same name", {{file_entry("a", "x"), directory_entry("a/")}}, 6,
+         {{directory_entry("a"), file_entry("b", "y"), file_entry("a", "x")}},
+         6,
          kDuplicate},
-        {"names equal after normalising", {{file_entry("a/b", "1"), file_entry("a//b", "2")}}, 6,
+        {"file then directory of the same name",
+         {{file_entry("a", "x"), directory_entry("a/")}},
+         6,
+         kDuplicate},
+        {"names equal after normalising",
+         {{file_entry("a/b", "1"), file_entry("a//b", "2")}},
+         6,
          kDuplicate},
         {"file named only by dots", {{file_entry("./", "x")}}, 6, kDuplicate},
-        {"parent traversal", {{file_entry("ok", "x"), file_entry("../evil", "x")}}, 6,
+        {"parent traversal",
+         {{file_entry("ok", "x"), file_entry("../evil", "x")}},
+         6,
          "Parent traversal in entry path"},
         {"absolute name", {{file_entry("/etc/passwd", "x")}}, 6, "Absolute or empty entry path"},
         {"drive name", {{file_entry("C:\\boot.ini", "x")}}, 6, "Absolute or empty entry path"},
-        {"invalid UTF-8 name", {{raw_name("\x80" "bad")}}, 6, "Entry name is not valid UTF-8"},
+        {"invalid UTF-8 name",
+         {{raw_name("\x80"
+                    "bad")}},
+         6,
+         "Entry name is not valid UTF-8"},
         {"symlink", {{symlink_entry("link", "target")}}, 6, kLinks},
         {"fifo", {{with_perm(file_entry("fifo", ""), 010644)}}, 6, kLinks},
         {"no file type", {{with_perm(file_entry("odd", "x"), 0644)}}, 6, kLinks},
-        {"data short of its declared size", {{sized(file_entry("short", "12345"), 9)}}, 7,
+        {"data short of its declared size",
+         {{sized(file_entry("short", "12345"), 9)}},
+         7,
          "Truncated archive entry"},
-        {"data past its declared size", {{sized(file_entry("long", "123456789"), 4)}}, 7,
+        {"data past its declared size",
+         {{sized(file_entry("long", "123456789"), 4)}},
+         7,
          "Entry exceeds its declared size"},
         {"volume", {{file_entry("a", "x")}, true}, 10, nullptr},
         {"encrypted headers", {{file_entry("a", "x")}, false, true}, 5, nullptr},
@@ -247,13 +266,13 @@ TEST_P(PipelineTest, RefusalsLeaveNothingBehind) {
 }
 
 TEST_P(PipelineTest, CaseOnlyDifferencesAndLateParentDirectoriesConvert) {
-    const ConversionResult result = run(RarArchive{
-        {file_entry("README", "upper"), file_entry("readme", "lower"), file_entry("d/f", "in d"),
-         directory_entry("d")}});
+    const ConversionResult result =
+        run(RarArchive{{file_entry("README", "upper"), file_entry("readme", "lower"),
+                        file_entry("d/f", "in d"), directory_entry("d")}});
     ASSERT_EQ(result.status, 0) << result;
-    EXPECT_EQ(zip_tree(output()), (std::map<std::string, std::string>{
-                                      {"README", "upper"}, {"readme", "lower"}, {"d/f", "in d"},
-                                      {"d/", ""}}));
+    EXPECT_EQ(zip_tree(output()),
+              (std::map<std::string, std::string>{
+                  {"README", "upper"}, {"readme", "lower"}, {"d/f", "in d"}, {"d/", ""}}));
 }
 
 TEST_P(PipelineTest, TruncatedArchivesAreRefusedWithoutOutput) {
@@ -296,11 +315,13 @@ TEST(MissingEndBlock, Rar5CutAtAHeaderBoundaryIsRefused) {
     RarArchive archive{{file_entry("a", "alpha"), file_entry("b", "beta")}};
     archive.end_block = false;
     const std::string bytes = write_rar5(archive);
-    const std::string end_block = write_rar5(RarArchive{}).substr(write_rar5([] {
-        RarArchive no_end;
-        no_end.end_block = false;
-        return no_end;
-    }()).size());
+    const std::string end_block = write_rar5(RarArchive{})
+                                      .substr(write_rar5([] {
+                                                  RarArchive no_end;
+                                                  no_end.end_block = false;
+                                                  return no_end;
+                                              }())
+                                                  .size());
     for (const std::string& input : {bytes, bytes + end_block.substr(0, 3)}) {
         write_file(dir / "in.rar", input);
         EXPECT_TRUE(refused_with(convert(dir / "in.rar", dir / "out.zip"), 7,
@@ -317,7 +338,8 @@ TEST_P(PipelineTest, DataOfDirectoriesIsNeverRead) {
     const ConversionResult result = run(RarArchive{{dir, file_entry("d/f", "file")}});
     ASSERT_EQ(result.status, 0) << result;
     EXPECT_EQ(result.bytes, 4u);
-    EXPECT_EQ(zip_tree(output()), (std::map<std::string, std::string>{{"d/", ""}, {"d/f", "file"}}));
+    EXPECT_EQ(zip_tree(output()),
+              (std::map<std::string, std::string>{{"d/", ""}, {"d/f", "file"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PipelineTest, ::testing::Values(Format::Rar4, Format::Rar5),
@@ -326,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, PipelineTest, ::testing::Values(Format::Rar4, 
 // ---- paths ----
 
 class PathTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         write_file(rar_, write_rar5(RarArchive{{file_entry("a.txt", "alpha")}}));
     }
@@ -361,8 +383,8 @@ TEST_F(PathTest, DanglingSymlinkAtTheOutputIsNeverFollowed) {
 
 TEST_F(PathTest, InputMustBeARegularFile) {
     for (const fs::path& input : {dir_ / "missing.rar", dir_.path()}) {
-        EXPECT_TRUE(refused_with(convert(input, zip_), 3, "Input must be a readable regular file",
-                                 zip_))
+        EXPECT_TRUE(
+            refused_with(convert(input, zip_), 3, "Input must be a readable regular file", zip_))
             << input;
     }
 }

@@ -33,7 +33,8 @@ std::vector<CorpusFile> corpus_index() {
     std::ifstream index(kCorpus / "INDEX.tsv");
     std::string line;
     while (std::getline(index, line)) {
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#')
+            continue;
         std::istringstream fields(line);
         CorpusFile file;
         std::string statuses;
@@ -41,7 +42,8 @@ std::vector<CorpusFile> corpus_index() {
         std::getline(fields, statuses, '\t');
         std::istringstream codes(statuses);
         std::string code;
-        while (std::getline(codes, code, ',')) file.statuses.insert(std::stoi(code));
+        while (std::getline(codes, code, ','))
+            file.statuses.insert(std::stoi(code));
         files.push_back(file);
     }
     return files;
@@ -62,19 +64,24 @@ std::map<std::string, std::string> disk_tree(const fs::path& root) {
 }
 
 // The ZIP's entries plus the parent directories an extractor creates for them.
-std::map<std::string, std::string> with_implicit_directories(std::map<std::string, std::string> tree) {
+std::map<std::string, std::string> with_implicit_directories(
+    std::map<std::string, std::string> tree) {
     std::vector<std::string> parents;
     for (const auto& [name, data] : tree) {
-        for (std::size_t slash = name.find('/'); slash != std::string::npos && slash + 1 < name.size();
+        for (std::size_t slash = name.find('/');
+             slash != std::string::npos && slash + 1 < name.size();
              slash = name.find('/', slash + 1)) {
             parents.push_back(name.substr(0, slash + 1));
         }
     }
-    for (const std::string& parent : parents) tree.emplace(parent, "");
+    for (const std::string& parent : parents)
+        tree.emplace(parent, "");
     return tree;
 }
 
-void PrintTo(const CorpusFile& file, std::ostream* out) { *out << file.name; }
+void PrintTo(const CorpusFile& file, std::ostream* out) {
+    *out << file.name;
+}
 
 class CorpusTest : public ::testing::TestWithParam<CorpusFile> {};
 
@@ -93,29 +100,30 @@ TEST_P(CorpusTest, ConvertsOrRefusesAsExpected) {
         EXPECT_FALSE(fs::exists(output)) << "a refused conversion left its output behind";
         return;
     }
-    if (!have_program("bsdtar")) GTEST_SKIP() << "bsdtar (libarchive-tools) is not installed";
+    if (!have_program("bsdtar"))
+        GTEST_SKIP() << "bsdtar (libarchive-tools) is not installed";
     const fs::path extracted = dir / "extracted";
     fs::create_directory(extracted);
     // Through a pipe, so bsdtar cannot seek to a ZIP stored inside the RAR and read that instead.
-    const ProcessResult bsdtar =
-        run_process({"sh", "-c", "cat \"$0\" | bsdtar -xf - -C \"$1\"",
-                     (kCorpus / file.name).string(), extracted.string()});
+    const ProcessResult bsdtar = run_process({"sh", "-c", "cat \"$0\" | bsdtar -xf - -C \"$1\"",
+                                              (kCorpus / file.name).string(), extracted.string()});
     ASSERT_EQ(bsdtar.exit_code, 0) << bsdtar.output;
     EXPECT_EQ(with_implicit_directories(zip_tree(output)), disk_tree(extracted));
 }
 
 TEST(Corpus, IsPresent) {
-    if (!fs::exists(kCorpus / "INDEX.tsv")) GTEST_SKIP() << "no corpus at " << kCorpus;
+    if (!fs::exists(kCorpus / "INDEX.tsv"))
+        GTEST_SKIP() << "no corpus at " << kCorpus;
     EXPECT_FALSE(corpus_index().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Real, CorpusTest, ::testing::ValuesIn(corpus_index()),
-                         [](const auto& p) {
-                             std::string name = p.param.name;
-                             std::replace_if(name.begin(), name.end(),
-                                             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Real, CorpusTest, ::testing::ValuesIn(corpus_index()), [](const auto& p) {
+    std::string name = p.param.name;
+    std::replace_if(
+        name.begin(), name.end(),
+        [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+});
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusTest);
 
 }  // namespace

@@ -22,7 +22,7 @@ RarEntry encrypted(RarEntry e) {
 }
 
 class EncryptedEntryTest : public ::testing::Test {
-protected:
+  protected:
     ConversionResult run(const std::string& bytes, std::uint64_t max_entries = kDefaultMaxEntries) {
         write_file(rar_, bytes);
         return convert(rar_, zip_, kDefaultMaxBytes, max_entries);
@@ -48,7 +48,8 @@ TEST_F(EncryptedEntryTest, Rar4EncryptedEntryIsRefused) {
 
 TEST_F(EncryptedEntryTest, RealRar5EncryptedArchiveIsRefused) {
     const fs::path real = fs::path(BRENMOOR_CORPUS_DIR) / "test_read_format_rar5_encrypted.rar";
-    if (!fs::exists(real)) GTEST_SKIP() << "no corpus";
+    if (!fs::exists(real))
+        GTEST_SKIP() << "no corpus";
     const ConversionResult result = convert(real, zip_);
     EXPECT_TRUE(refused_with(result, 5, kPasswordProtected, zip_));
     EXPECT_EQ(result.bytes, 0u);
@@ -63,8 +64,8 @@ TEST_F(EncryptedEntryTest, DamagedHeaderIsLeftToTheReader) {
 }
 
 TEST_F(EncryptedEntryTest, WalkStopsAtTheEntryLimit) {
-    const RarArchive archive{{file_entry("a", "1"), file_entry("b", "2"),
-                              encrypted(file_entry("c", "3"))}};
+    const RarArchive archive{
+        {file_entry("a", "1"), file_entry("b", "2"), encrypted(file_entry("c", "3"))}};
     EXPECT_TRUE(refused_with(run(write_rar5(archive), 2), 8, "Too many archive entries", zip_));
 }
 

@@ -86,8 +86,8 @@ TEST(JobInterface, CancelBeforeRunStopsBeforeAnyFileIsLookedAt) {
     TempDir dir;
     write_file(dir / "in.rar", write_rar5(RarArchive{{file_entry("a.txt", "alpha")}}));
     const fs::path output = dir / "out.zip";
-    brenmoor_job* job = brenmoor_create((dir / "in.rar").c_str(), output.c_str(),
-                                        kDefaultMaxBytes, kDefaultMaxEntries);
+    brenmoor_job* job = brenmoor_create((dir / "in.rar").c_str(), output.c_str(), kDefaultMaxBytes,
+                                        kDefaultMaxEntries);
     ASSERT_NE(job, nullptr);
     brenmoor_cancel(job);
     brenmoor_cancel(job);

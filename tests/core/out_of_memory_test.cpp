@@ -19,19 +19,33 @@ namespace {
 std::atomic<long> countdown{-1};  // allocations left before the one that fails; -1: off
 
 void* allocate(std::size_t size) {
-    if (countdown.load() >= 0 && countdown.fetch_sub(1) == 0) throw std::bad_alloc();
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    if (countdown.load() >= 0 && countdown.fetch_sub(1) == 0)
+        throw std::bad_alloc();
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
     throw std::bad_alloc();
 }
 
 }  // namespace
 
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace brenmoor::testing {
 namespace {
@@ -48,8 +62,8 @@ TEST(OutOfMemory, AnyFailedAllocationEndsTheRunCleanly) {
 
     int failures = 0;
     for (long nth = 0;; ++nth) {
-        brenmoor_job* job = brenmoor_create((dir / "in.rar").c_str(), zip.c_str(),
-                                            kDefaultMaxBytes, kDefaultMaxEntries);
+        brenmoor_job* job = brenmoor_create((dir / "in.rar").c_str(), zip.c_str(), kDefaultMaxBytes,
+                                            kDefaultMaxEntries);
         ASSERT_NE(job, nullptr);
         countdown = nth;
         const int status = brenmoor_run(job);

@@ -29,13 +29,15 @@ TEST_P(Utf8ValidityTest, StrictRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Utf8ValidityTest,
-    ::testing::Values(Utf8Case{"ascii", "plain.rar", true},
-                      Utf8Case{"two-byte", "\xC3\xA9", true},
+    ::testing::Values(Utf8Case{"ascii", "plain.rar", true}, Utf8Case{"two-byte", "\xC3\xA9", true},
                       Utf8Case{"three-byte", "\xE2\x82\xAC", true},
                       Utf8Case{"four-byte", "\xF0\x9F\x98\x80", true},
                       Utf8Case{"largest scalar", "\xF4\x8F\xBF\xBF", true},
                       Utf8Case{"last before surrogates", "\xED\x9F\xBF", true},
-                      Utf8Case{"lone continuation", "\x80" "bad", false},
+                      Utf8Case{"lone continuation",
+                               "\x80"
+                               "bad",
+                               false},
                       Utf8Case{"overlong slash", "\xC0\xAF", false},
                       Utf8Case{"overlong C1", "\xC1\xBF", false},
                       Utf8Case{"overlong three-byte", "\xE0\x80\xAF", false},
@@ -44,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8Case{"above U+10FFFF", "\xF4\x90\x80\x80", false},
                       Utf8Case{"F5 lead", "\xF5\x80\x80\x80", false},
                       Utf8Case{"truncated at end", "ab\xE2\x82", false},
-                      Utf8Case{"truncated before ascii", "\xC3" "a", false}));
+                      Utf8Case{"truncated before ascii",
+                               "\xC3"
+                               "a",
+                               false}));
 
 TEST(Utf8Conversion, SupplementaryCharactersBecomeSurrogatePairs) {
     const auto utf16 = utf8_to_utf16("a\xF0\x9F\x98\x80");

@@ -16,7 +16,8 @@ void write_all(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) return;
+        if (n <= 0)
+            return;
         done += static_cast<std::size_t>(n);
     }
 }
@@ -43,12 +44,13 @@ ConversionResult decode(const std::string& text) {
 }  // namespace
 
 IsolatedOutcome convert_isolated(const std::filesystem::path& input,
-                                 const std::filesystem::path& output,
-                                 std::chrono::seconds limit) {
+                                 const std::filesystem::path& output, std::chrono::seconds limit) {
     int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    if (pipe(fds) != 0)
+        throw std::runtime_error("pipe failed");
     const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
     if (pid == 0) {
         close(fds[0]);
         write_all(fds[1], encode(convert(input, output)));
@@ -69,18 +71,22 @@ IsolatedOutcome convert_isolated(const std::filesystem::path& input,
         }
         pollfd p{fds[0], POLLIN, 0};
         const int ready = poll(&p, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) continue;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            continue;
         char buffer[4096];
         const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         text.append(buffer, static_cast<std::size_t>(n));
     }
     close(fds[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+    if (WIFSIGNALED(status))
+        outcome.signal = WTERMSIG(status);
     if (!outcome.timed_out && WIFEXITED(status) && WEXITSTATUS(status) == 0 && !text.empty()) {
         outcome.result = decode(text);
     }

@@ -17,7 +17,6 @@ struct IsolatedOutcome {
 };
 
 IsolatedOutcome convert_isolated(const std::filesystem::path& input,
-                                 const std::filesystem::path& output,
-                                 std::chrono::seconds limit);
+                                 const std::filesystem::path& output, std::chrono::seconds limit);
 
 }  // namespace brenmoor::testing

@@ -16,7 +16,8 @@ namespace brenmoor::testing {
 
 ProcessResult run_process(const std::vector<std::string>& argv) {
     int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+    if (pipe(pipe_fds) != 0)
+        throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
@@ -24,7 +25,8 @@ ProcessResult run_process(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
 
     std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
@@ -38,7 +40,8 @@ ProcessResult run_process(const std::vector<std::string>& argv) {
     char buffer[4096];
     ssize_t n = 0;
     while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-        if (n > 0) result.output.append(buffer, static_cast<std::size_t>(n));
+        if (n > 0)
+            result.output.append(buffer, static_cast<std::size_t>(n));
     }
     close(pipe_fds[0]);
     int status = 0;
@@ -50,7 +53,8 @@ ProcessResult run_process(const std::vector<std::string>& argv) {
 
 bool have_program(const std::string& name) {
     const char* path = std::getenv("PATH");
-    if (path == nullptr) return false;
+    if (path == nullptr)
+        return false;
     std::stringstream dirs(path);
     std::string dir;
     while (std::getline(dirs, dir, ':')) {

@@ -23,7 +23,7 @@ struct RarEntry {
     HostOs host = HostOs::Unix;
     // Defaults: Unix 0100644 / 040755; Windows 0x20 (archive) / 0x10 (directory).
     std::optional<std::uint32_t> attributes;
-    std::optional<std::uint64_t> declared_size;  // unpacked size; default data.size()
+    std::optional<std::uint64_t> declared_size;       // unpacked size; default data.size()
     std::optional<std::uint32_t> mtime = 1700000000;  // Unix seconds (even, for DOS time)
     bool encrypted = false;  // RAR4 password flag with salt; RAR5 file-encryption record
     LinkKind link = LinkKind::None;

@@ -13,10 +13,12 @@ namespace brenmoor::testing {
 namespace {
 
 std::uint32_t le(const std::string& s, std::size_t at, int bytes) {
-    if (at + static_cast<std::size_t>(bytes) > s.size()) throw std::runtime_error("short ZIP");
+    if (at + static_cast<std::size_t>(bytes) > s.size())
+        throw std::runtime_error("short ZIP");
     std::uint32_t v = 0;
     for (int i = 0; i < bytes; ++i) {
-        v |= static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]))
+        v |= static_cast<std::uint32_t>(
+                 static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]))
              << (8 * i);
     }
     return v;
@@ -28,9 +30,11 @@ namespace {
 
 // libarchive converts names through the thread's character set, so read them as UTF-8.
 class Utf8ThreadLocale {
-public:
-    Utf8ThreadLocale() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr))) {
-        if (utf8_ == nullptr) throw std::runtime_error("no C.UTF-8 locale");
+  public:
+    Utf8ThreadLocale()
+        : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr))) {
+        if (utf8_ == nullptr)
+            throw std::runtime_error("no C.UTF-8 locale");
         previous_ = uselocale(utf8_);
     }
     ~Utf8ThreadLocale() {
@@ -40,7 +44,7 @@ public:
     Utf8ThreadLocale(const Utf8ThreadLocale&) = delete;
     Utf8ThreadLocale& operator=(const Utf8ThreadLocale&) = delete;
 
-private:
+  private:
     locale_t utf8_;
     locale_t previous_ = nullptr;
 };
@@ -50,9 +54,10 @@ private:
 std::vector<ZipItem> read_zip(const std::filesystem::path& zip) {
     const Utf8ThreadLocale utf8_names;
     // libarchive does not recognise a ZIP that is nothing but its end record.
-    if (read_central_directory(zip).empty()) return {};
+    if (read_central_directory(zip).empty())
+        return {};
     std::unique_ptr<archive, decltype(&archive_read_free)> reader(archive_read_new(),
-                                                                 archive_read_free);
+                                                                  archive_read_free);
     archive_read_support_format_zip_seekable(reader.get());
     if (archive_read_open_filename(reader.get(), zip.c_str(), 65536) != ARCHIVE_OK) {
         throw std::runtime_error(std::string("open ZIP: ") + archive_error_string(reader.get()));
@@ -73,7 +78,9 @@ std::vector<ZipItem> read_zip(const std::filesystem::path& zip) {
         while ((n = archive_read_data(reader.get(), buffer, sizeof buffer)) > 0) {
             item.data.append(buffer, static_cast<std::size_t>(n));
         }
-        if (n < 0) throw std::runtime_error(std::string("ZIP data: ") + archive_error_string(reader.get()));
+        if (n < 0)
+            throw std::runtime_error(std::string("ZIP data: ") +
+                                     archive_error_string(reader.get()));
         items.push_back(std::move(item));
     }
     if (r != ARCHIVE_EOF) {
@@ -85,12 +92,14 @@ std::vector<ZipItem> read_zip(const std::filesystem::path& zip) {
 std::vector<ZipCentralEntry> read_central_directory(const std::filesystem::path& zip) {
     const std::string bytes = read_file(zip);
     const std::size_t eocd = bytes.rfind(std::string("PK\x05\x06", 4));
-    if (eocd == std::string::npos) throw std::runtime_error("no end of central directory");
+    if (eocd == std::string::npos)
+        throw std::runtime_error("no end of central directory");
     const std::uint32_t count = le(bytes, eocd + 10, 2);
     std::size_t at = le(bytes, eocd + 16, 4);
     std::vector<ZipCentralEntry> entries;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (le(bytes, at, 4) != 0x02014b50) throw std::runtime_error("bad central header");
+        if (le(bytes, at, 4) != 0x02014b50)
+            throw std::runtime_error("bad central header");
         ZipCentralEntry e;
         e.flags = static_cast<std::uint16_t>(le(bytes, at + 8, 2));
         e.method = static_cast<std::uint16_t>(le(bytes, at + 10, 2));
@@ -107,7 +116,8 @@ std::vector<ZipCentralEntry> read_central_directory(const std::filesystem::path&
 
 std::map<std::string, std::string> zip_tree(const std::filesystem::path& zip) {
     std::map<std::string, std::string> tree;
-    for (ZipItem& item : read_zip(zip)) tree[item.name] = std::move(item.data);
+    for (ZipItem& item : read_zip(zip))
+        tree[item.name] = std::move(item.data);
     return tree;
 }
 

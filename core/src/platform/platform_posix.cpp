@@ -12,7 +12,8 @@ namespace brenmoor::core::platform {
 
 bool switch_thread_to_utf8(SavedLocale& saved) {
     locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    if (utf8 == nullptr) return false;
+    if (utf8 == nullptr)
+        return false;
     locale_t previous = uselocale(utf8);
     if (previous == nullptr) {
         freelocale(utf8);
@@ -24,7 +25,8 @@ bool switch_thread_to_utf8(SavedLocale& saved) {
 }
 
 void restore_thread_locale(SavedLocale& saved) noexcept {
-    if (saved.utf8 == nullptr) return;
+    if (saved.utf8 == nullptr)
+        return;
     uselocale(saved.previous);
     freelocale(saved.utf8);
     saved = SavedLocale{};
@@ -42,10 +44,13 @@ int create_new_file(const std::filesystem::path& path) noexcept {
     return fd;
 }
 
-bool flush_file(int fd) noexcept { return ::fsync(fd) == 0; }
+bool flush_file(int fd) noexcept {
+    return ::fsync(fd) == 0;
+}
 
 bool close_file(int fd) noexcept {
-    // POSIX leaves the descriptor state unspecified after EINTR; Linux has closed it, so never retry.
+    // POSIX leaves the descriptor state unspecified after EINTR; Linux has closed it, so never
+    // retry.
     return ::close(fd) == 0;
 }
 
@@ -55,7 +60,8 @@ std::string error_text(int errnum) {
 #if defined(__GLIBC__) && defined(_GNU_SOURCE)
     return std::string(::strerror_r(errnum, buffer, sizeof buffer));
 #else
-    if (::strerror_r(errnum, buffer, sizeof buffer) != 0) return "Unknown error";
+    if (::strerror_r(errnum, buffer, sizeof buffer) != 0)
+        return "Unknown error";
     return std::string(buffer);
 #endif
 }

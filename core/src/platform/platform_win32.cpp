@@ -47,13 +47,18 @@ int create_new_file(const std::filesystem::path& path) noexcept {
     return fd;
 }
 
-bool flush_file(int fd) noexcept { return _commit(fd) == 0; }
+bool flush_file(int fd) noexcept {
+    return _commit(fd) == 0;
+}
 
-bool close_file(int fd) noexcept { return _close(fd) == 0; }
+bool close_file(int fd) noexcept {
+    return _close(fd) == 0;
+}
 
 std::string error_text(int errnum) {
     char buffer[256] = {};
-    if (strerror_s(buffer, sizeof buffer, errnum) != 0) return "Unknown error";
+    if (strerror_s(buffer, sizeof buffer, errnum) != 0)
+        return "Unknown error";
     return std::string(buffer);
 }
 
