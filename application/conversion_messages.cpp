@@ -1,0 +1,48 @@
+#include "conversion_messages.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace brenmoor::application {
+
+std::optional<std::string_view> archive_error(std::int32_t code) {
+    switch (code) {
+        case 2:
+            return "Этот файл не является поддерживаемым RAR-архивом. Выберите RAR или RAR5.";
+        case 3:
+            return "Не удалось прочитать или записать файл. Проверьте доступ и свободное место.";
+        case 4:
+            return std::nullopt;
+        case 5:
+            return "Архив защищён паролем. В этой версии поддерживаются архивы без пароля.";
+        case 6:
+            return "В архиве есть ссылки, повторяющиеся имена или неподдерживаемые пути. "
+                   "Конвертация остановлена.";
+        case 8:
+            return "Архив превышает лимит: 16 ГБ распакованных данных или 100 000 записей.";
+        case 10:
+            return "Многотомные архивы пока не поддерживаются. Выберите RAR, состоящий из одного "
+                   "файла.";
+        default:
+            return "Не удалось прочитать архив. Возможно, он повреждён, состоит из нескольких "
+                   "частей или использует неподдерживаемое сжатие.";
+    }
+}
+
+std::string output_name(std::optional<std::string_view> archive_name) {
+    if (!archive_name)
+        return "archive.zip";
+    std::string_view name = *archive_name;
+    constexpr std::string_view kRar = ".rar";
+    if (name.size() >= kRar.size()) {
+        const std::string_view tail = name.substr(name.size() - kRar.size());
+        const bool is_rar = std::equal(tail.begin(), tail.end(), kRar.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+        });
+        if (is_rar)
+            name.remove_suffix(kRar.size());
+    }
+    return std::string(name) + ".zip";
+}
+
+}  // namespace brenmoor::application

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brenmoor::cli {
+
+struct CommandLine {
+    enum class Action { Convert, Help, Version, UsageError };
+    Action action = Action::Convert;
+    std::vector<std::string> inputs;
+    std::optional<std::string> output;
+    bool quiet = false;
+    std::string error;  // what was wrong, for UsageError
+};
+
+// brenmoor-convert [-o OUTPUT.zip] [-q] INPUT.rar...   (arguments without the program name)
+CommandLine parse_command_line(const std::vector<std::string>& args);
+
+std::string usage_text();
+
+}  // namespace brenmoor::cli

@@ -1,0 +1,28 @@
+#include "interruption.h"
+
+#include <csignal>
+
+namespace brenmoor::cli {
+namespace {
+
+volatile std::sig_atomic_t interrupt_flag = 0;
+
+extern "C" void on_interrupt(int) {
+    interrupt_flag = 1;
+}
+
+}  // namespace
+
+void install_interrupt_handlers() {
+    struct sigaction action = {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool interrupted() {
+    return interrupt_flag != 0;
+}
+
+}  // namespace brenmoor::cli

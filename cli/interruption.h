@@ -1,0 +1,9 @@
+#pragma once
+
+namespace brenmoor::cli {
+
+// Ctrl+C and SIGTERM only raise a flag; the conversion loop turns it into a cancellation.
+void install_interrupt_handlers();
+bool interrupted();
+
+}  // namespace brenmoor::cli

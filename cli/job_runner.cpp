@@ -1,0 +1,59 @@
+#include "job_runner.h"
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include "brenmoor_core.h"
+#include "interruption.h"
+
+namespace brenmoor::cli {
+namespace {
+
+constexpr std::uint64_t kMaxBytes = 17179869184ull;
+constexpr std::uint64_t kMaxEntries = 100000;
+constexpr auto kTick = std::chrono::milliseconds(100);
+
+struct JobDeleter {
+    void operator()(brenmoor_job* job) const { brenmoor_destroy(job); }
+};
+
+}  // namespace
+
+JobOutcome run_job(const std::string& input, const std::string& output,
+                   const ProgressCallback& progress) {
+    JobOutcome outcome;
+    std::unique_ptr<brenmoor_job, JobDeleter> job(
+        brenmoor_create(input.c_str(), output.c_str(), kMaxBytes, kMaxEntries));
+    if (!job) {
+        outcome.error = "the job could not be created (is the path valid UTF-8?)";
+        return outcome;
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    if (interrupted())
+        brenmoor_cancel(job.get());
+    std::packaged_task<std::int32_t()> task([raw = job.get()] { return brenmoor_run(raw); });
+    std::future<std::int32_t> done = task.get_future();
+    std::thread worker(std::move(task));
+    while (done.wait_for(kTick) != std::future_status::ready) {
+        if (interrupted())
+            brenmoor_cancel(job.get());
+        if (progress)
+            progress(brenmoor_entries(job.get()), brenmoor_bytes(job.get()), elapsed());
+    }
+    worker.join();
+
+    outcome.status = done.get();
+    outcome.error = brenmoor_error(job.get());
+    outcome.entries = brenmoor_entries(job.get());
+    outcome.bytes = brenmoor_bytes(job.get());
+    outcome.seconds = elapsed();
+    return outcome;
+}
+
+}  // namespace brenmoor::cli

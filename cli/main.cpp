@@ -1,0 +1,113 @@
+// brenmoor-convert: converts RAR archives into new ZIP files from the command line.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "conversion_messages.h"
+#include "interruption.h"
+#include "job_runner.h"
+#include "memory_tuning.h"
+#include "progress_text.h"
+
+namespace {
+
+using namespace brenmoor;
+
+constexpr int kUsageError = 64;
+constexpr int kCancelled = 4;
+constexpr char kVersion[] = "0.2.0";
+
+std::string output_beside(const std::string& input) {
+    const std::filesystem::path path(input);
+    return (path.parent_path() / application::output_name(path.filename().string())).string();
+}
+
+// One terminal line rewritten in place; nothing at all when disabled.
+class StatusLine {
+  public:
+    explicit StatusLine(bool enabled) : enabled_(enabled) {}
+    void show(const std::string& text) {
+        if (!enabled_)
+            return;
+        std::fprintf(stderr, "\r\x1b[2K%s", text.c_str());
+        std::fflush(stderr);
+        shown_ = true;
+    }
+    void clear() {
+        if (enabled_ && shown_)
+            std::fprintf(stderr, "\r\x1b[2K");
+        shown_ = false;
+    }
+
+  private:
+    bool enabled_;
+    bool shown_ = false;
+};
+
+void report_failure(const std::string& input, const cli::JobOutcome& outcome) {
+    const auto sentence = application::archive_error(outcome.status);
+    if (sentence) {
+        std::fprintf(stderr, "brenmoor-convert: %s: %.*s (%s)\n", input.c_str(),
+                     static_cast<int>(sentence->size()), sentence->data(), outcome.error.c_str());
+    } else {
+        std::fprintf(stderr, "brenmoor-convert: %s: %s\n", input.c_str(), outcome.error.c_str());
+    }
+}
+
+int convert_all(const cli::CommandLine& line) {
+    const bool verbose = !line.quiet && isatty(STDERR_FILENO) == 1;
+    int exit_status = 0;
+    for (const std::string& input : line.inputs) {
+        if (cli::interrupted())
+            return exit_status != 0 ? exit_status : kCancelled;
+        const std::string output = line.output ? *line.output : output_beside(input);
+        StatusLine status(verbose);
+        const cli::JobOutcome outcome =
+            cli::run_job(input, output, [&](std::uint64_t entries, std::uint64_t bytes, double s) {
+                status.show(cli::progress_text(entries, bytes, s));
+            });
+        status.clear();
+        if (outcome.status == 0) {
+            if (verbose) {
+                std::fprintf(stderr, "%s\n",
+                             cli::summary_text(input, output, outcome.entries, outcome.bytes,
+                                               outcome.seconds)
+                                 .c_str());
+            }
+        } else {
+            report_failure(input, outcome);
+            if (exit_status == 0)
+                exit_status = outcome.status;
+        }
+    }
+    return exit_status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::keep_freed_memory();
+    const cli::CommandLine line =
+        cli::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    switch (line.action) {
+        case cli::CommandLine::Action::Help:
+            std::fputs(cli::usage_text().c_str(), stdout);
+            return 0;
+        case cli::CommandLine::Action::Version:
+            std::printf("brenmoor-convert %s\n", kVersion);
+            return 0;
+        case cli::CommandLine::Action::UsageError:
+            std::fprintf(stderr, "brenmoor-convert: %s\nTry 'brenmoor-convert --help'.\n",
+                         line.error.c_str());
+            return kUsageError;
+        case cli::CommandLine::Action::Convert:
+            break;
+    }
+    cli::install_interrupt_handlers();
+    return convert_all(line);
+}

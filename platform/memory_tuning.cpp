@@ -1,0 +1,19 @@
+#include "memory_tuning.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace brenmoor::platform {
+
+void keep_freed_memory() {
+#if defined(__GLIBC__)
+    // Large enough for a deflate state and a copy buffer; small against the memory budget.
+    constexpr int kKeep = 8 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kKeep);
+    mallopt(M_TRIM_THRESHOLD, kKeep);
+    mallopt(M_TOP_PAD, 1024 * 1024);
+#endif
+}
+
+}  // namespace brenmoor::platform

@@ -1,0 +1,232 @@
+// brenmoor-convert as a user runs it: a process, its exit status, its files and its messages.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "process.h"
+#include "rar_writer.h"
+#include "temp_dir.h"
+#include "zip_reader.h"
+
+namespace brenmoor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = BRENMOOR_CONVERT;
+
+ProcessResult convert_cli(std::vector<std::string> args) {
+    args.insert(args.begin(), kProgram);
+    return run_process(args);
+}
+
+std::string small_rar() {
+    return write_rar5(RarArchive{{directory_entry("d"), file_entry("d/a.txt", "alpha")}});
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class CliTest : public ::testing::Test {
+  protected:
+    TempDir dir_;
+};
+
+TEST_F(CliTest, ConvertsBesideTheInputQuietlyWhenNotATerminal) {
+    write_file(dir_ / "Backup.RAR", small_rar());
+    const ProcessResult result = convert_cli({(dir_ / "Backup.RAR").string()});
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(zip_tree(dir_ / "Backup.zip"),
+              (std::map<std::string, std::string>{{"d/", ""}, {"d/a.txt", "alpha"}}));
+    EXPECT_EQ(read_file(dir_ / "Backup.RAR"), small_rar());
+}
+
+TEST_F(CliTest, OutputOptionNamesTheZip) {
+    write_file(dir_ / "in.rar", small_rar());
+    EXPECT_EQ(
+        convert_cli({"-o", (dir_ / "custom.zip").string(), (dir_ / "in.rar").string()}).exit_code,
+        0);
+    EXPECT_TRUE(fs::exists(dir_ / "custom.zip"));
+    EXPECT_FALSE(fs::exists(dir_ / "in.zip"));
+}
+
+struct RefusalCase {
+    const char* what;
+    std::string bytes;
+    int exit_code;
+    const char* sentence;
+    const char* core_text;
+};
+
+RarEntry encrypted_entry() {
+    RarEntry e = file_entry("secret", "x");
+    e.encrypted = true;
+    return e;
+}
+
+RarEntry symlink_entry() {
+    RarEntry e = file_entry("link", "");
+    e.link = LinkKind::Symlink;
+    e.link_target = "/etc/passwd";
+    return e;
+}
+
+class CliRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(CliRefusalTest, SaysWhyInRussianAndLeavesNothing) {
+    const RefusalCase& c = GetParam();
+    TempDir dir;
+    write_file(dir / "in.rar", c.bytes);
+    const ProcessResult result = convert_cli({(dir / "in.rar").string()});
+    EXPECT_EQ(result.exit_code, c.exit_code) << result.output;
+    EXPECT_TRUE(contains(result.output, c.sentence)) << result.output;
+    EXPECT_TRUE(contains(result.output, c.core_text)) << result.output;
+    EXPECT_FALSE(fs::exists(dir / "in.zip"));
+    EXPECT_EQ(read_file(dir / "in.rar"), c.bytes);
+}
+
+std::string volume_rar() {
+    RarArchive archive{{file_entry("a", "x")}};
+    archive.volume = true;
+    return write_rar4(archive);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, CliRefusalTest,
+    ::testing::Values(
+        RefusalCase{"not a RAR", "plain text, long enough to be probed", 2,
+                    "Этот файл не является поддерживаемым RAR-архивом.",
+                    "Expected a RAR or RAR5 signature"},
+        RefusalCase{"encrypted", write_rar5(RarArchive{{encrypted_entry()}}), 5,
+                    "Архив защищён паролем.", "Password-protected RAR is not supported yet"},
+        RefusalCase{"link", write_rar5(RarArchive{{symlink_entry()}}), 6, "В архиве есть ссылки",
+                    "Links and special files are not supported"},
+        RefusalCase{"damaged", small_rar().substr(0, 40), 7, "Не удалось прочитать архив.",
+                    "Truncated RAR5 archive"},
+        RefusalCase{"volume", volume_rar(), 10, "Многотомные архивы пока не поддерживаются.",
+                    "Multivolume RAR is not supported"}),
+    [](const auto& p) {
+        std::string name = p.param.what;
+        for (char& c : name)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+TEST_F(CliTest, NeverOverwritesAnExistingFile) {
+    write_file(dir_ / "in.rar", small_rar());
+    write_file(dir_ / "in.zip", "keep me");
+    const ProcessResult result = convert_cli({(dir_ / "in.rar").string()});
+    EXPECT_EQ(result.exit_code, 3);
+    EXPECT_TRUE(contains(result.output, "Output already exists; refusing to overwrite it"))
+        << result.output;
+    EXPECT_EQ(read_file(dir_ / "in.zip"), "keep me");
+}
+
+TEST_F(CliTest, GoesOnAfterAFailureAndExitsWithTheFirstFailure) {
+    write_file(dir_ / "a.rar", small_rar());
+    write_file(dir_ / "bad.rar", "not an archive at all, just text");
+    write_file(dir_ / "c.rar", write_rar5(RarArchive{{file_entry("d/../x", "x")}}));
+    write_file(dir_ / "e.rar", small_rar());
+    const ProcessResult result =
+        convert_cli({(dir_ / "a.rar").string(), (dir_ / "bad.rar").string(),
+                     (dir_ / "c.rar").string(), (dir_ / "e.rar").string()});
+    EXPECT_EQ(result.exit_code, 2) << result.output;
+    EXPECT_TRUE(fs::exists(dir_ / "a.zip"));
+    EXPECT_FALSE(fs::exists(dir_ / "bad.zip"));
+    EXPECT_FALSE(fs::exists(dir_ / "c.zip"));
+    EXPECT_TRUE(fs::exists(dir_ / "e.zip"));
+    EXPECT_TRUE(contains(result.output, "Parent traversal in entry path")) << result.output;
+}
+
+struct UsageCase {
+    std::vector<std::string> args;
+    int exit_code;
+    const char* says;
+};
+
+class CliUsageTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CliUsageTest, AnswersAsDebianToolsDo) {
+    const ProcessResult result = convert_cli(GetParam().args);
+    EXPECT_EQ(result.exit_code, GetParam().exit_code) << result.output;
+    EXPECT_TRUE(contains(result.output, GetParam().says)) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CliUsageTest,
+    ::testing::Values(UsageCase{{"--help"}, 0, "Usage: brenmoor-convert"},
+                      UsageCase{{"--version"}, 0, "brenmoor-convert 0.2.0"},
+                      UsageCase{{}, 64, "no input archive given"},
+                      UsageCase{{"-o", "x.zip", "a.rar", "b.rar"}, 64, "one input archive only"},
+                      UsageCase{{"a.rar", "-o"}, 64, "needs a file name"},
+                      UsageCase{{"-o", "x.zip", "-o", "y.zip", "a.rar"}, 64, "once"},
+                      UsageCase{{"--frobnicate", "a.rar"}, 64, "unknown option --frobnicate"}));
+
+std::string shell_quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// script runs the command on a pseudo-terminal.
+ProcessResult run_on_terminal(const std::vector<std::string>& args) {
+    std::string command;
+    for (const std::string& a : args)
+        command += shell_quoted(a) + " ";
+    return run_process({"script", "-qec", command, "/dev/null"});
+}
+
+TEST_F(CliTest, ShowsProgressAndASummaryOnlyOnATerminal) {
+    if (!have_program("script"))
+        GTEST_SKIP() << "script (util-linux) is not installed";
+    write_file(dir_ / "in.rar", small_rar());
+    const ProcessResult shown = run_on_terminal({kProgram, (dir_ / "in.rar").string()});
+    EXPECT_EQ(shown.exit_code, 0) << shown.output;
+    EXPECT_TRUE(contains(shown.output, "готово: ")) << shown.output;
+    EXPECT_TRUE(contains(shown.output, "записей: 2")) << shown.output;
+
+    fs::remove(dir_ / "in.zip");
+    const ProcessResult quiet = run_on_terminal({kProgram, "-q", (dir_ / "in.rar").string()});
+    EXPECT_EQ(quiet.exit_code, 0) << quiet.output;
+    EXPECT_FALSE(contains(quiet.output, "готово")) << quiet.output;
+}
+
+std::string random_bytes(std::size_t size) {
+    std::mt19937 generator(7);
+    std::string out(size, '\0');
+    for (char& c : out)
+        c = static_cast<char>(generator() & 0xFF);
+    return out;
+}
+
+TEST_F(CliTest, InterruptCancelsAndLeavesNoPartialZip) {
+    RarArchive archive;
+    for (int i = 0; i < 6; ++i) {
+        archive.entries.push_back(file_entry("part" + std::to_string(i), random_bytes(8 << 20)));
+    }
+    write_file(dir_ / "big.rar", write_rar5(archive));
+    ChildProcess child({kProgram, (dir_ / "big.rar").string()});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(dir_ / "big.zip") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(fs::exists(dir_ / "big.zip")) << "the conversion never started";
+    child.send_signal(SIGINT);
+    const ProcessResult result = child.wait();
+    EXPECT_EQ(result.exit_code, 4) << result.output;
+    EXPECT_TRUE(contains(result.output, "Conversion cancelled")) << result.output;
+    EXPECT_FALSE(fs::exists(dir_ / "big.zip"));
+}
+
+}  // namespace
+}  // namespace brenmoor::testing
