@@ -1,5 +1,7 @@
 #include "memory_tuning.h"
 
+#include <cstdlib>  // defines __GLIBC__ on glibc systems
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -8,6 +10,9 @@ namespace brenmoor::platform {
 
 void keep_freed_memory() {
 #if defined(__GLIBC__)
+    // Conversions run on worker threads, whose own arenas glibc trims on every free whatever
+    // the threshold; one shared arena keeps the settings below in force for them too.
+    mallopt(M_ARENA_MAX, 1);
     // Large enough for a deflate state and a copy buffer; small against the memory budget.
     constexpr int kKeep = 8 * 1024 * 1024;
     mallopt(M_MMAP_THRESHOLD, kKeep);

@@ -7,6 +7,8 @@ packages=(
   libarchive-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libarchive-tools unzip
+  clang libclang-rt-14-dev
+  time hyperfine gzip
 )
 
 missing=()

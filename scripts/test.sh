@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the whole suite, then the core's tests
-# again under AddressSanitizer + UndefinedBehaviorSanitizer and its concurrency tests under
-# ThreadSanitizer. Exits non-zero when anything failed.
+# Installs what is missing, builds, and runs every test: the core's tests under
+# AddressSanitizer + UndefinedBehaviorSanitizer, its concurrency tests under ThreadSanitizer,
+# a minute of fuzzing, and last the whole suite. Exits non-zero when anything failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh || exit 1
@@ -25,5 +25,12 @@ run_suite "AddressSanitizer + UndefinedBehaviorSanitizer: core" build-asan "core
   -DBRENMOOR_SANITIZE=address,undefined
 TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
   run_suite "ThreadSanitizer: concurrency" build-tsan concurrency -DBRENMOOR_SANITIZE=thread
+echo "== Fuzzing the core for ${BRENMOOR_FUZZ_SECONDS:-60} s"
+./fuzz/run.sh "${BRENMOOR_FUZZ_SECONDS:-60}" >build-fuzz.log 2>&1 || {
+  tail -n 60 build-fuzz.log
+  echo "fuzzing found a fault (full log: build-fuzz.log)"
+  status=1
+}
+grep -E '^Done [0-9]+ runs' build-fuzz.log || true
 run_suite "All tests" build ""
 exit $status

@@ -73,7 +73,7 @@ std::u16string utf16_of(const std::string& utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         const auto b = static_cast<unsigned char>(utf8[i]);
         char32_t cp = 0;
-        int extra = 0;
+        std::size_t extra = 0;
         if (b < 0x80) {
             cp = b;
         } else if (b >= 0xF0) {
@@ -83,9 +83,9 @@ std::u16string utf16_of(const std::string& utf8) {
         } else {
             cp = b & 0x1Fu, extra = 1;
         }
-        for (int k = 1; k <= extra; ++k)
+        for (std::size_t k = 1; k <= extra; ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
-        i += static_cast<std::size_t>(extra) + 1;
+        i += extra + 1;
         if (cp >= 0x10000) {
             out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
             out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));

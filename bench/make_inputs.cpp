@@ -1,0 +1,96 @@
+// Writes the benchmark inputs with the project's fixture writer (stored RAR5 entries):
+//   large.rar        about 150 MiB, half text-like, half random, in 24 files
+//   large.payload    the same entry data back to back, for gzip -6 as a single-core yardstick
+//   small-files.rar  20 000 small text files in 100 folders
+//   flat-10m.rar, flat-1g.rar   random data, for peak memory against archive size
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "rar_writer.h"
+
+namespace fs = std::filesystem;
+using namespace brenmoor::testing;
+
+namespace {
+
+std::mt19937_64 generator(20261215);
+
+std::string random_data(std::size_t size) {
+    std::string out(size, '\0');
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+        const std::uint64_t v = generator();
+        for (int k = 0; k < 8; ++k)
+            out[i + static_cast<std::size_t>(k)] = static_cast<char>(v >> (8 * k));
+    }
+    return out;
+}
+
+std::string text_data(std::size_t size) {
+    static const char* words[] = {"archive", "folder", "the",    "brenmoor", "of", "data",
+                                  "convert", "zip",    "and",    "file",     "42", "lorem",
+                                  "ipsum",   "entry",  "stream", "deflate"};
+    std::string out;
+    out.reserve(size + 16);
+    while (out.size() < size) {
+        out += words[generator() % 16];
+        out += (generator() % 12 == 0) ? '\n' : ' ';
+    }
+    out.resize(size);
+    return out;
+}
+
+void write_large(const fs::path& dir) {
+    RarArchive archive;
+    std::ofstream payload(dir / "large.payload", std::ios::binary);
+    for (int i = 0; i < 24; ++i) {
+        const bool text = i % 2 == 0;
+        std::string data = text ? text_data(6400 * 1024) : random_data(6400 * 1024);
+        payload.write(data.data(), static_cast<std::streamsize>(data.size()));
+        archive.entries.push_back(
+            file_entry((text ? "text/" : "random/") + std::to_string(i) + ".bin", std::move(data)));
+    }
+    write_file(dir / "large.rar", write_rar5(archive));
+}
+
+void write_small_files(const fs::path& dir) {
+    RarArchive archive;
+    for (int folder = 0; folder < 100; ++folder) {
+        archive.entries.push_back(directory_entry("folder" + std::to_string(folder)));
+    }
+    for (int i = 0; i < 20000; ++i) {
+        archive.entries.push_back(
+            file_entry("folder" + std::to_string(i % 100) + "/file" + std::to_string(i) + ".txt",
+                       text_data(512 + generator() % 3584)));
+    }
+    write_file(dir / "small-files.rar", write_rar5(archive));
+}
+
+void write_flat(const fs::path& path, std::size_t megabytes) {
+    RarArchive archive;
+    for (std::size_t i = 0; i < megabytes; i += 64) {
+        archive.entries.push_back(
+            file_entry("part" + std::to_string(i / 64),
+                       random_data(std::min<std::size_t>(64, megabytes - i) << 20)));
+    }
+    write_file(path, write_rar5(archive));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+        return 64;
+    }
+    const fs::path dir = argv[1];
+    fs::create_directories(dir);
+    write_large(dir);
+    write_small_files(dir);
+    write_flat(dir / "flat-10m.rar", 10);
+    write_flat(dir / "flat-1g.rar", 1024);
+    return 0;
+}
