@@ -30,8 +30,7 @@ std::optional<std::string_view> archive_error(std::int32_t code) {
 }
 
 std::string output_name(std::optional<std::string_view> archive_name) {
-    if (!archive_name)
-        return "archive.zip";
+    if (!archive_name) return "archive.zip";
     std::string_view name = *archive_name;
     constexpr std::string_view kRar = ".rar";
     if (name.size() >= kRar.size()) {
@@ -39,8 +38,7 @@ std::string output_name(std::optional<std::string_view> archive_name) {
         const bool is_rar = std::equal(tail.begin(), tail.end(), kRar.begin(), [](char a, char b) {
             return std::tolower(static_cast<unsigned char>(a)) == b;
         });
-        if (is_rar)
-            name.remove_suffix(kRar.size());
+        if (is_rar) name.remove_suffix(kRar.size());
     }
     return std::string(name) + ".zip";
 }

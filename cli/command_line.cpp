@@ -31,8 +31,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             line.quiet = true;
         } else if (arg == "-o" || arg == "--output" || arg.rfind("--output=", 0) == 0 ||
                    arg.rfind("-o", 0) == 0) {
-            if (line.output)
-                return usage_error("-o may be given once");
+            if (line.output) return usage_error("-o may be given once");
             if (arg.rfind("--output=", 0) == 0) {
                 line.output = arg.substr(9);
             } else if (arg.size() > 2 && arg[1] == 'o') {
@@ -42,14 +41,12 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             } else {
                 return usage_error("option " + arg + " needs a file name");
             }
-            if (line.output->empty())
-                return usage_error("the output name is empty");
+            if (line.output->empty()) return usage_error("the output name is empty");
         } else {
             return usage_error("unknown option " + arg);
         }
     }
-    if (line.inputs.empty())
-        return usage_error("no input archive given");
+    if (line.inputs.empty()) return usage_error("no input archive given");
     if (line.output && line.inputs.size() > 1)
         return usage_error("-o takes one input archive only");
     return line;

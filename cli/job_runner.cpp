@@ -35,16 +35,13 @@ JobOutcome run_job(const std::string& input, const std::string& output,
     const auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    if (interrupted())
-        brenmoor_cancel(job.get());
+    if (interrupted()) brenmoor_cancel(job.get());
     std::packaged_task<std::int32_t()> task([raw = job.get()] { return brenmoor_run(raw); });
     std::future<std::int32_t> done = task.get_future();
     std::thread worker(std::move(task));
     while (done.wait_for(kTick) != std::future_status::ready) {
-        if (interrupted())
-            brenmoor_cancel(job.get());
-        if (progress)
-            progress(brenmoor_entries(job.get()), brenmoor_bytes(job.get()), elapsed());
+        if (interrupted()) brenmoor_cancel(job.get());
+        if (progress) progress(brenmoor_entries(job.get()), brenmoor_bytes(job.get()), elapsed());
     }
     worker.join();
 

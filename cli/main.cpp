@@ -32,15 +32,13 @@ class StatusLine {
   public:
     explicit StatusLine(bool enabled) : enabled_(enabled) {}
     void show(const std::string& text) {
-        if (!enabled_)
-            return;
+        if (!enabled_) return;
         std::fprintf(stderr, "\r\x1b[2K%s", text.c_str());
         std::fflush(stderr);
         shown_ = true;
     }
     void clear() {
-        if (enabled_ && shown_)
-            std::fprintf(stderr, "\r\x1b[2K");
+        if (enabled_ && shown_) std::fprintf(stderr, "\r\x1b[2K");
         shown_ = false;
     }
 
@@ -63,8 +61,7 @@ int convert_all(const cli::CommandLine& line) {
     const bool verbose = !line.quiet && isatty(STDERR_FILENO) == 1;
     int exit_status = 0;
     for (const std::string& input : line.inputs) {
-        if (cli::interrupted())
-            return exit_status != 0 ? exit_status : kCancelled;
+        if (cli::interrupted()) return exit_status != 0 ? exit_status : kCancelled;
         const std::string output = line.output ? *line.output : output_beside(input);
         StatusLine status(verbose);
         const cli::JobOutcome outcome =
@@ -81,8 +78,7 @@ int convert_all(const cli::CommandLine& line) {
             }
         } else {
             report_failure(input, outcome);
-            if (exit_status == 0)
-                exit_status = outcome.status;
+            if (exit_status == 0) exit_status = outcome.status;
         }
     }
     return exit_status;

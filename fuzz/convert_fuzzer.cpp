@@ -24,8 +24,7 @@ constexpr std::uint64_t kMaxEntries = 64;
 struct Workspace {
     Workspace() {
         std::string pattern = (fs::temp_directory_path() / "brenmoor-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            abort();
+        if (mkdtemp(pattern.data()) == nullptr) abort();
         dir = pattern;
         input = dir / "input.rar";
         output = dir / "output.zip";
@@ -57,21 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     brenmoor_job* job =
         brenmoor_create(workspace.input.c_str(), workspace.output.c_str(), kMaxBytes, kMaxEntries);
-    if (job == nullptr)
-        abort();
+    if (job == nullptr) abort();
     const int status = brenmoor_run(job);
     const std::string error = brenmoor_error(job);
     const bool output_exists = fs::exists(fs::symlink_status(workspace.output));
-    if (status < 0 || status > 10)
-        broken_promise("status out of range", status, error.c_str());
-    if (status != 0 && output_exists)
-        broken_promise("output left behind", status, error.c_str());
-    if (status == 0 && !output_exists)
-        broken_promise("success without output", status, "");
-    if (status != 0 && error.empty())
-        broken_promise("failure without text", status, "");
-    if (brenmoor_bytes(job) > kMaxBytes)
-        broken_promise("byte limit passed", status, error.c_str());
+    if (status < 0 || status > 10) broken_promise("status out of range", status, error.c_str());
+    if (status != 0 && output_exists) broken_promise("output left behind", status, error.c_str());
+    if (status == 0 && !output_exists) broken_promise("success without output", status, "");
+    if (status != 0 && error.empty()) broken_promise("failure without text", status, "");
+    if (brenmoor_bytes(job) > kMaxBytes) broken_promise("byte limit passed", status, error.c_str());
     brenmoor_destroy(job);
     return 0;
 }

@@ -12,8 +12,7 @@ std::string decimal(int decimals, double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, rounded);
     std::string text(buffer);
-    if (const auto dot = text.find('.'); dot != std::string::npos)
-        text[dot] = ',';
+    if (const auto dot = text.find('.'); dot != std::string::npos) text[dot] = ',';
     return text;
 }
 
@@ -22,12 +21,9 @@ std::string format_bytes(std::int64_t bytes) {
     constexpr std::int64_t kMiB = kKiB * 1024;
     constexpr std::int64_t kGiB = kMiB * 1024;
     const auto n = static_cast<double>(bytes);
-    if (bytes < kKiB)
-        return std::to_string(bytes) + " Б";
-    if (bytes < kMiB)
-        return decimal(1, n / static_cast<double>(kKiB)) + " КиБ";
-    if (bytes < kGiB)
-        return decimal(1, n / static_cast<double>(kMiB)) + " МиБ";
+    if (bytes < kKiB) return std::to_string(bytes) + " Б";
+    if (bytes < kMiB) return decimal(1, n / static_cast<double>(kKiB)) + " КиБ";
+    if (bytes < kGiB) return decimal(1, n / static_cast<double>(kMiB)) + " МиБ";
     return decimal(2, n / static_cast<double>(kGiB)) + " ГиБ";
 }
 

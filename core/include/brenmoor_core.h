@@ -11,13 +11,13 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
-#  if defined(BRENMOOR_CORE_BUILDING)
-#    define BRENMOOR_API __declspec(dllexport)
-#  else
-#    define BRENMOOR_API __declspec(dllimport)
-#  endif
+#if defined(BRENMOOR_CORE_BUILDING)
+#define BRENMOOR_API __declspec(dllexport)
 #else
-#  define BRENMOOR_API __attribute__((visibility("default")))
+#define BRENMOOR_API __declspec(dllimport)
+#endif
+#else
+#define BRENMOOR_API __attribute__((visibility("default")))
 #endif
 
 #ifdef __cplusplus

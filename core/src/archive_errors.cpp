@@ -24,8 +24,7 @@ bool mentions_encryption(std::string text) {
 
 std::string archive_message(struct archive* handle) {
     const char* text = archive_error_string(handle);
-    if (text == nullptr || *text == '\0')
-        return "Archive operation failed";
+    if (text == nullptr || *text == '\0') return "Archive operation failed";
     return text;
 }
 

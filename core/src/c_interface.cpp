@@ -79,8 +79,7 @@ BRENMOOR_API int32_t brenmoor_run(brenmoor_job* job) {
 }
 
 BRENMOOR_API void brenmoor_cancel(brenmoor_job* job) {
-    if (job != nullptr)
-        job->cancel_requested.exchange(true);
+    if (job != nullptr) job->cancel_requested.exchange(true);
 }
 
 BRENMOOR_API uint64_t brenmoor_bytes(brenmoor_job* job) {

@@ -1,5 +1,7 @@
 #include "conversion_pipeline.h"
 
+#include <zlib.h>
+
 #include <filesystem>
 #include <new>
 #include <string>
@@ -13,7 +15,7 @@
 #include "job.h"
 #include "locale_scope.h"
 #include "output_file.h"
-#include "rar5_header_scan.h"
+#include "rar_header_index.h"
 #include "rar_probe.h"
 #include "rar_reader.h"
 #include "zip_writer.h"
@@ -43,16 +45,19 @@ void require_absent_output(const fs::path& output) {
     }
 }
 
-// What libarchive would let through silently: encrypted RAR5 entries and a cut-off chain.
-void refuse_what_rar5_reader_misses(const Job& job) {
-    switch (scan_rar5_headers(job.input_path, job.max_entries)) {
-        case Rar5ScanVerdict::EncryptedEntry:
+// Refuses what libarchive would let through silently: encrypted RAR5 entries and a RAR5
+// header chain cut off before its end. Returns the file headers' facts for later checks.
+std::vector<FileHeaderFacts> index_and_refuse_hidden_faults(const Job& job) {
+    RarHeaderIndex index = index_rar_headers(job);
+    switch (index.verdict) {
+        case RarHeaderIndex::Verdict::EncryptedEntry:
             refuse(RunStatus::Encrypted, "Password-protected RAR is not supported yet");
-        case Rar5ScanVerdict::MissingEndOfArchive:
+        case RarHeaderIndex::Verdict::MissingEndOfArchive:
             refuse(RunStatus::CorruptArchive, "Truncated RAR5 archive");
-        case Rar5ScanVerdict::NoVerdict:
+        case RarHeaderIndex::Verdict::NoVerdict:
             break;
     }
+    return std::move(index.files);
 }
 
 // What one run keeps between entries.
@@ -66,18 +71,17 @@ struct RunState {
 // Streams every entry of the reader into the writer under the job's limits.
 class EntryCopier {
   public:
-    EntryCopier(Job& job, struct archive* reader, struct archive* writer)
-        : job_(job), reader_(reader), writer_(writer) {}
+    EntryCopier(Job& job, struct archive* reader, struct archive* writer,
+                std::vector<FileHeaderFacts> headers)
+        : job_(job), reader_(reader), writer_(writer), headers_(std::move(headers)) {}
 
     void copy_all_entries() {
         struct archive_entry* entry = nullptr;
         for (;;) {
             check_cancelled(job_);
             const int result = archive_read_next_header(reader_, &entry);
-            if (result == ARCHIVE_EOF)
-                return;
-            if (result != ARCHIVE_OK)
-                fail_from_reader(reader_);
+            if (result == ARCHIVE_EOF) return;
+            if (result != ARCHIVE_OK) fail_from_reader(reader_);
             copy_entry(entry);
         }
     }
@@ -90,8 +94,7 @@ class EntryCopier {
         if (archive_read_has_encrypted_entries(reader_) > 0) {
             refuse(RunStatus::Encrypted, "Archive contains encrypted entries");
         }
-        if (archive_read_close(reader_) != ARCHIVE_OK)
-            fail_from_reader(reader_);
+        if (archive_read_close(reader_) != ARCHIVE_OK) fail_from_reader(reader_);
     }
 
   private:
@@ -111,8 +114,7 @@ class EntryCopier {
 
         std::string name = normalize_entry_name(entry);
         if (name.empty()) {
-            if (is_directory)
-                return;
+            if (is_directory) return;
             refuse(RunStatus::UnsupportedEntry, "Empty or duplicate archive entry");
         }
         if (!state_.seen_names.insert(name).second) {
@@ -120,23 +122,23 @@ class EntryCopier {
         }
 
         const std::uint64_t declared = accept_declared_size(entry, is_directory);
-        if (is_directory)
-            name.push_back('/');
+        if (is_directory) name.push_back('/');
         ArchiveEntry output = make_output_entry(entry, name, is_directory, declared);
-        if (archive_write_header(writer_, output.get()) != ARCHIVE_OK)
-            fail_from_writer(writer_);
+        if (archive_write_header(writer_, output.get()) != ARCHIVE_OK) fail_from_writer(writer_);
 
-        const std::uint64_t copied = is_directory ? 0 : copy_data(declared);
-        if (copied != declared)
-            refuse(RunStatus::CorruptArchive, "Truncated archive entry");
-        if (archive_write_finish_entry(writer_) != ARCHIVE_OK)
-            fail_from_writer(writer_);
+        if (!is_directory) {
+            const CopiedData copied = copy_data(declared);
+            if (copied.bytes != declared) {
+                refuse(RunStatus::CorruptArchive, "Truncated archive entry");
+            }
+            verify_checksum(declared, copied.crc);
+        }
+        if (archive_write_finish_entry(writer_) != ARCHIVE_OK) fail_from_writer(writer_);
         job_.entries_written.fetch_add(1);
     }
 
     std::uint64_t accept_declared_size(struct archive_entry* entry, bool is_directory) {
-        if (is_directory)
-            return 0;
+        if (is_directory) return 0;
         const la_int64_t size = archive_entry_size(entry);
         if (size < 0 || static_cast<std::uint64_t>(size) > job_.max_bytes - state_.declared_total) {
             refuse(RunStatus::LimitExceeded, "Uncompressed archive exceeds the size limit");
@@ -148,8 +150,7 @@ class EntryCopier {
     static ArchiveEntry make_output_entry(struct archive_entry* input, const std::string& name,
                                           bool is_directory, std::uint64_t declared) {
         ArchiveEntry output(archive_entry_new());
-        if (!output)
-            throw std::bad_alloc();
+        if (!output) throw std::bad_alloc();
         archive_entry_set_pathname_utf8(output.get(), name.c_str());
         archive_entry_set_filetype(output.get(), is_directory ? AE_IFDIR : AE_IFREG);
         archive_entry_set_perm(output.get(),
@@ -162,27 +163,44 @@ class EntryCopier {
         return output;
     }
 
-    std::uint64_t copy_data(std::uint64_t declared) {
-        std::uint64_t copied = 0;
+    struct CopiedData {
+        std::uint64_t bytes = 0;
+        std::uint32_t crc = 0;
+    };
+
+    CopiedData copy_data(std::uint64_t declared) {
+        CopiedData copied;
         for (;;) {
             check_cancelled(job_);
             const la_ssize_t n =
                 archive_read_data(reader_, state_.copy_buffer.data(), state_.copy_buffer.size());
-            if (n < 0)
-                fail_from_reader(reader_);
-            if (n == 0)
-                return copied;
+            if (n < 0) fail_from_reader(reader_);
+            if (n == 0) return copied;
             const auto count = static_cast<std::uint64_t>(n);
             if (count > job_.max_bytes - job_.bytes_copied.load()) {
                 refuse(RunStatus::LimitExceeded, "Expanded data exceeds the size limit");
             }
-            if (count > declared - copied) {
+            if (count > declared - copied.bytes) {
                 refuse(RunStatus::CorruptArchive, "Entry exceeds its declared size");
             }
             write_all(static_cast<std::size_t>(count));
-            copied += count;
+            copied.bytes += count;
+            copied.crc = static_cast<std::uint32_t>(
+                crc32(copied.crc, reinterpret_cast<const Bytef*>(state_.copy_buffer.data()),
+                      static_cast<uInt>(count)));
             job_.bytes_copied.fetch_add(count);
         }
+    }
+
+    // libarchive checks the CRC of compressed entries but not of stored ones; the header walk
+    // kept every file header's CRC, and the current entry is the header_counter-th of them.
+    void verify_checksum(std::uint64_t declared, std::uint32_t crc) const {
+        const std::uint64_t index = state_.header_counter - 1;
+        if (index >= headers_.size()) return;
+        const FileHeaderFacts& facts = headers_[static_cast<std::size_t>(index)];
+        // A size that differs means the walk and the reader disagree on which header this is.
+        if (facts.unpacked_size != declared || !facts.data_crc) return;
+        if (*facts.data_crc != crc) refuse(RunStatus::CorruptArchive, "File CRC error");
     }
 
     void write_all(std::size_t count) {
@@ -190,8 +208,7 @@ class EntryCopier {
         while (offset < count) {
             const la_ssize_t written =
                 archive_write_data(writer_, state_.copy_buffer.data() + offset, count - offset);
-            if (written <= 0)
-                fail_from_writer(writer_);
+            if (written <= 0) fail_from_writer(writer_);
             offset += static_cast<std::size_t>(written);
         }
     }
@@ -199,6 +216,7 @@ class EntryCopier {
     Job& job_;
     struct archive* reader_;
     struct archive* writer_;
+    std::vector<FileHeaderFacts> headers_;
     RunState state_;
 };
 
@@ -210,17 +228,16 @@ void run_conversion(Job& job) {
     require_regular_input(job.input_path);
     require_absent_output(job.output_path);
     probe_rar(job);
-    refuse_what_rar5_reader_misses(job);
+    std::vector<FileHeaderFacts> headers = index_and_refuse_hidden_faults(job);
 
     ArchiveReader reader = open_rar_reader(job.input_path);
     OutputFile output(job.output_path);
     ArchiveWriter writer = open_zip_writer(output.descriptor());
-    EntryCopier copier(job, reader.get(), writer.get());
+    EntryCopier copier(job, reader.get(), writer.get(), std::move(headers));
 
     copier.copy_all_entries();
     copier.finish_reading();
-    if (archive_write_close(writer.get()) != ARCHIVE_OK)
-        fail_from_writer(writer.get());
+    if (archive_write_close(writer.get()) != ARCHIVE_OK) fail_from_writer(writer.get());
     check_cancelled(job);
     output.flush_and_close();
     output.commit();

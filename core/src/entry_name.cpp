@@ -33,12 +33,10 @@ std::string normalize_entry_path(std::string_view stored) {
         if (component == "..")
             refuse(RunStatus::UnsupportedEntry, "Parent traversal in entry path");
         if (!component.empty() && component != ".") {
-            if (!result.empty())
-                result.push_back('/');
+            if (!result.empty()) result.push_back('/');
             result.append(component);
         }
-        if (end == std::string::npos)
-            break;
+        if (end == std::string::npos) break;
         start = end + 1;
     }
     return result;

@@ -10,8 +10,7 @@ namespace brenmoor::core {
 
 ArchiveReader open_rar_reader(const std::filesystem::path& input) {
     ArchiveReader reader(archive_read_new());
-    if (!reader)
-        throw std::bad_alloc();
+    if (!reader) throw std::bad_alloc();
     // Each only fails when the format is already registered or memory runs out, and the open
     // below reports the latter anyway.
     archive_read_support_filter_none(reader.get());

@@ -27,28 +27,22 @@ std::optional<char32_t> decode_one(std::string_view s, std::size_t& pos) noexcep
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
         value = lead & 0x0Fu;
-        if (lead == 0xE0)
-            low = 0xA0;  // overlong
-        if (lead == 0xED)
-            high = 0x9F;  // surrogates
+        if (lead == 0xE0) low = 0xA0;   // overlong
+        if (lead == 0xED) high = 0x9F;  // surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
         value = lead & 0x07u;
-        if (lead == 0xF0)
-            low = 0x90;  // overlong
-        if (lead == 0xF4)
-            high = 0x8F;  // above U+10FFFF
+        if (lead == 0xF0) low = 0x90;   // overlong
+        if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
     } else {
         return std::nullopt;
     }
-    if (s.size() - pos < length)
-        return std::nullopt;
+    if (s.size() - pos < length) return std::nullopt;
     for (std::size_t i = 1; i < length; ++i) {
         const unsigned char next = byte(pos + i);
         const unsigned char lo = i == 1 ? low : 0x80;
         const unsigned char hi = i == 1 ? high : 0xBF;
-        if (next < lo || next > hi)
-            return std::nullopt;
+        if (next < lo || next > hi) return std::nullopt;
         value = (value << 6) | (next & 0x3Fu);
     }
     pos += length;
@@ -60,8 +54,7 @@ std::optional<char32_t> decode_one(std::string_view s, std::size_t& pos) noexcep
 bool is_valid_utf8(std::string_view bytes) noexcept {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        if (!decode_one(bytes, pos))
-            return false;
+        if (!decode_one(bytes, pos)) return false;
     }
     return true;
 }
@@ -72,8 +65,7 @@ std::optional<std::u16string> utf8_to_utf16(std::string_view bytes) {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         const auto cp = decode_one(bytes, pos);
-        if (!cp)
-            return std::nullopt;
+        if (!cp) return std::nullopt;
         if (*cp < 0x10000) {
             out.push_back(static_cast<char16_t>(*cp));
         } else {

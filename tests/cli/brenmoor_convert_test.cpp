@@ -187,8 +187,7 @@ ProcessResult run_on_terminal(const std::vector<std::string>& args) {
 }
 
 TEST_F(CliTest, ShowsProgressAndASummaryOnlyOnATerminal) {
-    if (!have_program("script"))
-        GTEST_SKIP() << "script (util-linux) is not installed";
+    if (!have_program("script")) GTEST_SKIP() << "script (util-linux) is not installed";
     write_file(dir_ / "in.rar", small_rar());
     const ProcessResult shown = run_on_terminal({kProgram, (dir_ / "in.rar").string()});
     EXPECT_EQ(shown.exit_code, 0) << shown.output;

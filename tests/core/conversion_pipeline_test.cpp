@@ -7,8 +7,13 @@
 #include <map>
 #include <string>
 
+#include <zlib.h>
+
+#include <random>
+
 #include "conversion.h"
 #include "conversion_expectations.h"
+#include "isolated_conversion.h"
 #include "process.h"
 #include "rar_writer.h"
 #include "temp_dir.h"
@@ -118,8 +123,7 @@ TEST_P(PipelineTest, WindowsHostEntriesBecomeOrdinaryFilesAndDirectories) {
 }
 
 TEST_P(PipelineTest, UnzipAcceptsTheResult) {
-    if (!have_program("unzip"))
-        GTEST_SKIP() << "unzip is not installed";
+    if (!have_program("unzip")) GTEST_SKIP() << "unzip is not installed";
     const ConversionResult result =
         run(RarArchive{{directory_entry("a"), file_entry("a/b.txt", std::string(5000, 'b')),
                         file_entry("ünï.txt", "x")}});
@@ -342,8 +346,72 @@ TEST_P(PipelineTest, DataOfDirectoriesIsNeverRead) {
               (std::map<std::string, std::string>{{"d/", ""}, {"d/f", "file"}}));
 }
 
+// libarchive checks the CRC of compressed entries only; stored data must be checked too.
+TEST_P(PipelineTest, DamagedStoredDataIsRefused) {
+    const std::string data = "payload that will be damaged on disk";
+    std::string bytes = build(GetParam(), RarArchive{{file_entry("a.txt", data)}});
+    const std::size_t at = bytes.find(data);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 3] = static_cast<char>(bytes[at + 3] ^ 0x20);
+    write_file(input(), bytes);
+    EXPECT_TRUE(refused_with(convert(input(), output()), 7, "File CRC error", output()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, PipelineTest, ::testing::Values(Format::Rar4, Format::Rar5),
                          [](const auto& p) { return p.param == Format::Rar4 ? "Rar4" : "Rar5"; });
+
+std::size_t raw_deflate_size(const std::string& data, int level) {
+    z_stream stream{};
+    deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, data.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    const std::size_t size = stream.total_out;
+    deflateEnd(&stream);
+    return size;
+}
+
+std::string text_like(std::size_t size) {
+    static const char* words[] = {"archive ", "folder ", "brenmoor ", "data ", "zip\n", "rar "};
+    std::mt19937 generator(5);
+    std::string out;
+    while (out.size() < size)
+        out += words[generator() % 6];
+    return out;
+}
+
+TEST(ZipOptions, FileDataIsDeflatedAtLevelSix) {
+    TempDir dir;
+    const std::string text = text_like(400000);
+    write_file(dir / "in.rar", write_rar5(RarArchive{{file_entry("t.txt", text)}}));
+    ASSERT_EQ(convert(dir / "in.rar", dir / "out.zip").status, 0);
+    const auto entries = read_central_directory(dir / "out.zip");
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_NE(raw_deflate_size(text, 6), raw_deflate_size(text, 9))
+        << "text does not tell levels apart";
+    ASSERT_NE(raw_deflate_size(text, 6), raw_deflate_size(text, 1))
+        << "text does not tell levels apart";
+    EXPECT_EQ(entries[0].compressed_size, raw_deflate_size(text, 6));
+}
+
+// A ZIP that cannot be written completely (here: a file size limit) is a writer failure.
+TEST(WriterFailure, IsAnIoFailureAndLeavesNoZip) {
+    TempDir dir;
+    std::mt19937 generator(9);
+    std::string noise(1 << 20, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(generator() & 0xFF);
+    write_file(dir / "in.rar", write_rar5(RarArchive{{file_entry("noise.bin", noise)}}));
+    const IsolatedOutcome outcome =
+        convert_isolated(dir / "in.rar", dir / "out.zip", std::chrono::seconds(60), 200000);
+    ASSERT_TRUE(outcome.result) << "crashed or hung";
+    EXPECT_EQ(outcome.result->status, 3) << *outcome.result;
+    EXPECT_FALSE(outcome.result->error.empty());
+    EXPECT_FALSE(fs::exists(dir / "out.zip"));
+}
 
 // ---- paths ----
 
@@ -399,6 +467,23 @@ TEST_F(PathTest, OutputThatCannotBeCreatedIsReportedWithTheSystemText) {
     const ConversionResult result = convert(rar_, zip);
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.error, "Cannot create a new output file: No such file or directory");
+}
+
+TEST_F(PathTest, FileSystemErrorsAreIoFailuresWithTheSystemText) {
+    fs::create_symlink(dir_ / "loop", dir_ / "loop");
+    const ConversionResult loop_input = convert(dir_ / "loop", zip_);
+    EXPECT_EQ(loop_input.status, 3);
+    EXPECT_NE(loop_input.error.find("Too many levels of symbolic links"), std::string::npos)
+        << loop_input.error;
+
+    const ConversionResult loop_output = convert(rar_, dir_ / "loop");
+    EXPECT_EQ(loop_output.status, 3);
+    EXPECT_NE(loop_output.error.find("Too many levels of symbolic links"), std::string::npos)
+        << loop_output.error;
+
+    const ConversionResult under_file = convert(rar_, rar_ / "out.zip");
+    EXPECT_EQ(under_file.status, 3);
+    EXPECT_EQ(under_file.error, "Cannot create a new output file: Not a directory");
 }
 
 TEST_F(PathTest, NonRarInputIsRefusedBeforeAnyOutput) {

@@ -33,8 +33,7 @@ std::vector<CorpusFile> corpus_index() {
     std::ifstream index(kCorpus / "INDEX.tsv");
     std::string line;
     while (std::getline(index, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
         CorpusFile file;
         std::string statuses;
@@ -100,8 +99,7 @@ TEST_P(CorpusTest, ConvertsOrRefusesAsExpected) {
         EXPECT_FALSE(fs::exists(output)) << "a refused conversion left its output behind";
         return;
     }
-    if (!have_program("bsdtar"))
-        GTEST_SKIP() << "bsdtar (libarchive-tools) is not installed";
+    if (!have_program("bsdtar")) GTEST_SKIP() << "bsdtar (libarchive-tools) is not installed";
     const fs::path extracted = dir / "extracted";
     fs::create_directory(extracted);
     // Through a pipe, so bsdtar cannot seek to a ZIP stored inside the RAR and read that instead.
@@ -112,8 +110,7 @@ TEST_P(CorpusTest, ConvertsOrRefusesAsExpected) {
 }
 
 TEST(Corpus, IsPresent) {
-    if (!fs::exists(kCorpus / "INDEX.tsv"))
-        GTEST_SKIP() << "no corpus at " << kCorpus;
+    if (!fs::exists(kCorpus / "INDEX.tsv")) GTEST_SKIP() << "no corpus at " << kCorpus;
     EXPECT_FALSE(corpus_index().empty());
 }
 

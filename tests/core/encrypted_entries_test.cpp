@@ -48,8 +48,7 @@ TEST_F(EncryptedEntryTest, Rar4EncryptedEntryIsRefused) {
 
 TEST_F(EncryptedEntryTest, RealRar5EncryptedArchiveIsRefused) {
     const fs::path real = fs::path(BRENMOOR_CORPUS_DIR) / "test_read_format_rar5_encrypted.rar";
-    if (!fs::exists(real))
-        GTEST_SKIP() << "no corpus";
+    if (!fs::exists(real)) GTEST_SKIP() << "no corpus";
     const ConversionResult result = convert(real, zip_);
     EXPECT_TRUE(refused_with(result, 5, kPasswordProtected, zip_));
     EXPECT_EQ(result.bytes, 0u);

@@ -19,10 +19,8 @@ namespace {
 std::atomic<long> countdown{-1};  // allocations left before the one that fails; -1: off
 
 void* allocate(std::size_t size) {
-    if (countdown.load() >= 0 && countdown.fetch_sub(1) == 0)
-        throw std::bad_alloc();
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
+    if (countdown.load() >= 0 && countdown.fetch_sub(1) == 0) throw std::bad_alloc();
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
 
@@ -86,10 +84,24 @@ TEST(OutOfMemory, AnyFailedAllocationEndsTheRunCleanly) {
 }
 
 TEST(OutOfMemory, CreateGivesNullAndLeaksNothing) {
-    countdown = 0;
-    brenmoor_job* job = brenmoor_create("in.rar", "out.zip", 1, 1);
-    countdown = -1;
-    EXPECT_EQ(job, nullptr);
+    // Long paths, so every copy allocates; LeakSanitizer checks that nothing is left behind.
+    const std::string input = "/some/folder/" + std::string(300, 'i') + ".rar";
+    const std::string output = "/other/folder/" + std::string(300, 'o') + ".zip";
+    int failures = 0;
+    for (long nth = 0;; ++nth) {
+        countdown = nth;
+        brenmoor_job* job = brenmoor_create(input.c_str(), output.c_str(), 1, 1);
+        const bool injected = countdown.load() < 0;
+        countdown = -1;
+        if (!injected) {
+            ASSERT_NE(job, nullptr);
+            brenmoor_destroy(job);
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(job, nullptr) << "allocation " << nth;
+    }
+    EXPECT_GE(failures, 3);
 }
 
 }  // namespace

@@ -29,10 +29,8 @@ std::string rar4_main(std::uint16_t flags) {
 std::string rar5_first(std::uint64_t type, std::uint64_t header_flags,
                        std::uint64_t archive_flags) {
     std::string fields = rar5_vint(type) + rar5_vint(header_flags);
-    if (header_flags & 1)
-        fields += rar5_vint(300);
-    if (header_flags & 2)
-        fields += rar5_vint(70000);
+    if (header_flags & 1) fields += rar5_vint(300);
+    if (header_flags & 2) fields += rar5_vint(70000);
     fields += rar5_vint(archive_flags);
     return kRar5Sig + kCrc + rar5_vint(fields.size()) + fields;
 }

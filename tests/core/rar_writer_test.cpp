@@ -24,8 +24,7 @@ RarArchive sample_archive() {
 class RarWriterTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(RarWriterTest, BsdtarListsAndExtractsWhatWasWritten) {
-    if (!have_program("bsdtar"))
-        GTEST_SKIP() << "bsdtar (libarchive-tools) is not installed";
+    if (!have_program("bsdtar")) GTEST_SKIP() << "bsdtar (libarchive-tools) is not installed";
     const bool rar5 = GetParam();
     TempDir dir;
     const auto rar = dir / "sample.rar";

@@ -15,8 +15,7 @@ ConversionResult convert(const std::filesystem::path& input, const std::filesyst
                          std::uint64_t max_bytes, std::uint64_t max_entries) {
     brenmoor_job* job =
         brenmoor_create(input.string().c_str(), output.string().c_str(), max_bytes, max_entries);
-    if (job == nullptr)
-        throw std::runtime_error("brenmoor_create refused the job");
+    if (job == nullptr) throw std::runtime_error("brenmoor_create refused the job");
     ConversionResult result;
     result.status = brenmoor_run(job);
     result.error = brenmoor_error(job);

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,8 +17,7 @@ void write_all(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            return;
+        if (n <= 0) return;
         done += static_cast<std::size_t>(n);
     }
 }
@@ -44,15 +44,19 @@ ConversionResult decode(const std::string& text) {
 }  // namespace
 
 IsolatedOutcome convert_isolated(const std::filesystem::path& input,
-                                 const std::filesystem::path& output, std::chrono::seconds limit) {
+                                 const std::filesystem::path& output, std::chrono::seconds limit,
+                                 std::optional<std::uint64_t> max_file_size) {
     int fds[2];
-    if (pipe(fds) != 0)
-        throw std::runtime_error("pipe failed");
+    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
     const pid_t pid = fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed");
+    if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         close(fds[0]);
+        if (max_file_size) {
+            signal(SIGXFSZ, SIG_IGN);  // an over-long write then fails with EFBIG
+            const rlimit cap{*max_file_size, *max_file_size};
+            setrlimit(RLIMIT_FSIZE, &cap);
+        }
         write_all(fds[1], encode(convert(input, output)));
         _exit(0);
     }
@@ -71,22 +75,18 @@ IsolatedOutcome convert_isolated(const std::filesystem::path& input,
         }
         pollfd p{fds[0], POLLIN, 0};
         const int ready = poll(&p, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            continue;
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) continue;
         char buffer[4096];
         const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         text.append(buffer, static_cast<std::size_t>(n));
     }
     close(fds[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFSIGNALED(status))
-        outcome.signal = WTERMSIG(status);
+    if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
     if (!outcome.timed_out && WIFEXITED(status) && WEXITSTATUS(status) == 0 && !text.empty()) {
         outcome.result = decode(text);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -16,7 +17,10 @@ struct IsolatedOutcome {
     int signal = 0;
 };
 
+// `max_file_size`, when set, caps the size of any file the child writes (RLIMIT_FSIZE), so a
+// test can make writing the ZIP fail.
 IsolatedOutcome convert_isolated(const std::filesystem::path& input,
-                                 const std::filesystem::path& output, std::chrono::seconds limit);
+                                 const std::filesystem::path& output, std::chrono::seconds limit,
+                                 std::optional<std::uint64_t> max_file_size = std::nullopt);
 
 }  // namespace brenmoor::testing

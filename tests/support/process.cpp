@@ -17,8 +17,7 @@ namespace brenmoor::testing {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv) {
     int pipe_fds[2];
-    if (pipe(pipe_fds) != 0)
-        throw std::runtime_error("pipe failed");
+    if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", 0, 0);
@@ -56,8 +55,7 @@ ProcessResult ChildProcess::wait() {
     char buffer[4096];
     ssize_t n = 0;
     while ((n = read(output_fd_, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-        if (n > 0)
-            result.output.append(buffer, static_cast<std::size_t>(n));
+        if (n > 0) result.output.append(buffer, static_cast<std::size_t>(n));
     }
     close(output_fd_);
     output_fd_ = -1;
@@ -75,8 +73,7 @@ ProcessResult run_process(const std::vector<std::string>& argv) {
 
 bool have_program(const std::string& name) {
     const char* path = std::getenv("PATH");
-    if (path == nullptr)
-        return false;
+    if (path == nullptr) return false;
     std::stringstream dirs(path);
     std::string dir;
     while (std::getline(dirs, dir, ':')) {

@@ -24,12 +24,9 @@ std::uint64_t declared(const RarEntry& e) {
 
 // Both formats keep Unix modes for Unix hosts and Windows attribute bits otherwise.
 std::uint32_t attributes_of(const RarEntry& e) {
-    if (e.attributes)
-        return *e.attributes;
-    if (e.host == HostOs::Windows)
-        return e.directory ? 0x10 : 0x20;
-    if (e.link == LinkKind::Symlink)
-        return 0120777;
+    if (e.attributes) return *e.attributes;
+    if (e.host == HostOs::Windows) return e.directory ? 0x10 : 0x20;
+    if (e.link == LinkKind::Symlink) return 0120777;
     return e.directory ? 040755 : 0100644;
 }
 
@@ -118,8 +115,7 @@ std::string rar4_unicode_name(const std::string& utf8) {
 
 bool is_ascii(const std::string& s) {
     for (char c : s) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
     }
     return true;
 }
@@ -133,14 +129,10 @@ std::string rar4_file_block(const RarEntry& e) {
     const bool large = data.size() > 0xFFFFFFFFu || unpacked > 0xFFFFFFFFu;
 
     std::uint16_t flags = kLongBlock | e.rar4_extra_flags;
-    if (e.directory)
-        flags |= kFhdDirectory;
-    if (unicode)
-        flags |= kFhdUnicode;
-    if (e.encrypted)
-        flags |= kFhdPassword | kFhdSalt;
-    if (large)
-        flags |= kFhdLarge;
+    if (e.directory) flags |= kFhdDirectory;
+    if (unicode) flags |= kFhdUnicode;
+    if (e.encrypted) flags |= kFhdPassword | kFhdSalt;
+    if (large) flags |= kFhdLarge;
 
     std::string fields;
     put_le(fields, data.size() & 0xFFFFFFFFu, 4);
@@ -157,8 +149,7 @@ std::string rar4_file_block(const RarEntry& e) {
         put_le(fields, unpacked >> 32, 4);
     }
     fields += name;
-    if (e.encrypted)
-        fields += std::string(8, '\x5A');  // salt
+    if (e.encrypted) fields += std::string(8, '\x5A');  // salt
     return rar4_block(0x74, flags, fields) + data;
 }
 
@@ -199,24 +190,19 @@ std::string rar5_extra(const RarEntry& e) {
 std::string rar5_file_header(const RarEntry& e) {
     const std::string extra = rar5_extra(e);
     std::uint64_t flags = kHfdData;
-    if (!extra.empty())
-        flags |= kHfdExtra;
+    if (!extra.empty()) flags |= kHfdExtra;
 
     std::uint64_t file_flags = 0x0004;  // data CRC present
-    if (e.directory)
-        file_flags |= 0x0001;
-    if (e.mtime)
-        file_flags |= 0x0002;
+    if (e.directory) file_flags |= 0x0001;
+    if (e.mtime) file_flags |= 0x0002;
 
     std::string fields;
-    if (!extra.empty())
-        fields += rar5_vint(extra.size());
+    if (!extra.empty()) fields += rar5_vint(extra.size());
     fields += rar5_vint(e.data.size());
     fields += rar5_vint(file_flags);
     fields += rar5_vint(declared(e));
     fields += rar5_vint(attributes_of(e));
-    if (e.mtime)
-        put_le(fields, *e.mtime, 4);
+    if (e.mtime) put_le(fields, *e.mtime, 4);
     put_le(fields, crc32_of(e.data), 4);
     fields += rar5_vint(0);  // compression: version 0, stored
     fields += rar5_vint(e.host == HostOs::Windows ? 0 : 1);
@@ -233,8 +219,7 @@ std::string rar5_vint(std::uint64_t value) {
     do {
         unsigned char byte = value & 0x7F;
         value >>= 7;
-        if (value != 0)
-            byte |= 0x80;
+        if (value != 0) byte |= 0x80;
         out.push_back(static_cast<char>(byte));
     } while (value != 0);
     return out;
@@ -248,15 +233,12 @@ std::uint32_t crc32_of(const std::string& bytes) {
 std::string write_rar4(const RarArchive& archive) {
     std::string out(kRar4Signature, sizeof kRar4Signature);
     std::uint16_t main_flags = archive.rar4_main_flags;
-    if (archive.volume)
-        main_flags |= 0x0001;
-    if (archive.encrypted_headers)
-        main_flags |= 0x0080;
+    if (archive.volume) main_flags |= 0x0001;
+    if (archive.encrypted_headers) main_flags |= 0x0080;
     out += rar4_block(0x73, main_flags, std::string(6, '\0'));
     for (const RarEntry& e : archive.entries)
         out += rar4_file_block(e);
-    if (archive.end_block)
-        out += rar4_block(0x7B, 0x4000, "");
+    if (archive.end_block) out += rar4_block(0x7B, 0x4000, "");
     return out;
 }
 
@@ -271,8 +253,7 @@ std::string write_rar5(const RarArchive& archive) {
     out += rar5_header(1, 0, rar5_vint(archive.volume ? 0x0001 : 0));
     for (const RarEntry& e : archive.entries)
         out += rar5_file_header(e);
-    if (archive.end_block)
-        out += rar5_header(5, 0, rar5_vint(0));
+    if (archive.end_block) out += rar5_header(5, 0, rar5_vint(0));
     return out;
 }
 
@@ -293,14 +274,12 @@ RarEntry directory_entry(std::string name) {
 void write_file(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path.string());
+    if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path.string());
+    if (!in) throw std::runtime_error("cannot read " + path.string());
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -11,8 +11,7 @@ namespace brenmoor::testing {
 TempDir::TempDir() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "brenmoor-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
 

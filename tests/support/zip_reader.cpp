@@ -13,8 +13,7 @@ namespace brenmoor::testing {
 namespace {
 
 std::uint32_t le(const std::string& s, std::size_t at, int bytes) {
-    if (at + static_cast<std::size_t>(bytes) > s.size())
-        throw std::runtime_error("short ZIP");
+    if (at + static_cast<std::size_t>(bytes) > s.size()) throw std::runtime_error("short ZIP");
     std::uint32_t v = 0;
     for (int i = 0; i < bytes; ++i) {
         v |= static_cast<std::uint32_t>(
@@ -33,8 +32,7 @@ class Utf8ThreadLocale {
   public:
     Utf8ThreadLocale()
         : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr))) {
-        if (utf8_ == nullptr)
-            throw std::runtime_error("no C.UTF-8 locale");
+        if (utf8_ == nullptr) throw std::runtime_error("no C.UTF-8 locale");
         previous_ = uselocale(utf8_);
     }
     ~Utf8ThreadLocale() {
@@ -54,8 +52,7 @@ class Utf8ThreadLocale {
 std::vector<ZipItem> read_zip(const std::filesystem::path& zip) {
     const Utf8ThreadLocale utf8_names;
     // libarchive does not recognise a ZIP that is nothing but its end record.
-    if (read_central_directory(zip).empty())
-        return {};
+    if (read_central_directory(zip).empty()) return {};
     std::unique_ptr<archive, decltype(&archive_read_free)> reader(archive_read_new(),
                                                                   archive_read_free);
     archive_read_support_format_zip_seekable(reader.get());
@@ -92,18 +89,17 @@ std::vector<ZipItem> read_zip(const std::filesystem::path& zip) {
 std::vector<ZipCentralEntry> read_central_directory(const std::filesystem::path& zip) {
     const std::string bytes = read_file(zip);
     const std::size_t eocd = bytes.rfind(std::string("PK\x05\x06", 4));
-    if (eocd == std::string::npos)
-        throw std::runtime_error("no end of central directory");
+    if (eocd == std::string::npos) throw std::runtime_error("no end of central directory");
     const std::uint32_t count = le(bytes, eocd + 10, 2);
     std::size_t at = le(bytes, eocd + 16, 4);
     std::vector<ZipCentralEntry> entries;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (le(bytes, at, 4) != 0x02014b50)
-            throw std::runtime_error("bad central header");
+        if (le(bytes, at, 4) != 0x02014b50) throw std::runtime_error("bad central header");
         ZipCentralEntry e;
         e.flags = static_cast<std::uint16_t>(le(bytes, at + 8, 2));
         e.method = static_cast<std::uint16_t>(le(bytes, at + 10, 2));
         e.crc = le(bytes, at + 16, 4);
+        e.compressed_size = le(bytes, at + 20, 4);
         const std::size_t name_length = le(bytes, at + 28, 2);
         const std::size_t extra_length = le(bytes, at + 30, 2);
         const std::size_t comment_length = le(bytes, at + 32, 2);

@@ -25,6 +25,7 @@ struct ZipCentralEntry {
     std::uint16_t flags = 0;   // general purpose bits; 0x0800 = UTF-8 name
     std::uint16_t method = 0;  // 0 stored, 8 deflate
     std::uint32_t crc = 0;
+    std::uint32_t compressed_size = 0;
 };
 
 std::vector<ZipItem> read_zip(const std::filesystem::path& zip);

@@ -48,8 +48,7 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(brenmoor_bytes(job)), status ? ": " : "",
                 brenmoor_error(job));
     brenmoor_destroy(job);
-    if (status != 0)
-        return 1;
+    if (status != 0) return 1;
     for (const ZipItem& item : read_zip(zip)) {
         std::printf("  %04o %8zu  %s\n", item.perm, item.data.size(), item.name.c_str());
     }

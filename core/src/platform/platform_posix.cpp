@@ -11,9 +11,14 @@
 namespace brenmoor::core::platform {
 
 bool switch_thread_to_utf8(SavedLocale& saved) {
-    locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    if (utf8 == nullptr)
+    // Only the character type changes; every other category stays as the thread had it.
+    locale_t base = duplocale(uselocale(static_cast<locale_t>(nullptr)));
+    if (base == nullptr) return false;
+    locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", base);
+    if (utf8 == nullptr) {
+        freelocale(base);
         return false;
+    }
     locale_t previous = uselocale(utf8);
     if (previous == nullptr) {
         freelocale(utf8);
@@ -25,8 +30,7 @@ bool switch_thread_to_utf8(SavedLocale& saved) {
 }
 
 void restore_thread_locale(SavedLocale& saved) noexcept {
-    if (saved.utf8 == nullptr)
-        return;
+    if (saved.utf8 == nullptr) return;
     uselocale(saved.previous);
     freelocale(saved.utf8);
     saved = SavedLocale{};
@@ -60,8 +64,7 @@ std::string error_text(int errnum) {
 #if defined(__GLIBC__) && defined(_GNU_SOURCE)
     return std::string(::strerror_r(errnum, buffer, sizeof buffer));
 #else
-    if (::strerror_r(errnum, buffer, sizeof buffer) != 0)
-        return "Unknown error";
+    if (::strerror_r(errnum, buffer, sizeof buffer) != 0) return "Unknown error";
     return std::string(buffer);
 #endif
 }

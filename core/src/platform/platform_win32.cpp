@@ -57,8 +57,7 @@ bool close_file(int fd) noexcept {
 
 std::string error_text(int errnum) {
     char buffer[256] = {};
-    if (strerror_s(buffer, sizeof buffer, errnum) != 0)
-        return "Unknown error";
+    if (strerror_s(buffer, sizeof buffer, errnum) != 0) return "Unknown error";
     return std::string(buffer);
 }
 
