@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Compares brenmoor-convert with bsdtar's own RAR-to-ZIP conversion of the same archives, in
+# alternating rounds, and prints a Markdown table of median wall times, their ratio and peak
+# memory. Also times gzip -6 over the large archive's bytes (the single-core deflate yardstick)
+# and brenmoor-convert's peak memory for a 10 MB and a 1 GB archive.
+#   bench/run.sh            ROUNDS=5 by default; inputs are written once into build-bench/inputs
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${ROUNDS:-5}
+
+./scripts/install-deps.sh
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-bench --target brenmoor-convert make_bench_inputs >/dev/null
+inputs=build-bench/inputs
+[ -f "$inputs/flat-1g.rar" ] || build-bench/bench/make_bench_inputs "$inputs"
+convert=build-bench/cli/brenmoor-convert
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+max() { sort -n | tail -n 1; }
+
+# run_timed LABEL COMMAND...: appends "seconds max_rss_kib" to $work/LABEL
+run_timed() {
+  local label=$1
+  shift
+  rm -f "$work/out.zip"
+  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1
+  cat "$work/time" >>"$work/$label"
+}
+
+bsdtar_zip() {
+  bsdtar --format zip --options zip:compression=deflate,zip:compression-level=6,zip:hdrcharset=UTF-8 \
+    -cf "$work/out.zip" "@$1"
+}
+
+compare() {  # compare NAME RAR
+  local name=$1 rar=$2
+  rm -f "$work/brenmoor" "$work/bsdtar"
+  for round in $(seq "$rounds"); do
+    if [ $((round % 2)) -eq 1 ]; then
+      run_timed brenmoor "$convert" -q -o "$work/out.zip" "$rar"
+      run_timed bsdtar bsdtar_zip "$rar"
+    else
+      run_timed bsdtar bsdtar_zip "$rar"
+      run_timed brenmoor "$convert" -q -o "$work/out.zip" "$rar"
+    fi
+  done
+  local ours theirs ours_mem theirs_mem size
+  ours=$(cut -d' ' -f1 "$work/brenmoor" | median)
+  theirs=$(cut -d' ' -f1 "$work/bsdtar" | median)
+  ours_mem=$(cut -d' ' -f2 "$work/brenmoor" | max)
+  theirs_mem=$(cut -d' ' -f2 "$work/bsdtar" | max)
+  size=$(stat -c %s "$rar")
+  last_ours=$ours
+  awk -v n="$name" -v s="$size" -v a="$ours" -v b="$theirs" -v am="$ours_mem" -v bm="$theirs_mem" \
+    'BEGIN { printf "| %s | %.1f MiB | %.3f | %.3f | %.2f | %.1f | %.1f |\n", n, s/1048576, a, b, (b > 0 ? a/b : 0), am/1024, bm/1024 }'
+}
+
+echo "Machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GiB", $2/1048576}' /proc/meminfo), $(uname -sr); $(date -u +%Y-%m-%d); $rounds rounds"
+echo
+echo "| input | size | brenmoor-convert s | bsdtar s | ratio | brenmoor peak MiB | bsdtar peak MiB |"
+echo "|---|---|---|---|---|---|---|"
+compare "large (text + random)" "$inputs/large.rar"
+large_ours=$last_ours
+compare "20 000 small files" "$inputs/small-files.rar"
+if [ -f ../shared/corpus/INDEX.tsv ]; then
+  while IFS=$'\t' read -r file statuses _; do
+    case "$file" in \#*|"") continue ;; esac
+    [ "$statuses" = "0" ] && compare "corpus: $file" "../shared/corpus/$file"
+  done <../shared/corpus/INDEX.tsv
+fi
+
+echo
+rm -f "$work/gzip"
+for _ in $(seq "$rounds"); do
+  /usr/bin/time -f "%e %M" -o "$work/time" gzip -6 -c "$inputs/large.payload" >/dev/null
+  cat "$work/time" >>"$work/gzip"
+done
+gzip_s=$(cut -d' ' -f1 "$work/gzip" | median)
+awk -v g="$gzip_s" -v b="$large_ours" \
+  'BEGIN { printf "gzip -6 over the large archive'"'"'s bytes: %.3f s; brenmoor-convert / gzip = %.2f\n", g, b/g }'
+
+echo
+echo "| archive | brenmoor-convert peak MiB |"
+echo "|---|---|"
+for flat in flat-10m flat-1g; do
+  rm -f "$work/flat"
+  run_timed flat "$convert" -q -o "$work/out.zip" "$inputs/$flat.rar"
+  awk -v n="$flat" -v m="$(cut -d' ' -f2 "$work/flat")" 'BEGIN { printf "| %s | %.1f |\n", n, m/1024 }'
+done
