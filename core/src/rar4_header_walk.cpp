@@ -49,8 +49,8 @@ std::optional<Header> read_header(WindowedFile& file, std::uint64_t offset, std:
     header.size = size;
     const bool is_file = header.type == kFileHeader;
     const bool has_data = (flags & kLongBlockFlag) || is_file || header.type == kServiceHeader;
-    const std::size_t minimum =
-        kBaseHeaderSize + (has_data ? 4 : 0) + (is_file ? kFileFieldsSize : 0);
+    // A file header's packed size is its data-size field, the first of its fixed fields.
+    const std::size_t minimum = kBaseHeaderSize + (is_file ? kFileFieldsSize : (has_data ? 4 : 0));
     if (size < minimum) return std::nullopt;
 
     const auto whole = file.read(offset, size, prefetch);

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "failure.h"
+#include "job.h"
+#include "rar_header_index.h"
+#include "rar_writer.h"
+#include "temp_dir.h"
+
+namespace brenmoor::core {
+namespace {
+
+using testing::RarArchive;
+using testing::RarEntry;
+using Verdict = RarHeaderIndex::Verdict;
+
+enum class Format { Rar4, Rar5 };
+
+std::string build(Format format, const RarArchive& archive) {
+    return format == Format::Rar4 ? testing::write_rar4(archive) : testing::write_rar5(archive);
+}
+
+class HeaderIndexTest : public ::testing::TestWithParam<Format> {
+  protected:
+    RarHeaderIndex index(const std::string& bytes, std::uint64_t max_entries = 1000) {
+        job_.input_path = dir_ / "in.rar";
+        job_.max_entries = max_entries;
+        testing::write_file(job_.input_path, bytes);
+        return index_rar_headers(job_);
+    }
+    testing::TempDir dir_;
+    Job job_;
+};
+
+// Short and long names, a directory, an empty file and an entry larger than the read window.
+RarArchive mixed_archive() {
+    return RarArchive{{testing::file_entry("a", "x"), testing::directory_entry("d"),
+                       testing::file_entry("d/empty", ""),
+                       testing::file_entry("big.bin", std::string(200000, 'b')),
+                       testing::file_entry("a rather long name/with folders/file.txt", "text")}};
+}
+
+TEST_P(HeaderIndexTest, DescribesEveryFileHeaderInOrder) {
+    const RarArchive archive = mixed_archive();
+    const RarHeaderIndex result = index(build(GetParam(), archive));
+    EXPECT_EQ(result.verdict, Verdict::NoVerdict);
+    ASSERT_EQ(result.files.size(), archive.entries.size());
+    for (std::size_t i = 0; i < archive.entries.size(); ++i) {
+        SCOPED_TRACE(archive.entries[i].name);
+        EXPECT_EQ(result.files[i].unpacked_size, archive.entries[i].data.size());
+        ASSERT_TRUE(result.files[i].data_crc.has_value());
+        EXPECT_EQ(*result.files[i].data_crc, testing::crc32_of(archive.entries[i].data));
+    }
+}
+
+TEST_P(HeaderIndexTest, StopsAtTheEntryLimit) {
+    EXPECT_EQ(index(build(GetParam(), mixed_archive()), 2).files.size(), 2u);
+}
+
+TEST_P(HeaderIndexTest, StopsQuietlyAtADamagedHeader) {
+    std::string bytes = build(GetParam(), mixed_archive());
+    const std::size_t name_at = bytes.find("big.bin");
+    ASSERT_NE(name_at, std::string::npos);
+    bytes[name_at] = 'B';  // the header's CRC no longer matches
+    const RarHeaderIndex result = index(bytes);
+    EXPECT_EQ(result.verdict, Verdict::NoVerdict);
+    EXPECT_EQ(result.files.size(), 3u);
+}
+
+TEST_P(HeaderIndexTest, HonoursCancellation) {
+    job_.cancel_requested = true;
+    EXPECT_THROW(index(build(GetParam(), mixed_archive())), Failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, HeaderIndexTest, ::testing::Values(Format::Rar4, Format::Rar5),
+                         [](const auto& p) { return p.param == Format::Rar4 ? "Rar4" : "Rar5"; });
+
+TEST(HeaderIndexVerdicts, Rar5EncryptionAndTruncationAreFound) {
+    testing::TempDir dir;
+    Job job;
+    job.input_path = dir / "in.rar";
+    job.max_entries = 100;
+    RarEntry secret = testing::file_entry("secret", "data");
+    secret.encrypted = true;
+    testing::write_file(job.input_path,
+                        testing::write_rar5(RarArchive{{testing::file_entry("a", "1"), secret}}));
+    EXPECT_EQ(index_rar_headers(job).verdict, Verdict::EncryptedEntry);
+
+    RarArchive cut{{testing::file_entry("a", "1")}};
+    cut.end_block = false;
+    testing::write_file(job.input_path, testing::write_rar5(cut));
+    EXPECT_EQ(index_rar_headers(job).verdict, Verdict::MissingEndOfArchive);
+
+    // Older RAR versions wrote no end block: not a verdict for RAR 1.5-4.x.
+    testing::write_file(job.input_path, testing::write_rar4(cut));
+    const RarHeaderIndex rar4 = index_rar_headers(job);
+    EXPECT_EQ(rar4.verdict, Verdict::NoVerdict);
+    EXPECT_EQ(rar4.files.size(), 1u);
+}
+
+}  // namespace
+}  // namespace brenmoor::core
