@@ -3,12 +3,16 @@
 //   large.payload    the same entry data back to back, for gzip -6 as a single-core yardstick
 //   small-files.rar  20 000 small text files in 100 folders
 //   flat-10m.rar, flat-1g.rar   random data, for peak memory against archive size
+// With --zip64 it writes only zip64.rar instead: one 4.5 GiB entry and 70 000 small ones, the
+// shape that needs ZIP64 in the result (streamed, never held in memory).
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+
+#include <zlib.h>
 
 #include "rar_writer.h"
 
@@ -79,11 +83,42 @@ void write_flat(const fs::path& path, std::size_t megabytes) {
     write_file(path, write_rar5(archive));
 }
 
+void write_zip64(const fs::path& path) {
+    constexpr std::uint64_t kHugeSize = 4608ull << 20;  // 4.5 GiB
+    const std::string block = text_data(1 << 20);
+    const auto blocks = kHugeSize / block.size();
+    uLong crc = 0;
+    for (std::uint64_t i = 0; i < blocks; ++i) {
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(block.data()),
+                    static_cast<uInt>(block.size()));
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    RarArchive archive;
+    out << rar5_archive_head(archive);
+    RarEntry huge = file_entry("huge/text.bin", "");
+    out << rar5_stored_header(huge, kHugeSize, static_cast<std::uint32_t>(crc));
+    for (std::uint64_t i = 0; i < blocks; ++i) {
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    for (int i = 0; i < 70000; ++i) {
+        const std::string data = std::to_string(i);
+        out << rar5_stored_header(file_entry("many/" + std::to_string(i), data), data.size(),
+                                  crc32_of(data))
+            << data;
+    }
+    out << rar5_end_block();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--zip64") {
+        fs::create_directories(argv[2]);
+        write_zip64(fs::path(argv[2]) / "zip64.rar");
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--zip64] DIR\n", argv[0]);
         return 64;
     }
     const fs::path dir = argv[1];

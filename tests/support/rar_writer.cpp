@@ -188,28 +188,7 @@ std::string rar5_extra(const RarEntry& e) {
 }
 
 std::string rar5_file_header(const RarEntry& e) {
-    const std::string extra = rar5_extra(e);
-    std::uint64_t flags = kHfdData;
-    if (!extra.empty()) flags |= kHfdExtra;
-
-    std::uint64_t file_flags = 0x0004;  // data CRC present
-    if (e.directory) file_flags |= 0x0001;
-    if (e.mtime) file_flags |= 0x0002;
-
-    std::string fields;
-    if (!extra.empty()) fields += rar5_vint(extra.size());
-    fields += rar5_vint(e.data.size());
-    fields += rar5_vint(file_flags);
-    fields += rar5_vint(declared(e));
-    fields += rar5_vint(attributes_of(e));
-    if (e.mtime) put_le(fields, *e.mtime, 4);
-    put_le(fields, crc32_of(e.data), 4);
-    fields += rar5_vint(0);  // compression: version 0, stored
-    fields += rar5_vint(e.host == HostOs::Windows ? 0 : 1);
-    fields += rar5_vint(e.name.size());
-    fields += e.name;
-    fields += extra;
-    return rar5_header(2, flags, fields) + e.data;
+    return rar5_stored_header(e, e.data.size(), crc32_of(e.data)) + e.data;
 }
 
 }  // namespace
@@ -242,7 +221,7 @@ std::string write_rar4(const RarArchive& archive) {
     return out;
 }
 
-std::string write_rar5(const RarArchive& archive) {
+std::string rar5_archive_head(const RarArchive& archive) {
     std::string out(kRar5Signature, sizeof kRar5Signature);
     if (archive.encrypted_headers) {
         std::string fields = rar5_vint(0) + rar5_vint(0x0001);
@@ -250,10 +229,43 @@ std::string write_rar5(const RarArchive& archive) {
         fields += std::string(16, '\x44') + std::string(12, '\x55');
         out += rar5_header(4, 0, fields);
     }
-    out += rar5_header(1, 0, rar5_vint(archive.volume ? 0x0001 : 0));
+    return out + rar5_header(1, 0, rar5_vint(archive.volume ? 0x0001 : 0));
+}
+
+std::string rar5_stored_header(const RarEntry& e, std::uint64_t data_size, std::uint32_t data_crc) {
+    const std::string extra = rar5_extra(e);
+    std::uint64_t flags = kHfdData;
+    if (!extra.empty()) flags |= kHfdExtra;
+
+    std::uint64_t file_flags = 0x0004;  // data CRC present
+    if (e.directory) file_flags |= 0x0001;
+    if (e.mtime) file_flags |= 0x0002;
+
+    std::string fields;
+    if (!extra.empty()) fields += rar5_vint(extra.size());
+    fields += rar5_vint(data_size);
+    fields += rar5_vint(file_flags);
+    fields += rar5_vint(e.declared_size.value_or(data_size));
+    fields += rar5_vint(attributes_of(e));
+    if (e.mtime) put_le(fields, *e.mtime, 4);
+    put_le(fields, data_crc, 4);
+    fields += rar5_vint(0);  // compression: version 0, stored
+    fields += rar5_vint(e.host == HostOs::Windows ? 0 : 1);
+    fields += rar5_vint(e.name.size());
+    fields += e.name;
+    fields += extra;
+    return rar5_header(2, flags, fields);
+}
+
+std::string rar5_end_block() {
+    return rar5_header(5, 0, rar5_vint(0));
+}
+
+std::string write_rar5(const RarArchive& archive) {
+    std::string out = rar5_archive_head(archive);
     for (const RarEntry& e : archive.entries)
         out += rar5_file_header(e);
-    if (archive.end_block) out += rar5_header(5, 0, rar5_vint(0));
+    if (archive.end_block) out += rar5_end_block();
     return out;
 }
 

@@ -50,6 +50,14 @@ RarEntry directory_entry(std::string name);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 std::string read_file(const std::filesystem::path& path);
 
+// The pieces of a RAR5 archive, for writers that stream entry data too large to hold in memory:
+// head (signature and main header), then per entry a stored header followed by its data bytes,
+// then the end block. The entry's own data is ignored here; the size and CRC are given.
+std::string rar5_archive_head(const RarArchive& archive);
+std::string rar5_stored_header(const RarEntry& entry, std::uint64_t data_size,
+                               std::uint32_t data_crc);
+std::string rar5_end_block();
+
 // The RAR5 variable-length integer encoding, for tests that build headers by hand.
 std::string rar5_vint(std::uint64_t value);
 std::uint32_t crc32_of(const std::string& bytes);
