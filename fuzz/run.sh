@@ -20,6 +20,9 @@ if [ -d ../shared/corpus ]; then
 fi
 
 cd "$build"
+# A crafted size can make libarchive ask malloc for nearly 2^64 bytes; the real allocator then
+# returns null and libarchive reports an error, so the sanitizer must answer the same way.
+export ASAN_OPTIONS="allocator_may_return_null=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 # Each run writes and flushes a ZIP; on tmpfs the flush costs nothing and runs go far faster.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 # -timeout: any single conversion over 10 s counts as a hang.
