@@ -29,10 +29,8 @@ run_timed() {
   cat "$work/time" >>"$work/$label"
 }
 
-bsdtar_zip() {
-  bsdtar --format zip --options zip:compression=deflate,zip:compression-level=6,zip:hdrcharset=UTF-8 \
-    -cf "$work/out.zip" "@$1"
-}
+bsdtar_zip=(bsdtar --format zip
+  --options zip:compression=deflate,zip:compression-level=6,zip:hdrcharset=UTF-8 -cf "$work/out.zip")
 
 compare() {  # compare NAME RAR
   local name=$1 rar=$2
@@ -40,9 +38,9 @@ compare() {  # compare NAME RAR
   for round in $(seq "$rounds"); do
     if [ $((round % 2)) -eq 1 ]; then
       run_timed brenmoor "$convert" -q -o "$work/out.zip" "$rar"
-      run_timed bsdtar bsdtar_zip "$rar"
+      run_timed bsdtar "${bsdtar_zip[@]}" "@$rar"
     else
-      run_timed bsdtar bsdtar_zip "$rar"
+      run_timed bsdtar "${bsdtar_zip[@]}" "@$rar"
       run_timed brenmoor "$convert" -q -o "$work/out.zip" "$rar"
     fi
   done
