@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <unordered_set>
@@ -127,11 +128,14 @@ class EntryCopier {
         if (archive_write_header(writer_, output.get()) != ARCHIVE_OK) fail_from_writer(writer_);
 
         if (!is_directory) {
-            const CopiedData copied = copy_data(declared);
+            const std::optional<std::uint32_t> expected_crc = stored_entry_crc(declared);
+            const CopiedData copied = copy_data(declared, expected_crc.has_value());
             if (copied.bytes != declared) {
                 refuse(RunStatus::CorruptArchive, "Truncated archive entry");
             }
-            verify_checksum(declared, copied.crc);
+            if (expected_crc && *expected_crc != copied.crc) {
+                refuse(RunStatus::CorruptArchive, "File CRC error");
+            }
         }
         if (archive_write_finish_entry(writer_) != ARCHIVE_OK) fail_from_writer(writer_);
         job_.entries_written.fetch_add(1);
@@ -168,7 +172,7 @@ class EntryCopier {
         std::uint32_t crc = 0;
     };
 
-    CopiedData copy_data(std::uint64_t declared) {
+    CopiedData copy_data(std::uint64_t declared, bool with_crc) {
         CopiedData copied;
         for (;;) {
             check_cancelled(job_);
@@ -185,22 +189,24 @@ class EntryCopier {
             }
             write_all(static_cast<std::size_t>(count));
             copied.bytes += count;
-            copied.crc = static_cast<std::uint32_t>(
-                crc32(copied.crc, reinterpret_cast<const Bytef*>(state_.copy_buffer.data()),
-                      static_cast<uInt>(count)));
+            if (with_crc) {
+                copied.crc = static_cast<std::uint32_t>(
+                    crc32(copied.crc, reinterpret_cast<const Bytef*>(state_.copy_buffer.data()),
+                          static_cast<uInt>(count)));
+            }
             job_.bytes_copied.fetch_add(count);
         }
     }
 
     // libarchive checks the CRC of compressed entries but not of stored ones; the header walk
-    // kept every file header's CRC, and the current entry is the header_counter-th of them.
-    void verify_checksum(std::uint64_t declared, std::uint32_t crc) const {
+    // kept each file header's CRC, and the current entry is the header_counter-th of them.
+    std::optional<std::uint32_t> stored_entry_crc(std::uint64_t declared) const {
         const std::uint64_t index = state_.header_counter - 1;
-        if (index >= headers_.size()) return;
+        if (index >= headers_.size()) return std::nullopt;
         const FileHeaderFacts& facts = headers_[static_cast<std::size_t>(index)];
         // A size that differs means the walk and the reader disagree on which header this is.
-        if (facts.unpacked_size != declared || !facts.data_crc) return;
-        if (*facts.data_crc != crc) refuse(RunStatus::CorruptArchive, "File CRC error");
+        if (!facts.stored || facts.unpacked_size != declared) return std::nullopt;
+        return facts.data_crc;
     }
 
     void write_all(std::size_t count) {

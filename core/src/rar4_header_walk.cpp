@@ -16,6 +16,7 @@ constexpr unsigned kServiceHeader = 0x7A;
 constexpr unsigned kEndHeader = 0x7B;
 constexpr unsigned kLongBlockFlag = 0x8000;
 constexpr unsigned kLargeFileFlag = 0x0100;
+constexpr unsigned char kStoreMethod = 0x30;
 constexpr std::size_t kBaseHeaderSize = 7;
 // Fixed part of a file header: sizes, host, CRC, time, versions, name size, attributes.
 constexpr std::size_t kFileFieldsSize = 25;
@@ -64,6 +65,7 @@ std::optional<Header> read_header(WindowedFile& file, std::uint64_t offset, std:
         FileHeaderFacts facts;
         facts.unpacked_size = little_endian(*whole, 11, 4);
         facts.data_crc = static_cast<std::uint32_t>(little_endian(*whole, 16, 4));
+        facts.stored = static_cast<unsigned char>((*whole)[25]) == kStoreMethod;
         if (flags & kLargeFileFlag) {
             if (size < kBaseHeaderSize + kFileFieldsSize + 8) return std::nullopt;
             header.data_size |= little_endian(*whole, 32, 4) << 32;

@@ -104,6 +104,9 @@ std::optional<FileHeaderFacts> file_facts(Fields& fields) {
         facts.data_crc = fields.u32();
         if (!facts.data_crc) return std::nullopt;
     }
+    const auto compression = fields.vint();
+    if (!compression) return std::nullopt;
+    facts.stored = ((*compression >> 7) & 0x7) == 0;
     return facts;
 }
 

@@ -13,7 +13,8 @@ class WindowedFile;
 // file header, so the n-th entry it reads is described by the n-th element.
 struct FileHeaderFacts {
     std::uint64_t unpacked_size = 0;
-    std::optional<std::uint32_t> data_crc;  // CRC32 of the unpacked data, when stored
+    std::optional<std::uint32_t> data_crc;  // CRC32 of the unpacked data, when the header has it
+    bool stored = false;                    // data kept uncompressed
 };
 
 // libarchive 3.6 neither reports encrypted RAR5 entries, nor notices a RAR5 header chain cut

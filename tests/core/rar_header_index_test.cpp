@@ -52,6 +52,7 @@ TEST_P(HeaderIndexTest, DescribesEveryFileHeaderInOrder) {
         EXPECT_EQ(result.files[i].unpacked_size, archive.entries[i].data.size());
         ASSERT_TRUE(result.files[i].data_crc.has_value());
         EXPECT_EQ(*result.files[i].data_crc, testing::crc32_of(archive.entries[i].data));
+        EXPECT_TRUE(result.files[i].stored);
     }
 }
 
@@ -98,6 +99,30 @@ TEST(HeaderIndexVerdicts, Rar5EncryptionAndTruncationAreFound) {
     const RarHeaderIndex rar4 = index_rar_headers(job);
     EXPECT_EQ(rar4.verdict, Verdict::NoVerdict);
     EXPECT_EQ(rar4.files.size(), 1u);
+}
+
+}  // namespace
+}  // namespace brenmoor::core
+
+namespace brenmoor::core {
+namespace {
+
+// Compressed entries are left to libarchive's own CRC check.
+TEST(HeaderIndexRealArchives, CompressedEntriesAreNotMarkedStored) {
+    const std::filesystem::path corpus = BRENMOOR_CORPUS_DIR;
+    for (const char* name :
+         {"test_read_format_rar5_compressed.rar", "test_read_format_rar_binary_data.rar"}) {
+        if (!std::filesystem::exists(corpus / name)) GTEST_SKIP() << "no corpus";
+        Job job;
+        job.input_path = corpus / name;
+        job.max_entries = 100;
+        const RarHeaderIndex result = index_rar_headers(job);
+        ASSERT_FALSE(result.files.empty()) << name;
+        for (const FileHeaderFacts& facts : result.files) {
+            EXPECT_FALSE(facts.stored) << name;
+            EXPECT_TRUE(facts.data_crc.has_value()) << name;
+        }
+    }
 }
 
 }  // namespace
