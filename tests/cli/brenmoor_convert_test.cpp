@@ -6,13 +6,13 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
-#include <random>
 #include <string>
 #include <thread>
 
 #include "process.h"
 #include "rar_writer.h"
 #include "temp_dir.h"
+#include "test_data.h"
 #include "zip_reader.h"
 
 namespace brenmoor::testing {
@@ -200,18 +200,11 @@ TEST_F(CliTest, ShowsProgressAndASummaryOnlyOnATerminal) {
     EXPECT_FALSE(contains(quiet.output, "готово")) << quiet.output;
 }
 
-std::string random_bytes(std::size_t size) {
-    std::mt19937 generator(7);
-    std::string out(size, '\0');
-    for (char& c : out)
-        c = static_cast<char>(generator() & 0xFF);
-    return out;
-}
-
 TEST_F(CliTest, InterruptCancelsAndLeavesNoPartialZip) {
     RarArchive archive;
     for (int i = 0; i < 6; ++i) {
-        archive.entries.push_back(file_entry("part" + std::to_string(i), random_bytes(8 << 20)));
+        archive.entries.push_back(file_entry("part" + std::to_string(i),
+                                             random_bytes(8 << 20, static_cast<unsigned>(i))));
     }
     write_file(dir_ / "big.rar", write_rar5(archive));
     ChildProcess child({kProgram, (dir_ / "big.rar").string()});

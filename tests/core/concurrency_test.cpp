@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <thread>
 
@@ -13,29 +12,22 @@
 #include "conversion.h"
 #include "rar_writer.h"
 #include "temp_dir.h"
+#include "test_data.h"
 
 namespace brenmoor::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Incompressible data keeps deflate busy long enough to be watched.
-std::string random_bytes(std::size_t size) {
-    std::mt19937 generator(42);
-    std::string out(size, '\0');
-    for (char& c : out)
-        c = static_cast<char>(generator() & 0xFF);
-    return out;
-}
-
 class ConcurrencyTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         archive_dir_ = new TempDir();
         RarArchive archive;
+        // Incompressible data keeps deflate busy long enough to be watched.
         for (int i = 0; i < 8; ++i) {
-            archive.entries.push_back(
-                file_entry("part" + std::to_string(i), random_bytes(2 << 20)));
+            archive.entries.push_back(file_entry("part" + std::to_string(i),
+                                                 random_bytes(2 << 20, static_cast<unsigned>(i))));
         }
         write_file(rar(), write_rar5(archive));
     }

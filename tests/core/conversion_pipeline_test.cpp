@@ -9,14 +9,13 @@
 
 #include <zlib.h>
 
-#include <random>
-
 #include "conversion.h"
 #include "conversion_expectations.h"
 #include "isolated_conversion.h"
 #include "process.h"
 #include "rar_writer.h"
 #include "temp_dir.h"
+#include "test_data.h"
 #include "zip_reader.h"
 
 namespace brenmoor::testing {
@@ -374,18 +373,9 @@ std::size_t raw_deflate_size(const std::string& data, int level) {
     return size;
 }
 
-std::string text_like(std::size_t size) {
-    static const char* words[] = {"archive ", "folder ", "brenmoor ", "data ", "zip\n", "rar "};
-    std::mt19937 generator(5);
-    std::string out;
-    while (out.size() < size)
-        out += words[generator() % 6];
-    return out;
-}
-
 TEST(ZipOptions, FileDataIsDeflatedAtLevelSix) {
     TempDir dir;
-    const std::string text = text_like(400000);
+    const std::string text = text_like(400000, 5);
     write_file(dir / "in.rar", write_rar5(RarArchive{{file_entry("t.txt", text)}}));
     ASSERT_EQ(convert(dir / "in.rar", dir / "out.zip").status, 0);
     const auto entries = read_central_directory(dir / "out.zip");
@@ -400,10 +390,7 @@ TEST(ZipOptions, FileDataIsDeflatedAtLevelSix) {
 // A ZIP that cannot be written completely (here: a file size limit) is a writer failure.
 TEST(WriterFailure, IsAnIoFailureAndLeavesNoZip) {
     TempDir dir;
-    std::mt19937 generator(9);
-    std::string noise(1 << 20, '\0');
-    for (char& c : noise)
-        c = static_cast<char>(generator() & 0xFF);
+    const std::string noise = random_bytes(1 << 20, 9);
     write_file(dir / "in.rar", write_rar5(RarArchive{{file_entry("noise.bin", noise)}}));
     const IsolatedOutcome outcome =
         convert_isolated(dir / "in.rar", dir / "out.zip", std::chrono::seconds(60), 200000);
