@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libarchive-tools unzip
   clang libclang-rt-14-dev
-  time hyperfine gzip
+  time gzip
 )
 
 missing=()
