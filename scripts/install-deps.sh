@@ -9,6 +9,7 @@ packages=(
   libarchive-tools unzip
   clang libclang-rt-14-dev
   time gzip
+  qt6-base-dev qt6-base-dev-tools libgl-dev
 )
 
 missing=()

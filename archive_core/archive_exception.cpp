@@ -1,0 +1,14 @@
+#include "archive_exception.h"
+
+#include <utility>
+
+namespace brenmoor::archive_core {
+
+ArchiveException::ArchiveException(qint64 code, QString message)
+    : code_(code), message_(std::move(message)), text_(toString().toUtf8()) {}
+
+QString ArchiveException::toString() const {
+    return QStringLiteral("ArchiveException(%1): %2").arg(code_).arg(message_);
+}
+
+}  // namespace brenmoor::archive_core
