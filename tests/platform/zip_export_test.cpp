@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform_error.h"
+#include "rar_writer.h"
+#include "temp_dir.h"
+#include "test_data.h"
+#include "zip_export.h"
+
+namespace brenmoor::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::write_file;
+
+class ZipExportTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directories(work_);
+        fs::create_directories(out_);
+        write_file(source_, "the source RAR");
+        write_file(result_, "the converted ZIP");
+    }
+
+    // Nothing but the files the test made: no export folder left anywhere.
+    bool no_export_folder_left() const {
+        for (const auto& item : fs::recursive_directory_iterator(dir_.path())) {
+            if (item.path().filename().string().rfind(".brenmoor-export-", 0) == 0) return false;
+        }
+        return true;
+    }
+
+    testing::TempDir dir_;
+    fs::path work_ = dir_ / "brenmoor-job-1";
+    fs::path out_ = dir_ / "out";
+    fs::path source_ = dir_ / "Archive.rar";
+    fs::path result_ = work_ / "result.zip";
+};
+
+std::string refusal_code(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const PlatformError& error) {
+        return error.code();
+    } catch (const std::exception& error) {
+        return std::string("other: ") + error.what();
+    }
+    return "accepted";
+}
+
+TEST_F(ZipExportTest, RefusesTheSourceUnderEveryName) {
+    fs::create_symlink(source_, out_ / "link.zip");
+    fs::create_hard_link(source_, out_ / "hard.zip");
+    for (const fs::path& destination :
+         {source_, dir_ / "." / "Archive.rar", out_ / ".." / "Archive.rar", out_ / "link.zip",
+          out_ / "hard.zip"}) {
+        SCOPED_TRACE(destination);
+        EXPECT_EQ(refusal_code([&] { exportZipFile(destination, source_, result_); }),
+                  "source_overwrite");
+        EXPECT_EQ(read_file(source_), "the source RAR");
+        EXPECT_TRUE(no_export_folder_left());
+    }
+}
+
+TEST_F(ZipExportTest, AFolderIsNoFileName) {
+    try {
+        exportZipFile(out_, source_, result_);
+        FAIL() << "accepted a folder";
+    } catch (const fs::filesystem_error& error) {
+        EXPECT_NE(std::string(error.what()).find("Выберите имя файла"), std::string::npos);
+        EXPECT_EQ(error.path1(), out_);
+    }
+    EXPECT_TRUE(fs::is_empty(out_));
+}
+
+TEST_F(ZipExportTest, WritesANewFileWithOrdinaryPermissions) {
+    const mode_t old_mask = umask(022);
+    exportZipFile(out_ / "new.zip", source_, result_);
+    umask(old_mask);
+    EXPECT_EQ(read_file(out_ / "new.zip"), "the converted ZIP");
+    EXPECT_EQ(fs::status(out_ / "new.zip").permissions() & fs::perms::all, fs::perms(0644));
+    EXPECT_EQ(read_file(result_), "the converted ZIP") << "the work file is copied, not moved";
+    EXPECT_TRUE(no_export_folder_left());
+}
+
+TEST_F(ZipExportTest, ReplacesAnUnrelatedFile) {
+    write_file(out_ / "old.zip", "an older file");
+    exportZipFile(out_ / "old.zip", source_, result_);
+    EXPECT_EQ(read_file(out_ / "old.zip"), "the converted ZIP");
+    EXPECT_TRUE(no_export_folder_left());
+}
+
+TEST_F(ZipExportTest, SourceGoneSinceChoosingFailsBeforeWriting) {
+    fs::remove(source_);
+    EXPECT_THROW(exportZipFile(out_ / "a.zip", source_, result_), fs::filesystem_error);
+    EXPECT_FALSE(fs::exists(out_ / "a.zip"));
+    EXPECT_TRUE(no_export_folder_left());
+}
+
+TEST_F(ZipExportTest, TheWorkFolderIsNoPlaceToSave) {
+    for (const fs::path& destination : {work_ / "saved.zip", work_ / "sub" / ".." / "x.zip"}) {
+        SCOPED_TRACE(destination);
+        EXPECT_THROW(exportZipFile(destination, source_, result_), fs::filesystem_error);
+        EXPECT_FALSE(fs::exists(destination));
+    }
+    EXPECT_TRUE(no_export_folder_left());
+}
+
+// A write that fails half-way (a file size limit, in a child process) leaves the destination
+// as it was and no export folder behind.
+TEST_F(ZipExportTest, WriteErrorLeavesTheDestinationAsItWas) {
+    write_file(result_, testing::random_bytes(1 << 20, 3));
+    write_file(out_ / "keep.zip", "previous content");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit cap{100000, 100000};
+        setrlimit(RLIMIT_FSIZE, &cap);
+        try {
+            exportZipFile(out_ / "keep.zip", source_, result_);
+        } catch (const fs::filesystem_error&) {
+            _exit(0);
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the export did not fail with a file-system error";
+    EXPECT_EQ(read_file(out_ / "keep.zip"), "previous content");
+    EXPECT_TRUE(no_export_folder_left());
+}
+
+}  // namespace
+}  // namespace brenmoor::platform
