@@ -75,8 +75,8 @@ void protectSource(const fs::path& destination, const fs::path& sourcePath,
     const bool exists = status.type() != fs::file_type::not_found;
     const fs::path target =
         exists ? fs::canonical(destination) : fs::absolute(destination).lexically_normal();
-    if (target == source) throw PlatformError("source_overwrite");
-    if (exists && fs::equivalent(source, target)) throw PlatformError("source_overwrite");
+    if (target == source) throw domain::PlatformError("source_overwrite");
+    if (exists && fs::equivalent(source, target)) throw domain::PlatformError("source_overwrite");
 
     // The work folder is removed with everything in it by the next conversion.
     const fs::path workFolder = fs::weakly_canonical(resultPath).parent_path();

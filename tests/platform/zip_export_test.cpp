@@ -49,7 +49,7 @@ class ZipExportTest : public ::testing::Test {
 std::string refusal_code(const std::function<void()>& action) {
     try {
         action();
-    } catch (const PlatformError& error) {
+    } catch (const domain::PlatformError& error) {
         return error.code();
     } catch (const std::exception& error) {
         return std::string("other: ") + error.what();

@@ -3,9 +3,10 @@
 #include <stdexcept>
 #include <string>
 
-namespace brenmoor::platform {
+namespace brenmoor::domain {
 
-// An error the platform layer raises itself, told apart by its code ("source_overwrite").
+// An error the platform layer raises itself for the workflow, told apart by its code
+// ("source_overwrite").
 class PlatformError : public std::runtime_error {
   public:
     explicit PlatformError(std::string code)
@@ -17,4 +18,4 @@ class PlatformError : public std::runtime_error {
     std::string code_;
 };
 
-}  // namespace brenmoor::platform
+}  // namespace brenmoor::domain

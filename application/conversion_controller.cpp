@@ -1,0 +1,285 @@
+#include "conversion_controller.h"
+
+#include <QMetaEnum>
+#include <QPointer>
+#include <cstdio>
+#include <utility>
+
+#include "archive_exception.h"
+#include "conversion_messages.h"
+#include "native_archive_converter.h"
+#include "platform_error.h"
+
+namespace brenmoor::application {
+namespace {
+
+using archive_core::ArchiveException;
+using archive_core::ArchiveProgress;
+using Phase = ConversionController::ConversionPhase;
+
+const char* const kOpenFailed =
+    "Не удалось открыть файл. Проверьте разрешение на доступ и попробуйте ещё раз.";
+const char* const kConvertFailed =
+    "Не удалось выполнить конвертацию. Проверьте свободное место и доступ к файлу.";
+const char* const kSourceOverwrite =
+    "Исходный RAR нельзя заменить результатом. Выберите другое имя.";
+const char* const kSaveFailed =
+    "ZIP готов, но сохранить его не удалось. Выберите другую папку или проверьте свободное "
+    "место.";
+const char* const kRevealFailed = "Не удалось показать файл. Он сохранён по указанному пути.";
+
+void writeToStandardOutput(const QString& line) {
+    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+// The error's ordinary text form, for the log.
+QString describe(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ArchiveException& e) {
+        return e.toString();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+template <typename E>
+const E* as(const std::exception_ptr& error, std::optional<E>& holder) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const E& e) {
+        holder = e;
+    } catch (...) {
+    }
+    return holder ? &*holder : nullptr;
+}
+
+// The user's sentence for a failed job; none for a cancellation.
+QString archiveError(qint64 code) {
+    const auto text = archive_error(static_cast<std::int32_t>(code));
+    return text ? QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())) : QString();
+}
+
+}  // namespace
+
+ConversionController::ConversionController(archive_core::NativeArchiveConverter& converter,
+                                           std::shared_ptr<domain::FileGateway> gateway,
+                                           LogSink log, QObject* parent)
+    : QObject(parent),
+      converter_(converter),
+      gateway_(std::move(gateway)),
+      log_(log ? std::move(log) : LogSink(writeToStandardOutput)) {}
+
+QVariant ConversionController::archiveValue() const {
+    return archive_ ? QVariant::fromValue(*archive_) : QVariant();
+}
+
+bool ConversionController::busy() const {
+    return choosing_ || phase_ == Phase::converting || phase_ == Phase::cancelling ||
+           phase_ == Phase::saving;
+}
+
+QString ConversionController::outputName() const {
+    const std::optional<std::string> name =
+        archive_ ? std::optional(archive_->name.toStdString()) : std::nullopt;
+    return QString::fromStdString(
+        output_name(name ? std::optional<std::string_view>(*name) : std::nullopt));
+}
+
+QString ConversionController::savedName() const {
+    if (savedPath_.isNull()) return {};
+#if defined(Q_OS_WIN)
+    const qsizetype slash = std::max(savedPath_.lastIndexOf(u'/'), savedPath_.lastIndexOf(u'\\'));
+#else
+    const qsizetype slash = savedPath_.lastIndexOf(u'/');
+#endif
+    return savedPath_.mid(slash + 1);
+}
+
+QString ConversionController::phaseText(ConversionPhase phase) {
+    return QStringLiteral("ConversionPhase.") +
+           QString::fromLatin1(
+               QMetaEnum::fromType<ConversionPhase>().valueToKey(static_cast<int>(phase)));
+}
+
+QString ConversionController::resultPath() const {
+    return workspacePath_ + QStringLiteral("/result.zip");
+}
+
+void ConversionController::chooseArchive() {
+    if (busy()) return;
+    choosing_ = true;
+    notify();
+    QPointer<ConversionController> self(this);
+    gateway_->chooseArchive(
+        [self](std::optional<domain::SelectedArchive> chosen, std::exception_ptr error) {
+            if (!self) return;
+            if (error || !chosen) {
+                self->finishChoosing(error);
+                return;
+            }
+            self->cleanWorkspace();
+            std::optional<domain::SelectedArchive> previous = std::exchange(self->archive_, chosen);
+            const auto chosenDone = [self](std::exception_ptr releaseError) {
+                if (!self) return;
+                if (!releaseError) {
+                    self->phase_ = Phase::ready;
+                    self->progress_ = ArchiveProgress{};
+                    self->errorMessage_ = QString();
+                    self->savedPath_ = QString();
+                }
+                self->finishChoosing(releaseError);
+            };
+            if (previous) {
+                self->gateway_->releaseArchive(*previous, chosenDone);
+            } else {
+                chosenDone(nullptr);
+            }
+        });
+}
+
+void ConversionController::finishChoosing(std::exception_ptr error) {
+    if (error) {
+        errorMessage_ = QString::fromUtf8(kOpenFailed);
+        log_(QStringLiteral("Choose archive: ") + describe(error));
+    }
+    choosing_ = false;
+    notify();
+}
+
+void ConversionController::convert(bool saveWhenReady) {
+    if (busy() || !archive_) return;
+    if (!workspacePath_.isNull() && (phase_ == Phase::readyToSave || phase_ == Phase::done)) {
+        if (saveWhenReady) save();
+        return;
+    }
+    phase_ = Phase::converting;
+    errorMessage_ = QString();
+    progress_ = ArchiveProgress{};
+    notify();
+    cleanWorkspace();
+    QPointer<ConversionController> self(this);
+    gateway_->createWorkspace(
+        [self, saveWhenReady](std::optional<QString> path, std::exception_ptr error) {
+            if (!self) return;
+            if (!error && !path) {
+                error = std::make_exception_ptr(std::runtime_error("No work folder was made"));
+            }
+            if (error) {
+                self->conversionFailed(error);
+                return;
+            }
+            self->workspacePath_ = *path;
+            if (self->phase_ == Phase::cancelling) {
+                self->conversionFailed(std::make_exception_ptr(
+                    ArchiveException(4, QStringLiteral("Cancelled before conversion"))));
+                return;
+            }
+            self->startJob(saveWhenReady);
+        });
+}
+
+void ConversionController::startJob(bool saveWhenReady) {
+    QPointer<ConversionController> self(this);
+    converter_.convert(
+        archive_->path, resultPath(),
+        [self](const ArchiveProgress& progress) {
+            if (!self) return;
+            self->progress_ = progress;
+            self->notify();
+        },
+        [self, saveWhenReady](const archive_core::ConversionOutcome& outcome) {
+            if (!self) return;
+            if (outcome.error) {
+                self->conversionFailed(outcome.error);
+                return;
+            }
+            self->progress_ = outcome.progress;
+            if (self->phase_ == Phase::cancelling) {
+                self->conversionFailed(std::make_exception_ptr(
+                    ArchiveException(4, QStringLiteral("Cancelled after conversion"))));
+                return;
+            }
+            self->conversionSucceeded(saveWhenReady);
+        });
+}
+
+void ConversionController::conversionSucceeded(bool saveWhenReady) {
+    phase_ = Phase::readyToSave;
+    notify();
+    if (saveWhenReady) save();
+    notify();
+}
+
+void ConversionController::conversionFailed(std::exception_ptr error) {
+    cleanWorkspace();
+    phase_ = Phase::ready;
+    std::optional<ArchiveException> archiveFailure;
+    if (const ArchiveException* failure = as(error, archiveFailure)) {
+        errorMessage_ = archiveError(failure->code());
+        log_(failure->toString());
+    } else {
+        errorMessage_ = QString::fromUtf8(kConvertFailed);
+        log_(QStringLiteral("Convert archive: ") + describe(error));
+    }
+    notify();
+}
+
+void ConversionController::cancel() {
+    if (phase_ != Phase::converting) return;
+    phase_ = Phase::cancelling;
+    converter_.cancel();
+    notify();
+}
+
+void ConversionController::save() {
+    if (busy() || phase_ != Phase::readyToSave || workspacePath_.isNull()) return;
+    phase_ = Phase::saving;
+    errorMessage_ = QString();
+    notify();
+    QPointer<ConversionController> self(this);
+    gateway_->exportZip(archive_->path, resultPath(), outputName(),
+                        [self](std::optional<QString> destination, std::exception_ptr error) {
+                            if (!self) return;
+                            if (error) {
+                                self->phase_ = Phase::readyToSave;
+                                std::optional<domain::PlatformError> platformError;
+                                const domain::PlatformError* refusal = as(error, platformError);
+                                self->errorMessage_ = QString::fromUtf8(
+                                    refusal && refusal->code() == "source_overwrite"
+                                        ? kSourceOverwrite
+                                        : kSaveFailed);
+                                self->log_(QStringLiteral("Export ZIP: ") + describe(error));
+                            } else if (!destination) {
+                                self->phase_ = Phase::readyToSave;
+                            } else {
+                                self->savedPath_ = *destination;
+                                self->phase_ = Phase::done;
+                            }
+                            self->notify();
+                        });
+}
+
+void ConversionController::revealResult() {
+    if (savedPath_.isNull()) return;
+    QPointer<ConversionController> self(this);
+    gateway_->reveal(savedPath_, [self](std::exception_ptr error) {
+        if (!self || !error) return;
+        self->errorMessage_ = QString::fromUtf8(kRevealFailed);
+        self->notify();
+    });
+}
+
+void ConversionController::cleanWorkspace() {
+    const QString path = std::exchange(workspacePath_, QString());
+    if (path.isNull()) return;
+    QPointer<ConversionController> self(this);
+    gateway_->removeWorkspace(path, [self](std::exception_ptr error) {
+        if (self && error) self->log_(QStringLiteral("Temporary file cleanup: ") + describe(error));
+    });
+}
+
+}  // namespace brenmoor::application

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "archive_progress.h"
+#include "file_gateway.h"
+
+namespace brenmoor::archive_core {
+class NativeArchiveConverter;
+}
+
+namespace brenmoor::application {
+
+// The workflow the screen shows: choose a RAR, convert it in a private work folder, cancel,
+// save the ZIP, show its folder. Read-only properties, five actions, one change signal.
+class ConversionController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(ConversionPhase phase READ phase NOTIFY changed)
+    Q_PROPERTY(QVariant archive READ archiveValue NOTIFY changed)
+    Q_PROPERTY(brenmoor::archive_core::ArchiveProgress progress READ progress NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+    Q_PROPERTY(QString savedPath READ savedPath NOTIFY changed)
+    Q_PROPERTY(QString workspacePath READ workspacePath NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(QString outputName READ outputName NOTIFY changed)
+    Q_PROPERTY(QString savedName READ savedName NOTIFY changed)
+
+  public:
+    enum class ConversionPhase { idle, ready, converting, cancelling, readyToSave, saving, done };
+    Q_ENUM(ConversionPhase)
+
+    using LogSink = std::function<void(const QString&)>;
+
+    // The converter and gateway live as long as the controller. `log` receives the diagnostic
+    // lines; by default they go to standard output.
+    ConversionController(archive_core::NativeArchiveConverter& converter,
+                         std::shared_ptr<domain::FileGateway> gateway, LogSink log = {},
+                         QObject* parent = nullptr);
+
+    ConversionPhase phase() const { return phase_; }
+    const std::optional<domain::SelectedArchive>& archive() const { return archive_; }
+    QVariant archiveValue() const;
+    archive_core::ArchiveProgress progress() const { return progress_; }
+    QString errorMessage() const { return errorMessage_; }  // null when there is none
+    QString savedPath() const { return savedPath_; }
+    QString workspacePath() const { return workspacePath_; }
+    bool busy() const;
+    QString outputName() const;
+    QString savedName() const;
+
+    Q_INVOKABLE void chooseArchive();
+    Q_INVOKABLE void convert(bool saveWhenReady = false);
+    Q_INVOKABLE void cancel();
+    Q_INVOKABLE void save();
+    Q_INVOKABLE void revealResult();
+
+    static QString phaseText(ConversionPhase phase);
+
+  signals:
+    void changed();
+
+  private:
+    void notify() { emit changed(); }
+    void cleanWorkspace();
+    void finishChoosing(std::exception_ptr error);
+    void startJob(bool saveWhenReady);
+    void conversionFailed(std::exception_ptr error);
+    void conversionSucceeded(bool saveWhenReady);
+    QString resultPath() const;
+
+    archive_core::NativeArchiveConverter& converter_;
+    std::shared_ptr<domain::FileGateway> gateway_;
+    LogSink log_;
+    ConversionPhase phase_ = ConversionPhase::idle;
+    std::optional<domain::SelectedArchive> archive_;
+    archive_core::ArchiveProgress progress_;
+    QString errorMessage_;
+    QString savedPath_;
+    QString workspacePath_;
+    bool choosing_ = false;
+};
+
+}  // namespace brenmoor::application

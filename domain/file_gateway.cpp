@@ -1,0 +1,2 @@
+// Gives the SelectedArchive gadget its meta-object (generated from the header).
+#include "file_gateway.h"

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace brenmoor::domain {
+
+// The chosen source archive: its path as the dialog gave it, its last path segment, its size.
+struct SelectedArchive {
+    Q_GADGET
+    Q_PROPERTY(QString path MEMBER path CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(qint64 size MEMBER size CONSTANT)
+
+  public:
+    QString path;
+    QString name;
+    qint64 size = 0;
+
+    friend bool operator==(const SelectedArchive&, const SelectedArchive&) = default;
+};
+
+// Dialogs, work folders, export and the file manager, as the workflow needs them. Every
+// operation completes later, on the UI thread, by calling its callback exactly once: with a
+// value (or none where the user closed a dialog) and no error, or with the error.
+class FileGateway {
+  public:
+    template <typename T>
+    using Done = std::function<void(std::optional<T>, std::exception_ptr)>;
+    using DoneVoid = std::function<void(std::exception_ptr)>;
+
+    virtual ~FileGateway() = default;
+
+    virtual void chooseArchive(Done<SelectedArchive> done) = 0;
+    virtual void releaseArchive(const SelectedArchive& archive, DoneVoid done) = 0;
+    virtual void createWorkspace(Done<QString> done) = 0;
+    virtual void removeWorkspace(const QString& path, DoneVoid done) = 0;
+    virtual void exportZip(const QString& sourcePath, const QString& resultPath,
+                           const QString& suggestedName, Done<QString> done) = 0;
+    virtual void reveal(const QString& path, DoneVoid done) = 0;
+};
+
+}  // namespace brenmoor::domain
+
+Q_DECLARE_METATYPE(brenmoor::domain::SelectedArchive)

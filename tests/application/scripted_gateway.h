@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <deque>
+#include <stdexcept>
+
+#include "file_gateway.h"
+#include "platform_error.h"
+
+// A FileGateway whose dialogs answer what the test scripted, as a user would; folders are
+// real. Every answer arrives later on the event loop, as from real dialogs.
+class ScriptedGateway : public brenmoor::domain::FileGateway {
+  public:
+    using SelectedArchive = brenmoor::domain::SelectedArchive;
+
+    std::deque<std::optional<SelectedArchive>> archivesToChoose;  // none: dialog closed
+    bool chooseFails = false;
+    bool holdWorkspace = false;  // keep createWorkspace open until releaseHeldWorkspace()
+    bool removeFails = false;
+    enum class ExportAnswer {
+        Close,
+        Save,
+        SourceOverwrite,
+        Fail
+    } exportAnswer = ExportAnswer::Save;
+    QString exportDestination;
+    bool revealFails = false;
+
+    std::vector<QString> released;
+    std::vector<QString> removed;
+    std::vector<QString> exported;  // suggested names
+    std::vector<QString> revealed;
+    int workspacesMade = 0;
+
+    explicit ScriptedGateway(QString tempRoot) : tempRoot_(std::move(tempRoot)) {}
+
+    void chooseArchive(Done<SelectedArchive> done) override {
+        later([this, done] {
+            if (chooseFails) return done(std::nullopt, error("dialog failed"));
+            std::optional<SelectedArchive> answer;
+            if (!archivesToChoose.empty()) {
+                answer = archivesToChoose.front();
+                archivesToChoose.pop_front();
+            }
+            done(answer, nullptr);
+        });
+    }
+    void releaseArchive(const SelectedArchive& archive, DoneVoid done) override {
+        released.push_back(archive.path);
+        later([done] { done(nullptr); });
+    }
+    void createWorkspace(Done<QString> done) override {
+        ++workspacesMade;
+        static int serial = 0;  // unique across gateways, as real work folders are
+        const QString path =
+            QDir(tempRoot_).filePath(QStringLiteral("brenmoor-job-%1").arg(++serial));
+        QDir().mkpath(path);
+        if (holdWorkspace) {
+            held_ = [done, path] { done(path, nullptr); };
+            return;
+        }
+        later([done, path] { done(path, nullptr); });
+    }
+    void releaseHeldWorkspace() { std::exchange(held_, nullptr)(); }
+    bool workspaceHeld() const { return static_cast<bool>(held_); }
+
+    void removeWorkspace(const QString& path, DoneVoid done) override {
+        removed.push_back(path);
+        if (!removeFails) QDir(path).removeRecursively();
+        const bool fails = removeFails;
+        later([done, fails] { done(fails ? error("folder is busy") : nullptr); });
+    }
+    void exportZip(const QString&, const QString& resultPath, const QString& suggestedName,
+                   Done<QString> done) override {
+        exported.push_back(suggestedName);
+        later([this, done, resultPath] {
+            switch (exportAnswer) {
+                case ExportAnswer::Close:
+                    return done(std::nullopt, nullptr);
+                case ExportAnswer::SourceOverwrite:
+                    return done(std::nullopt,
+                                std::make_exception_ptr(
+                                    brenmoor::domain::PlatformError("source_overwrite")));
+                case ExportAnswer::Fail:
+                    return done(std::nullopt, error("disk full"));
+                case ExportAnswer::Save:
+                    QFile::copy(resultPath, exportDestination);
+                    return done(exportDestination, nullptr);
+            }
+        });
+    }
+    void reveal(const QString& path, DoneVoid done) override {
+        revealed.push_back(path);
+        const bool fails = revealFails;
+        later([done, fails] { done(fails ? error("no file manager") : nullptr); });
+    }
+
+  private:
+    static std::exception_ptr error(const char* text) {
+        return std::make_exception_ptr(std::runtime_error(text));
+    }
+    template <typename F>
+    static void later(F f) {
+        QTimer::singleShot(0, f);
+    }
+
+    QString tempRoot_;
+    std::function<void()> held_;
+};
