@@ -1,0 +1,143 @@
+#include "desktop_file_gateway.h"
+
+#include <stdlib.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
+#include <QtConcurrent>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "zip_export.h"
+
+namespace brenmoor::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path nativePath(const QString& path) {
+    return fs::path(path.toStdU16String());
+}
+
+// Runs `work` on the thread pool and completes `done` on the UI thread with its error, if any.
+void offUiThread(QObject* context, std::function<void()> work,
+                 std::function<void(std::exception_ptr)> done) {
+    auto* watcher = new QFutureWatcher<std::exception_ptr>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done] {
+        const std::exception_ptr error = watcher->result();
+        watcher->deleteLater();
+        done(error);
+    });
+    watcher->setFuture(QtConcurrent::run([work]() -> std::exception_ptr {
+        try {
+            work();
+            return nullptr;
+        } catch (...) {
+            return std::current_exception();
+        }
+    }));
+}
+
+// Completes later on the event loop, as every gateway operation does.
+template <typename F>
+void later(QObject* context, F f) {
+    QTimer::singleShot(0, context, std::move(f));
+}
+
+}  // namespace
+
+DesktopFileGateway::DesktopFileGateway(std::unique_ptr<FileDialogs> dialogs, QObject* parent)
+    : QObject(parent), dialogs_(std::move(dialogs)) {}
+
+void DesktopFileGateway::chooseArchive(Done<domain::SelectedArchive> done) {
+    dialogs_->openArchive([done](std::optional<QString> path) {
+        if (!path) return done(std::nullopt, nullptr);
+        try {
+            domain::SelectedArchive archive;
+            archive.path = *path;
+            archive.name = path->mid(path->lastIndexOf(QDir::separator()) + 1);
+#if defined(Q_OS_WIN)
+            archive.name = archive.name.mid(archive.name.lastIndexOf(u'/') + 1);
+#endif
+            archive.size = static_cast<qint64>(fs::file_size(nativePath(*path)));
+            done(archive, nullptr);
+        } catch (...) {
+            done(std::nullopt, std::current_exception());
+        }
+    });
+}
+
+void DesktopFileGateway::releaseArchive(const domain::SelectedArchive&, DoneVoid done) {
+    later(this, [done] { done(nullptr); });
+}
+
+void DesktopFileGateway::createWorkspace(Done<QString> done) {
+    // Private (0700) and unpredictable, unlike a name made from a counter or the time.
+    QByteArray pattern =
+        QDir(QDir::tempPath()).filePath(QStringLiteral("brenmoor-job-XXXXXX")).toLocal8Bit();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        const std::error_code error(errno, std::generic_category());
+        later(this, [done, error, pattern] {
+            done(std::nullopt, std::make_exception_ptr(fs::filesystem_error(
+                                   "create work folder", fs::path(pattern.toStdString()), error)));
+        });
+        return;
+    }
+    const QString path = QString::fromLocal8Bit(pattern);
+    later(this, [done, path] { done(path, nullptr); });
+}
+
+void DesktopFileGateway::removeWorkspace(const QString& path, DoneVoid done) {
+    const fs::path folder = nativePath(path);
+    offUiThread(
+        this, [folder] { fs::remove_all(folder); }, std::move(done));
+}
+
+void DesktopFileGateway::exportZip(const QString& sourcePath, const QString& resultPath,
+                                   const QString& suggestedName, Done<QString> done) {
+    QPointer<DesktopFileGateway> self(this);
+    dialogs_->saveZip(suggestedName,
+                      [self, sourcePath, resultPath, done](std::optional<QString> chosen) {
+                          if (!self) return;
+                          if (!chosen) return done(std::nullopt, nullptr);
+                          const QString destination = *chosen;
+                          offUiThread(
+                              self,
+                              [destination, sourcePath, resultPath] {
+                                  exportZipFile(nativePath(destination), nativePath(sourcePath),
+                                                nativePath(resultPath));
+                              },
+                              [done, destination](std::exception_ptr error) {
+                                  if (error) return done(std::nullopt, error);
+                                  done(destination, nullptr);
+                              });
+                      });
+}
+
+QString DesktopFileGateway::fileManager() {
+#if defined(Q_OS_WIN)
+    return QStringLiteral("explorer.exe");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("open");
+#else
+    return QStringLiteral("xdg-open");
+#endif
+}
+
+void DesktopFileGateway::reveal(const QString& path, DoneVoid done) {
+    const QString folder = QFileInfo(QDir::current().absoluteFilePath(path)).absolutePath();
+    // An argument list, never a shell: the folder's name cannot change what runs.
+    const bool started = QProcess::startDetached(fileManager(), {QDir::toNativeSeparators(folder)});
+    later(this, [done, started, folder] {
+        done(started ? nullptr
+                     : std::make_exception_ptr(std::runtime_error(
+                           "Cannot start the file manager for " + folder.toStdString())));
+    });
+}
+
+}  // namespace brenmoor::platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "file_dialogs.h"
+#include "file_gateway.h"
+
+namespace brenmoor::platform {
+
+// The FileGateway of a desktop: dialogs through FileDialogs, private work folders in the
+// system temporary folder, folder removal and export off the UI thread, and the file manager.
+class DesktopFileGateway : public QObject, public domain::FileGateway {
+    Q_OBJECT
+
+  public:
+    explicit DesktopFileGateway(std::unique_ptr<FileDialogs> dialogs, QObject* parent = nullptr);
+
+    void chooseArchive(Done<domain::SelectedArchive> done) override;
+    void releaseArchive(const domain::SelectedArchive& archive, DoneVoid done) override;
+    void createWorkspace(Done<QString> done) override;
+    void removeWorkspace(const QString& path, DoneVoid done) override;
+    void exportZip(const QString& sourcePath, const QString& resultPath,
+                   const QString& suggestedName, Done<QString> done) override;
+    void reveal(const QString& path, DoneVoid done) override;
+
+    // The program that shows a folder: explorer.exe, open or xdg-open.
+    static QString fileManager();
+
+  private:
+    std::unique_ptr<FileDialogs> dialogs_;
+};
+
+}  // namespace brenmoor::platform

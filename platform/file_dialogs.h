@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace brenmoor::platform {
+
+// The two questions the gateway asks a person: which RAR to open, where to save the ZIP.
+// Each answer arrives later on the UI thread: a path, or none when the dialog was closed.
+class FileDialogs {
+  public:
+    using Answer = std::function<void(std::optional<QString>)>;
+
+    virtual ~FileDialogs() = default;
+    virtual void openArchive(Answer answer) = 0;
+    virtual void saveZip(const QString& suggestedName, Answer answer) = 0;
+};
+
+}  // namespace brenmoor::platform

@@ -1,0 +1,199 @@
+#include <QtTest>
+#include <deque>
+#include <filesystem>
+#include <optional>
+
+#include "desktop_file_gateway.h"
+#include "platform_error.h"
+
+using brenmoor::domain::PlatformError;
+using brenmoor::domain::SelectedArchive;
+using brenmoor::platform::DesktopFileGateway;
+using brenmoor::platform::FileDialogs;
+
+namespace {
+
+// The person in front of the dialogs, answering from a script.
+class ScriptedDialogs : public FileDialogs {
+  public:
+    std::deque<std::optional<QString>> answers;
+    std::vector<QString> suggestedNames;
+
+    void openArchive(Answer answer) override { reply(std::move(answer)); }
+    void saveZip(const QString& suggestedName, Answer answer) override {
+        suggestedNames.push_back(suggestedName);
+        reply(std::move(answer));
+    }
+
+  private:
+    void reply(Answer answer) {
+        std::optional<QString> next = answers.front();
+        answers.pop_front();
+        QTimer::singleShot(0, [answer, next] { answer(next); });
+    }
+};
+
+template <typename T>
+struct Result {
+    std::optional<std::optional<T>> value;  // outer: completed at all
+    std::exception_ptr error;
+};
+
+bool write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+class DesktopFileGatewayTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        auto dialogs = std::make_unique<ScriptedDialogs>();
+        dialogs_ = dialogs.get();
+        gateway_ = std::make_unique<DesktopFileGateway>(std::move(dialogs));
+    }
+
+    void workFoldersArePrivateUniqueAndNamed() {
+        const QString first = createWorkspace();
+        const QString second = createWorkspace();
+        QVERIFY(first != second);
+        for (const QString& path : {first, second}) {
+            QVERIFY(QFileInfo(path).isDir());
+            QCOMPARE(QFileInfo(path).absolutePath(), QDir(QDir::tempPath()).absolutePath());
+            QVERIFY(QFileInfo(path).fileName().startsWith(QStringLiteral("brenmoor-job-")));
+            QCOMPARE(std::filesystem::status(path.toStdString()).permissions() &
+                         std::filesystem::perms::all,
+                     std::filesystem::perms::owner_all);
+        }
+        write(first + QStringLiteral("/result.zip"), "zip");
+        QVERIFY(removeWorkspace(first) == nullptr);
+        QVERIFY(!QFileInfo::exists(first));
+        QVERIFY(removeWorkspace(first) == nullptr);  // nothing there: still fine
+        QVERIFY(removeWorkspace(second) == nullptr);
+    }
+
+    void choosingAnArchive() {
+        QVERIFY(dir_.isValid());
+        const QString rar = dir_.filePath(QStringLiteral("Backup.RAR"));
+        QVERIFY(write(rar, QByteArray(1234, 'r')));
+        dialogs_->answers = {std::nullopt, rar, dir_.filePath(QStringLiteral("gone.rar"))};
+
+        Result<SelectedArchive> closed = choose();
+        QVERIFY(!closed.error);
+        QVERIFY(!closed.value->has_value());
+
+        Result<SelectedArchive> chosen = choose();
+        QVERIFY(!chosen.error);
+        QCOMPARE(chosen.value->value(), (SelectedArchive{rar, QStringLiteral("Backup.RAR"), 1234}));
+
+        Result<SelectedArchive> vanished = choose();
+        QVERIFY(vanished.error);
+    }
+
+    void exportingBehindTheSaveDialog() {
+        const QString source = dir_.filePath(QStringLiteral("in.rar"));
+        const QString work = createWorkspace();
+        const QString result = work + QStringLiteral("/result.zip");
+        QVERIFY(write(source, "rar"));
+        QVERIFY(write(result, "zip bytes"));
+        const QString destination = dir_.filePath(QStringLiteral("out.zip"));
+        dialogs_->answers = {std::nullopt, destination, source};
+
+        Result<QString> closed = exportZip(source, result);
+        QVERIFY(!closed.error);
+        QVERIFY(!closed.value->has_value());
+        QVERIFY(!QFileInfo::exists(destination));
+
+        Result<QString> saved = exportZip(source, result);
+        QVERIFY(!saved.error);
+        QCOMPARE(saved.value->value(), destination);
+        QFile file(destination);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("zip bytes"));
+
+        Result<QString> ontoSource = exportZip(source, result);
+        QVERIFY(ontoSource.error);
+        try {
+            std::rethrow_exception(ontoSource.error);
+        } catch (const PlatformError& e) {
+            QCOMPARE(QString::fromStdString(e.code()), QStringLiteral("source_overwrite"));
+        } catch (...) {
+            QFAIL("not a source_overwrite refusal");
+        }
+        QCOMPARE(dialogs_->suggestedNames.size(), std::size_t(3));
+        QCOMPARE(dialogs_->suggestedNames[0], QStringLiteral("in.zip"));
+        removeWorkspace(work);
+    }
+
+    // A stand-in file manager first on PATH records its arguments.
+    void revealStartsTheFileManagerOnTheFolder() {
+        const QString bin = dir_.filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        const QString record = dir_.filePath(QStringLiteral("record.txt"));
+        const QString stub = bin + QLatin1Char('/') + DesktopFileGateway::fileManager();
+        QVERIFY(write(stub, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$BRENMOOR_RECORD\"\n"));
+        QFile::setPermissions(stub, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.toUtf8() + ':' + oldPath);
+        qputenv("BRENMOOR_RECORD", record.toUtf8());
+
+        const QString folder = dir_.filePath(QStringLiteral("a folder; $(touch x)"));
+        QVERIFY(QDir().mkpath(folder));
+        std::optional<std::exception_ptr> outcome;
+        gateway_->reveal(folder + QStringLiteral("/Saved.zip"),
+                         [&outcome](std::exception_ptr e) { outcome = e; });
+        QTRY_VERIFY(outcome.has_value());
+        QVERIFY(!*outcome);
+        QTRY_VERIFY(QFileInfo(record).size() > 0);
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()),
+                 QStringLiteral("1\n") + folder + QLatin1Char('\n'));
+        qputenv("PATH", oldPath);
+    }
+
+  private:
+    QString createWorkspace() {
+        std::optional<QString> path;
+        gateway_->createWorkspace([&path](std::optional<QString> p, std::exception_ptr e) {
+            path = e ? QString() : p.value_or(QString());
+        });
+        if (!QTest::qWaitFor([&] { return path.has_value(); })) return {};
+        return *path;
+    }
+    std::exception_ptr removeWorkspace(const QString& path) {
+        std::optional<std::exception_ptr> outcome;
+        gateway_->removeWorkspace(path, [&outcome](std::exception_ptr e) { outcome = e; });
+        (void)QTest::qWaitFor([&] { return outcome.has_value(); });
+        return outcome.value_or(std::make_exception_ptr(std::runtime_error("never completed")));
+    }
+    Result<SelectedArchive> choose() {
+        Result<SelectedArchive> result;
+        gateway_->chooseArchive([&result](std::optional<SelectedArchive> a, std::exception_ptr e) {
+            result.value = a;
+            result.error = e;
+        });
+        (void)QTest::qWaitFor([&] { return result.value.has_value(); });
+        return result;
+    }
+    Result<QString> exportZip(const QString& source, const QString& resultPath) {
+        Result<QString> result;
+        gateway_->exportZip(source, resultPath, QStringLiteral("in.zip"),
+                            [&result](std::optional<QString> d, std::exception_ptr e) {
+                                result.value = d;
+                                result.error = e;
+                            });
+        (void)QTest::qWaitFor([&] { return result.value.has_value(); }, 20000);
+        return result;
+    }
+
+    QTemporaryDir dir_;
+    ScriptedDialogs* dialogs_ = nullptr;
+    std::unique_ptr<DesktopFileGateway> gateway_;
+};
+
+QTEST_GUILESS_MAIN(DesktopFileGatewayTest)
+#include "desktop_file_gateway_test.moc"
