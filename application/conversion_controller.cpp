@@ -273,6 +273,12 @@ void ConversionController::revealResult() {
     });
 }
 
+void ConversionController::shutDown() {
+    converter_.shutDown();
+    cleanWorkspace();
+    gateway_->finishPendingWork();
+}
+
 void ConversionController::cleanWorkspace() {
     const QString path = std::exchange(workspacePath_, QString());
     if (path.isNull()) return;

@@ -61,6 +61,10 @@ class ConversionController : public QObject {
 
     static QString phaseText(ConversionPhase phase);
 
+    // For quitting (connect it to aboutToQuit): stops a running conversion, waits for it and for
+    // the gateway's pending work, and removes the work folder, whose ZIP nobody can save now.
+    void shutDown();
+
   signals:
     void changed();
 

@@ -26,6 +26,10 @@ NativeArchiveConverter::NativeArchiveConverter(std::shared_ptr<NativeBindings> b
       maxEntries_(maxEntries) {}
 
 NativeArchiveConverter::~NativeArchiveConverter() {
+    shutDown();
+}
+
+void NativeArchiveConverter::shutDown() {
     if (activeJob_ == nullptr) return;
     bindings_->cancel(activeJob_);
     if (worker_) worker_->wait();

@@ -42,6 +42,10 @@ class NativeArchiveConverter : public QObject {
     void cancel();
     bool isRunning() const { return activeJob_ != nullptr; }
 
+    // For quitting: cancels a running job, waits for its worker and destroys the job; its
+    // callbacks are not called any more.
+    void shutDown();
+
     static constexpr int kTickMilliseconds = 120;
 
   private:

@@ -41,6 +41,10 @@ class FileGateway {
     virtual void exportZip(const QString& sourcePath, const QString& resultPath,
                            const QString& suggestedName, Done<QString> done) = 0;
     virtual void reveal(const QString& path, DoneVoid done) = 0;
+
+    // For quitting: returns once work already started off the UI thread (an export, a folder
+    // removal) has ended. Callbacks still pending are not called any more.
+    virtual void finishPendingWork() {}
 };
 
 }  // namespace brenmoor::domain

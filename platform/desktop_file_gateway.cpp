@@ -25,7 +25,7 @@ fs::path nativePath(const QString& path) {
 }
 
 // Runs `work` on the thread pool and completes `done` on the UI thread with its error, if any.
-void offUiThread(QObject* context, std::function<void()> work,
+void offUiThread(QObject* context, QThreadPool& pool, std::function<void()> work,
                  std::function<void(std::exception_ptr)> done) {
     auto* watcher = new QFutureWatcher<std::exception_ptr>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done] {
@@ -33,7 +33,7 @@ void offUiThread(QObject* context, std::function<void()> work,
         watcher->deleteLater();
         done(error);
     });
-    watcher->setFuture(QtConcurrent::run([work]() -> std::exception_ptr {
+    watcher->setFuture(QtConcurrent::run(&pool, [work]() -> std::exception_ptr {
         try {
             work();
             return nullptr;
@@ -53,6 +53,14 @@ void later(QObject* context, F f) {
 
 DesktopFileGateway::DesktopFileGateway(std::unique_ptr<FileDialogs> dialogs, QObject* parent)
     : QObject(parent), dialogs_(std::move(dialogs)) {}
+
+DesktopFileGateway::~DesktopFileGateway() {
+    finishPendingWork();
+}
+
+void DesktopFileGateway::finishPendingWork() {
+    pool_.waitForDone();
+}
 
 void DesktopFileGateway::chooseArchive(Done<domain::SelectedArchive> done) {
     dialogs_->openArchive([done](std::optional<QString> path) {
@@ -95,7 +103,7 @@ void DesktopFileGateway::createWorkspace(Done<QString> done) {
 void DesktopFileGateway::removeWorkspace(const QString& path, DoneVoid done) {
     const fs::path folder = nativePath(path);
     offUiThread(
-        this, [folder] { fs::remove_all(folder); }, std::move(done));
+        this, pool_, [folder] { fs::remove_all(folder); }, std::move(done));
 }
 
 void DesktopFileGateway::exportZip(const QString& sourcePath, const QString& resultPath,
@@ -107,7 +115,7 @@ void DesktopFileGateway::exportZip(const QString& sourcePath, const QString& res
                           if (!chosen) return done(std::nullopt, nullptr);
                           const QString destination = *chosen;
                           offUiThread(
-                              self,
+                              self, self->pool_,
                               [destination, sourcePath, resultPath] {
                                   exportZipFile(nativePath(destination), nativePath(sourcePath),
                                                 nativePath(resultPath));

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <memory>
 
 #include "file_dialogs.h"
@@ -24,12 +25,15 @@ class DesktopFileGateway : public QObject, public domain::FileGateway {
     void exportZip(const QString& sourcePath, const QString& resultPath,
                    const QString& suggestedName, Done<QString> done) override;
     void reveal(const QString& path, DoneVoid done) override;
+    void finishPendingWork() override;
+    ~DesktopFileGateway() override;
 
     // The program that shows a folder: explorer.exe, open or xdg-open.
     static QString fileManager();
 
   private:
     std::unique_ptr<FileDialogs> dialogs_;
+    QThreadPool pool_;  // exports and removals; waited for before the gateway goes
 };
 
 }  // namespace brenmoor::platform
