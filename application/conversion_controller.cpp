@@ -1,8 +1,8 @@
 #include "conversion_controller.h"
 
+#include <QCoreApplication>
 #include <QMetaEnum>
 #include <QPointer>
-#include <cstdio>
 #include <utility>
 
 #include "archive_exception.h"
@@ -27,11 +27,6 @@ const char* const kSaveFailed =
     "ZIP готов, но сохранить его не удалось. Выберите другую папку или проверьте свободное "
     "место.";
 const char* const kRevealFailed = "Не удалось показать файл. Он сохранён по указанному пути.";
-
-void writeToStandardOutput(const QString& line) {
-    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
-    std::fflush(stdout);
-}
 
 // The error's ordinary text form, for the log.
 QString describe(const std::exception_ptr& error) {
@@ -71,7 +66,13 @@ ConversionController::ConversionController(archive_core::NativeArchiveConverter&
     : QObject(parent),
       converter_(converter),
       gateway_(std::move(gateway)),
-      log_(log ? std::move(log) : LogSink(writeToStandardOutput)) {}
+      log_(log ? std::move(log) : LogSink(domain::writeLogLine)) {
+    // A thread still running at exit would abort the process; whoever makes the controller
+    // cannot forget this.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, &ConversionController::shutDown);
+    }
+}
 
 QVariant ConversionController::archiveValue() const {
     return archive_ ? QVariant::fromValue(*archive_) : QVariant();

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "archive_progress.h"
+#include "diagnostic_log.h"
 #include "file_gateway.h"
 
 namespace brenmoor::archive_core {
@@ -34,7 +35,7 @@ class ConversionController : public QObject {
     enum class ConversionPhase { idle, ready, converting, cancelling, readyToSave, saving, done };
     Q_ENUM(ConversionPhase)
 
-    using LogSink = std::function<void(const QString&)>;
+    using LogSink = domain::LogSink;
 
     // The converter and gateway live as long as the controller. `log` receives the diagnostic
     // lines; by default they go to standard output.
@@ -61,8 +62,9 @@ class ConversionController : public QObject {
 
     static QString phaseText(ConversionPhase phase);
 
-    // For quitting (connect it to aboutToQuit): stops a running conversion, waits for it and for
-    // the gateway's pending work, and removes the work folder, whose ZIP nobody can save now.
+    // For quitting (called on the application's aboutToQuit): stops a running conversion, waits for
+    // it and for the gateway's pending work, and removes the work folder, whose ZIP nobody can save
+    // now.
     void shutDown();
 
   signals:

@@ -51,8 +51,9 @@ void later(QObject* context, F f) {
 
 }  // namespace
 
-DesktopFileGateway::DesktopFileGateway(std::unique_ptr<FileDialogs> dialogs, QObject* parent)
-    : QObject(parent), dialogs_(std::move(dialogs)) {}
+DesktopFileGateway::DesktopFileGateway(std::unique_ptr<FileDialogs> dialogs, domain::LogSink log,
+                                       QObject* parent)
+    : QObject(parent), dialogs_(std::move(dialogs)), log_(std::move(log)) {}
 
 DesktopFileGateway::~DesktopFileGateway() {
     finishPendingWork();
@@ -109,22 +110,29 @@ void DesktopFileGateway::removeWorkspace(const QString& path, DoneVoid done) {
 void DesktopFileGateway::exportZip(const QString& sourcePath, const QString& resultPath,
                                    const QString& suggestedName, Done<QString> done) {
     QPointer<DesktopFileGateway> self(this);
-    dialogs_->saveZip(suggestedName,
-                      [self, sourcePath, resultPath, done](std::optional<QString> chosen) {
-                          if (!self) return;
-                          if (!chosen) return done(std::nullopt, nullptr);
-                          const QString destination = *chosen;
-                          offUiThread(
-                              self, self->pool_,
-                              [destination, sourcePath, resultPath] {
-                                  exportZipFile(nativePath(destination), nativePath(sourcePath),
-                                                nativePath(resultPath));
-                              },
-                              [done, destination](std::exception_ptr error) {
-                                  if (error) return done(std::nullopt, error);
-                                  done(destination, nullptr);
+    dialogs_->saveZip(suggestedName, [self, sourcePath, resultPath,
+                                      done](std::optional<QString> chosen) {
+        if (!self) return;
+        if (!chosen) return done(std::nullopt, nullptr);
+        const QString destination = *chosen;
+        // Written by the export's thread, read once it has finished.
+        auto problems = std::make_shared<QStringList>();
+        offUiThread(
+            self, self->pool_,
+            [destination, sourcePath, resultPath, problems] {
+                exportZipFile(nativePath(destination), nativePath(sourcePath),
+                              nativePath(resultPath), [problems](const fs::filesystem_error& e) {
+                                  problems->append(QString::fromLocal8Bit(e.what()));
                               });
-                      });
+            },
+            [self, done, destination, problems](std::exception_ptr error) {
+                for (const QString& problem : *problems) {
+                    if (self->log_) self->log_(QStringLiteral("Export ZIP: ") + problem);
+                }
+                if (error) return done(std::nullopt, error);
+                done(destination, nullptr);
+            });
+    });
 }
 
 QString DesktopFileGateway::fileManager() {

@@ -5,6 +5,7 @@
 #include <QThreadPool>
 #include <memory>
 
+#include "diagnostic_log.h"
 #include "file_dialogs.h"
 #include "file_gateway.h"
 
@@ -16,7 +17,11 @@ class DesktopFileGateway : public QObject, public domain::FileGateway {
     Q_OBJECT
 
   public:
-    explicit DesktopFileGateway(std::unique_ptr<FileDialogs> dialogs, QObject* parent = nullptr);
+    // `log` receives problems that do not fail an operation (a saved file whose folder could not
+    // be flushed); by default they go to standard output.
+    explicit DesktopFileGateway(std::unique_ptr<FileDialogs> dialogs,
+                                domain::LogSink log = domain::writeLogLine,
+                                QObject* parent = nullptr);
 
     void chooseArchive(Done<domain::SelectedArchive> done) override;
     void releaseArchive(const domain::SelectedArchive& archive, DoneVoid done) override;
@@ -33,6 +38,7 @@ class DesktopFileGateway : public QObject, public domain::FileGateway {
 
   private:
     std::unique_ptr<FileDialogs> dialogs_;
+    domain::LogSink log_;
     QThreadPool pool_;  // exports and removals; waited for before the gateway goes
 };
 

@@ -40,17 +40,24 @@ class Descriptor {
     int fd_;
 };
 
-// Removes the temporary export folder whatever happens; its own failures are ignored.
+void report(const ExportProblem& problem, const char* what, const fs::path& path,
+            std::error_code error) {
+    if (problem) problem(fs::filesystem_error(what, path, error));
+}
+
+// Removes the temporary export folder whatever happens; a failure to do so is reported, not
+// thrown, since it must not hide the error that is leaving or undo a save that succeeded.
 class ExportFolder {
   public:
-    explicit ExportFolder(const fs::path& parent) {
+    ExportFolder(const fs::path& parent, const ExportProblem& problem) : problem_(problem) {
         std::string pattern = (parent / ".brenmoor-export-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) fail_errno("create export folder", parent);
         path_ = pattern;
     }
     ~ExportFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
+        std::error_code error;
+        fs::remove_all(path_, error);
+        if (error) report(problem_, "remove export folder", path_, error);
     }
     ExportFolder(const ExportFolder&) = delete;
     ExportFolder& operator=(const ExportFolder&) = delete;
@@ -58,6 +65,7 @@ class ExportFolder {
 
   private:
     fs::path path_;
+    const ExportProblem& problem_;
 };
 
 void protectSource(const fs::path& destination, const fs::path& sourcePath,
@@ -112,26 +120,26 @@ void copyAndFlush(const fs::path& from, const fs::path& to) {
     if (::close(out.release()) != 0) fail_errno("close", to);
 }
 
-// Makes the rename itself durable. The file is already in place, so a failure changes nothing.
-void flushFolder(const fs::path& folder) noexcept {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// Makes the rename itself durable. The file is already in place, so a failure is reported only.
+void flushFolder(const fs::path& folder, const ExportProblem& problem) {
+    const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fsync(fd.get()) != 0) {
+        report(problem, "flush folder", folder, std::error_code(errno, std::generic_category()));
+    }
 }
 
 }  // namespace
 
 void exportZipFile(const fs::path& destination, const fs::path& sourcePath,
-                   const fs::path& resultPath) {
+                   const fs::path& resultPath, const ExportProblem& laterProblem) {
     protectSource(destination, sourcePath, resultPath);
     const fs::path parent = fs::absolute(destination).parent_path();
-    const ExportFolder folder(parent);
+    const ExportFolder folder(parent, laterProblem);
     const fs::path temporary = folder.path() / "result.zip";
     copyAndFlush(resultPath, temporary);
     protectSource(destination, sourcePath, resultPath);
     fs::rename(temporary, destination);
-    flushFolder(parent);
+    flushFolder(parent, laterProblem);
 }
 
 }  // namespace brenmoor::platform

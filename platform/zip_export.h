@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
 namespace brenmoor::platform {
 
@@ -9,8 +10,13 @@ namespace brenmoor::platform {
 // folder (std::filesystem::filesystem_error); copies into a private ".brenmoor-export-" folder
 // beside the destination, flushes, checks again and renames onto the destination, so the
 // destination never holds a partial file. Blocking: run it off the UI thread.
+//
+// Once the rename has put the file in place the save has succeeded: what fails after it
+// (flushing the folder, removing the export folder) goes to `laterProblem` instead of being
+// thrown. A failed removal before the rename is reported there too, beside the thrown error.
+using ExportProblem = std::function<void(const std::filesystem::filesystem_error&)>;
 void exportZipFile(const std::filesystem::path& destination,
-                   const std::filesystem::path& sourcePath,
-                   const std::filesystem::path& resultPath);
+                   const std::filesystem::path& sourcePath, const std::filesystem::path& resultPath,
+                   const ExportProblem& laterProblem = {});
 
 }  // namespace brenmoor::platform

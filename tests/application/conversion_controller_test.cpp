@@ -1,5 +1,9 @@
+#include <unistd.h>
+
 #include <QSignalSpy>
+#include <QTemporaryFile>
 #include <QtTest>
+#include <cstdio>
 #include <memory>
 
 #include "conversion_controller.h"
@@ -276,6 +280,110 @@ class ConversionControllerTest : public QObject {
         QTRY_COMPARE(controller_->phase(), Phase::readyToSave);
     }
 
+    // Every action in every phase: where the phase goes at once and how many notifications
+    // the call itself sends. Busy phases ignore all but cancel; a closed open dialog notifies
+    // once more when it answers.
+    void everyActionInEveryPhase_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("notifications");
+        const auto row = [](Phase from, const char* action, Phase to, int notifications) {
+            QTest::addRow("%s %s", ConversionController::phaseText(from).toLatin1().constData(),
+                          action)
+                << int(from) << QString::fromLatin1(action) << int(to) << notifications;
+        };
+        for (Phase from : {Phase::idle, Phase::ready, Phase::readyToSave, Phase::done}) {
+            row(from, "chooseArchive", from, 1);
+            row(from, "cancel", from, 0);
+            row(from, "revealResult", from, 0);
+        }
+        row(Phase::idle, "convert", Phase::idle, 0);
+        row(Phase::idle, "save", Phase::idle, 0);
+        row(Phase::ready, "convert", Phase::converting, 1);
+        row(Phase::ready, "save", Phase::ready, 0);
+        row(Phase::readyToSave, "convert", Phase::readyToSave, 0);
+        row(Phase::readyToSave, "save", Phase::saving, 1);
+        row(Phase::done, "convert", Phase::done, 0);
+        row(Phase::done, "save", Phase::done, 0);
+        for (Phase from : {Phase::converting, Phase::cancelling, Phase::saving}) {
+            for (const char* action : {"chooseArchive", "convert", "save", "revealResult"}) {
+                row(from, action, from, 0);
+            }
+        }
+        row(Phase::converting, "cancel", Phase::cancelling, 1);
+        row(Phase::cancelling, "cancel", Phase::cancelling, 0);
+        row(Phase::saving, "cancel", Phase::saving, 0);
+    }
+
+    void everyActionInEveryPhase() {
+        QFETCH(int, from);
+        QFETCH(QString, action);
+        QFETCH(int, to);
+        QFETCH(int, notifications);
+        reach(static_cast<Phase>(from));
+        const std::size_t revealedBefore = gateway_->revealed.size();
+        gateway_->archivesToChoose.push_back(std::nullopt);  // the open dialog is closed
+        QSignalSpy changes(controller_.get(), &ConversionController::changed);
+        QVERIFY(QMetaObject::invokeMethod(controller_.get(), action.toLatin1().constData()));
+        QCOMPARE(controller_->phase(), static_cast<Phase>(to));
+        QCOMPARE(changes.count(), notifications);
+        checkInvariants();
+        if (action == QLatin1String("chooseArchive") && notifications == 1) {
+            QTRY_VERIFY(!controller_->busy());
+            QCOMPARE(changes.count(), 2);
+            QCOMPARE(controller_->phase(), static_cast<Phase>(to));
+        }
+        const bool revealsSavedFile =
+            from == int(Phase::done) && action == QLatin1String("revealResult");
+        QTRY_COMPARE(gateway_->revealed.size(), revealedBefore + (revealsSavedFile ? 1 : 0));
+    }
+
+    void savedNames_data() {
+        QTest::addColumn<QString>("savedPath");
+        QTest::addColumn<QString>("savedName");
+        QTest::newRow("plain") << "/home/u/Backup.zip"
+                               << "Backup.zip";
+        QTest::newRow("backslash is a character here") << "/home/u/a\\b.zip"
+                                                       << "a\\b.zip";
+        QTest::newRow("ends in a separator") << "/home/u/"
+                                             << "";
+    }
+
+    void savedNames() {
+        QFETCH(QString, savedPath);
+        QFETCH(QString, savedName);
+        convertGood();
+        gateway_->exportDestination = savedPath;
+        controller_->save();
+        QTRY_COMPARE(controller_->phase(), Phase::done);
+        QCOMPARE(controller_->savedPath(), savedPath);
+        QCOMPARE(controller_->savedName(), savedName);
+        QVERIFY(!controller_->savedName().isNull());
+    }
+
+    // Without a sink of its own, the controller writes each line to standard output at once.
+    void logsToStandardOutputByDefault() {
+        QTemporaryFile captured;
+        QVERIFY(captured.open());
+        std::fflush(stdout);
+        const int saved = ::dup(STDOUT_FILENO);
+        QVERIFY(saved >= 0);
+        QVERIFY(::dup2(captured.handle(), STDOUT_FILENO) >= 0);
+        {
+            ConversionController controller(*converter_, gateway_);
+            gateway_->chooseFails = true;
+            controller.chooseArchive();
+            QTest::qWait(0);
+            QTRY_VERIFY(!controller.busy());
+        }
+        ::dup2(saved, STDOUT_FILENO);
+        ::close(saved);
+        QFile written(captured.fileName());
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("Choose archive: dialog failed\n"));
+    }
+
     void outputAndSavedNames_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("output");
@@ -303,6 +411,42 @@ class ConversionControllerTest : public QObject {
 
   private:
     QString path(const QString& name) const { return dir_.filePath(name); }
+
+    // Drives the controller into `phase` and keeps it there: the work folder or the save
+    // dialog is held open for the busy phases.
+    void reach(Phase phase) {
+        if (phase == Phase::idle) return;
+        if (phase == Phase::ready) return choose(path("good.rar"));
+        if (phase == Phase::converting || phase == Phase::cancelling) {
+            choose(path("good.rar"));
+            gateway_->holdWorkspace = true;
+            controller_->convert();
+            QTRY_VERIFY(gateway_->workspaceHeld());
+            if (phase == Phase::cancelling) controller_->cancel();
+        } else {
+            convertGood();
+            if (phase == Phase::done) {
+                controller_->save();
+                QTRY_COMPARE(controller_->phase(), Phase::done);
+            } else if (phase == Phase::saving) {
+                gateway_->holdExport = true;
+                controller_->save();
+            }
+        }
+        QCOMPARE(controller_->phase(), phase);
+    }
+
+    void checkInvariants() const {
+        const Phase phase = controller_->phase();
+        const bool withoutFolder = phase == Phase::idle || phase == Phase::ready;
+        const bool withFolder =
+            phase == Phase::readyToSave || phase == Phase::saving || phase == Phase::done;
+        if (withoutFolder) QVERIFY(controller_->workspacePath().isNull());
+        if (withFolder) QVERIFY(!controller_->workspacePath().isNull());
+        QCOMPARE(!controller_->savedPath().isNull(), phase == Phase::done);
+        QCOMPARE(controller_->archive().has_value(), phase != Phase::idle);
+        QCOMPARE(controller_->archiveValue().isValid(), phase != Phase::idle);
+    }
     void write(const char* name, const std::string& bytes) {
         fixtures::write_file(path(QString::fromLatin1(name)).toStdString(), bytes);
     }

@@ -26,6 +26,7 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
         Fail
     } exportAnswer = ExportAnswer::Save;
     QString exportDestination;
+    bool holdExport = false;  // keep the save dialog open until releaseHeldExport()
     bool revealFails = false;
 
     std::vector<QString> released;
@@ -65,6 +66,7 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
     }
     void releaseHeldWorkspace() { std::exchange(held_, nullptr)(); }
     bool workspaceHeld() const { return static_cast<bool>(held_); }
+    void releaseHeldExport() { std::exchange(heldExport_, nullptr)(); }  // as if closed
 
     void removeWorkspace(const QString& path, DoneVoid done) override {
         removed.push_back(path);
@@ -75,6 +77,10 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
     void exportZip(const QString&, const QString& resultPath, const QString& suggestedName,
                    Done<QString> done) override {
         exported.push_back(suggestedName);
+        if (holdExport) {
+            heldExport_ = [done] { done(std::nullopt, nullptr); };
+            return;
+        }
         later([this, done, resultPath] {
             switch (exportAnswer) {
                 case ExportAnswer::Close:
@@ -108,4 +114,5 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
 
     QString tempRoot_;
     std::function<void()> held_;
+    std::function<void()> heldExport_;
 };
