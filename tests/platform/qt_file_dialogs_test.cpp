@@ -1,0 +1,236 @@
+// The real QFileDialog (the widget dialog, as the offscreen platform has no native one),
+// driven the way a person would: look at the listed files, type a name, press the button.
+
+#include <fnmatch.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWindow>
+#include <QtTest>
+#include <optional>
+
+#include "qt_file_dialogs.h"
+
+using brenmoor::platform::FileDialogs;
+using brenmoor::platform::QtFileDialogs;
+
+namespace {
+
+// Records the answers; a second answer to one question would be a fault.
+struct Answers {
+    std::vector<std::optional<QString>> received;
+    FileDialogs::Answer recorder() {
+        return [this](std::optional<QString> answer) { received.push_back(std::move(answer)); };
+    }
+};
+
+QFileDialog* openDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (dialog != nullptr && dialog->isVisible()) return dialog;
+    }
+    return nullptr;
+}
+
+// The widget dialog matches names ignoring case, but GTK and portal dialogs match the pattern
+// case-sensitively, as fnmatch does: the pattern itself must take every spelling.
+QStringList caseSensitiveMatches(QFileDialog* dialog, const QStringList& names) {
+    const QString filter = dialog->nameFilters().value(0);
+    const qsizetype open = filter.indexOf(u'(');
+    const QByteArray pattern = filter.mid(open + 1, filter.lastIndexOf(u')') - open - 1).toUtf8();
+    QStringList matches;
+    for (const QString& name : names) {
+        if (::fnmatch(pattern.constData(), name.toUtf8().constData(), 0) == 0) matches << name;
+    }
+    return matches;
+}
+
+QStringList listedFiles(QFileDialog* dialog) {
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    QStringList names;
+    if (view == nullptr) return names;
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+        names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    }
+    names.sort();
+    return names;
+}
+
+QAbstractButton* confirmButton(QFileDialog* dialog) {
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (buttons == nullptr) return nullptr;
+    for (QAbstractButton* button : buttons->buttons()) {
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) return button;
+    }
+    return nullptr;
+}
+
+// Types the name into the dialog and presses its confirm button, as a person would.
+void typeAndConfirm(QFileDialog* dialog, const QString& name) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit != nullptr);
+    edit->clear();
+    QTest::keyClicks(edit, name);
+    QAbstractButton* button = confirmButton(dialog);
+    QVERIFY(button != nullptr);
+    QTRY_VERIFY(button->isEnabled());
+    button->click();
+}
+
+QString confirmText(QFileDialog* dialog) {
+    QAbstractButton* button = confirmButton(dialog);
+    return button != nullptr ? button->text() : QString();
+}
+
+// Answers the "already exists, replace?" question with No once it shows.
+void refuseReplacing(bool* asked) {
+    QTimer::singleShot(10, [asked] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box != nullptr && box->isVisible()) {
+                *asked = true;
+                box->button(QMessageBox::No)->click();
+                return;
+            }
+        }
+        refuseReplacing(asked);
+    });
+}
+
+}  // namespace
+
+class QtFileDialogsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        for (const char* name :
+             {"Backup.RAR", "small.rar", "Mixed.Rar", "old.zip", "x.tar.zip", "notes.txt"}) {
+            QFile file(dir_.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QDir::setCurrent(dir_.path());
+        answers_.received.clear();
+    }
+
+    void cleanup() {
+        while (QFileDialog* dialog = openDialog())
+            dialog->reject();
+    }
+
+    void theOpenDialogListsRarFilesInAnyCaseAndAnswersThePath() {
+        QtFileDialogs dialogs;
+        dialogs.openArchive(answers_.recorder());
+        QFileDialog* dialog = openDialog();
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(confirmText(dialog), QStringLiteral("Добавить архив"));
+        QVERIFY(dialog->nameFilters().first().startsWith(QStringLiteral("RAR (")));
+        dialog->setDirectory(dir_.path());
+        QTRY_COMPARE(listedFiles(dialog), (QStringList{"Backup.RAR", "Mixed.Rar", "small.rar"}));
+        QCOMPARE(caseSensitiveMatches(dialog, QDir(dir_.path()).entryList(QDir::Files)),
+                 (QStringList{"Backup.RAR", "Mixed.Rar", "small.rar"}));
+
+        typeAndConfirm(dialog, QStringLiteral("Backup.RAR"));
+        QTRY_COMPARE(answers_.received.size(), std::size_t(1));
+        QCOMPARE(answers_.received[0], std::optional(dir_.filePath(QStringLiteral("Backup.RAR"))));
+    }
+
+    void closingEitherDialogAnswersNoneOnce() {
+        QtFileDialogs dialogs;
+        dialogs.openArchive(answers_.recorder());
+        QVERIFY(openDialog() != nullptr);
+        openDialog()->reject();
+        dialogs.saveZip(QStringLiteral("Backup.zip"), answers_.recorder());
+        QVERIFY(openDialog() != nullptr);
+        openDialog()->close();
+        QTest::qWait(50);
+        QCOMPARE(answers_.received,
+                 (std::vector<std::optional<QString>>{std::nullopt, std::nullopt}));
+    }
+
+    void bothDialogsAreModalToTheApplicationWindow() {
+        QWindow window;
+        window.show();
+        QtFileDialogs dialogs(&window);
+        dialogs.openArchive(answers_.recorder());
+        QVERIFY(openDialog() != nullptr);
+        QCOMPARE(openDialog()->windowHandle()->transientParent(), &window);
+        QVERIFY(openDialog()->isModal());
+        openDialog()->reject();
+        dialogs.saveZip(QStringLiteral("Backup.zip"), answers_.recorder());
+        QVERIFY(openDialog() != nullptr);
+        QCOMPARE(openDialog()->windowHandle()->transientParent(), &window);
+        openDialog()->reject();
+        QTRY_COMPARE(answers_.received.size(), std::size_t(2));
+    }
+
+    void theSaveDialogSuggestsTheNameAndListsZipFiles() {
+        QtFileDialogs dialogs;
+        dialogs.saveZip(QStringLiteral("Backup.zip"), answers_.recorder());
+        QFileDialog* dialog = openDialog();
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(confirmText(dialog), QStringLiteral("Сохранить ZIP"));
+        dialog->setDirectory(dir_.path());
+        QTRY_COMPARE(listedFiles(dialog), (QStringList{"old.zip", "x.tar.zip"}));
+        QCOMPARE(caseSensitiveMatches(dialog, {"a.zip", "B.ZIP", "c.Zip", "d.rar", "zip"}),
+                 (QStringList{"a.zip", "B.ZIP", "c.Zip"}));
+        QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(),
+                 QStringLiteral("Backup.zip"));
+
+        typeAndConfirm(dialog, QStringLiteral("new"));  // typed without the ending
+        QTRY_COMPARE(answers_.received.size(), std::size_t(1));
+        QCOMPARE(answers_.received[0], std::optional(dir_.filePath(QStringLiteral("new.zip"))));
+    }
+
+    // Typing "old" where old.zip exists must ask before replacing it, whichever way the dialog
+    // adds the ending: the widget dialog adds it itself and asks; a name that came back with
+    // another ending gets ".zip" from us and, when that file exists, the question comes back.
+    void anExistingZipIsNeverReplacedUnasked() {
+        QtFileDialogs dialogs;
+        dialogs.saveZip(QStringLiteral("Backup.zip"), answers_.recorder());
+        QFileDialog* dialog = openDialog();
+        dialog->setDirectory(dir_.path());
+        bool asked = false;
+        refuseReplacing(&asked);
+        typeAndConfirm(dialog, QStringLiteral("old"));
+        QVERIFY(asked);
+        QVERIFY(answers_.received.empty());
+        QVERIFY(dialog->isVisible());
+
+        dialog->reject();
+        QTRY_COMPARE(answers_.received.size(), std::size_t(1));
+
+        dialogs.saveZip(QStringLiteral("Backup.zip"), answers_.recorder());
+        openDialog()->setDirectory(dir_.path());
+        typeAndConfirm(openDialog(), QStringLiteral("x.tar"));
+        QTRY_VERIFY(openDialog() != nullptr);
+        QFileDialog* again = openDialog();
+        QCOMPARE(answers_.received.size(), std::size_t(1));
+        QCOMPARE(QFileInfo(again->selectedFiles().value(0)).fileName(),
+                 QStringLiteral("x.tar.zip"));
+        again->reject();
+        QTRY_COMPARE(answers_.received.size(), std::size_t(2));
+        QCOMPARE(answers_.received[1], std::nullopt);
+
+        dialogs.saveZip(QStringLiteral("Backup.zip"), answers_.recorder());
+        openDialog()->setDirectory(dir_.path());
+        typeAndConfirm(openDialog(), QStringLiteral("y.tar"));
+        QTRY_COMPARE(answers_.received.size(), std::size_t(3));
+        QCOMPARE(answers_.received[2], std::optional(dir_.filePath(QStringLiteral("y.tar.zip"))));
+    }
+
+  private:
+    QTemporaryDir dir_;
+    Answers answers_;  // outlives every dialog a failed test may leave open
+};
+
+QTEST_MAIN(QtFileDialogsTest)
+#include "qt_file_dialogs_test.moc"
