@@ -1,7 +1,5 @@
 #include "desktop_file_gateway.h"
 
-#include <stdlib.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -11,8 +9,8 @@
 #include <QtConcurrent>
 #include <filesystem>
 #include <stdexcept>
-#include <system_error>
 
+#include "durable_files.h"
 #include "zip_export.h"
 
 namespace brenmoor::platform {
@@ -86,19 +84,13 @@ void DesktopFileGateway::releaseArchive(const domain::SelectedArchive&, DoneVoid
 }
 
 void DesktopFileGateway::createWorkspace(Done<QString> done) {
-    // Private (0700) and unpredictable, unlike a name made from a counter or the time.
-    QByteArray pattern =
-        QDir(QDir::tempPath()).filePath(QStringLiteral("brenmoor-job-XXXXXX")).toLocal8Bit();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        const std::error_code error(errno, std::generic_category());
-        later(this, [done, error, pattern] {
-            done(std::nullopt, std::make_exception_ptr(fs::filesystem_error(
-                                   "create work folder", fs::path(pattern.toStdString()), error)));
-        });
-        return;
+    try {
+        const fs::path folder = makePrivateFolder(nativePath(QDir::tempPath()), "brenmoor-job-");
+        const QString path = QString::fromStdU16String(folder.u16string());
+        later(this, [done, path] { done(path, nullptr); });
+    } catch (...) {
+        later(this, [done, error = std::current_exception()] { done(std::nullopt, error); });
     }
-    const QString path = QString::fromLocal8Bit(pattern);
-    later(this, [done, path] { done(path, nullptr); });
 }
 
 void DesktopFileGateway::removeWorkspace(const QString& path, DoneVoid done) {

@@ -1,0 +1,80 @@
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "durable_files.h"
+
+namespace brenmoor::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kChunkSize = 1 << 20;
+
+[[noreturn]] void failErrno(const char* what, const fs::path& path) {
+    throw fs::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
+}
+
+// Closes a descriptor on every way out.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+  private:
+    int fd_;
+};
+
+void writeAll(int fd, const char* data, std::size_t size, const fs::path& path) {
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t written = ::write(fd, data + done, size - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) failErrno("write", path);
+        done += static_cast<std::size_t>(written);
+    }
+}
+
+}  // namespace
+
+fs::path makePrivateFolder(const fs::path& parent, std::string_view prefix) {
+    // mkdtemp makes the folder 0700 with a random suffix, unlike a counter or the time.
+    std::string pattern = (parent / (std::string(prefix) + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) failErrno("create private folder", parent);
+    return fs::path(pattern);
+}
+
+void copyAndFlush(const fs::path& from, const fs::path& to) {
+    const Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) failErrno("open", from);
+    Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (out.get() < 0) failErrno("create", to);
+    std::vector<char> buffer(kChunkSize);
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failErrno("read", from);
+        if (n == 0) break;
+        writeAll(out.get(), buffer.data(), static_cast<std::size_t>(n), to);
+    }
+    if (::fsync(out.get()) != 0) failErrno("flush", to);
+    if (::close(out.release()) != 0) failErrno("close", to);
+}
+
+void flushFolder(const fs::path& folder) {
+    const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fsync(fd.get()) != 0) failErrno("flush folder", folder);
+}
+
+}  // namespace brenmoor::platform
