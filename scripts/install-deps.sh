@@ -10,6 +10,12 @@ packages=(
   clang libclang-rt-14-dev
   time gzip
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-declarative-dev qt6-translations-l10n
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
+  qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtqml-workerscript
+  qml6-module-qt-labs-folderlistmodel qml6-module-qttest
+  fonts-roboto-unhinted fonts-noto-core
+  xvfb xauth xdotool dbus-daemon
 )
 
 missing=()
@@ -20,10 +26,11 @@ done
 if dpkg --compare-versions "$(dpkg-query -W -f='${Version}' libarchive13 2>/dev/null || echo 0)" lt 3.6.2-1+deb12u5; then
   missing+=(libarchive13 libarchive-dev)
 fi
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
