@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include "conversion_controller.h"
+#include "station_state.h"
+
+namespace brenmoor::presentation {
+
+// Everything the converter screen shows, derived from the controller on each of its change
+// notifications, and the screen's actions. The QML only binds to this; it holds no logic.
+class ConverterScreenModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool complete READ complete NOTIFY changed)
+    Q_PROPERTY(QString openKey READ openKey CONSTANT)
+    Q_PROPERTY(QString saveKey READ saveKey CONSTANT)
+    Q_PROPERTY(QString mainLine READ mainLine NOTIFY changed)
+    Q_PROPERTY(QString detailLine READ detailLine NOTIFY changed)
+    Q_PROPERTY(bool cancelVisible READ cancelVisible NOTIFY changed)
+    Q_PROPERTY(bool cancelEnabled READ cancelEnabled NOTIFY changed)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+    Q_PROPERTY(bool canChoose READ canChoose NOTIFY changed)
+    Q_PROPERTY(bool canCancel READ canCancel NOTIFY changed)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
+    Q_PROPERTY(brenmoor::presentation::PlateState* source READ source CONSTANT)
+    Q_PROPERTY(brenmoor::presentation::PlateState* output READ output CONSTANT)
+    Q_PROPERTY(brenmoor::presentation::CoreState* core READ core CONSTANT)
+    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+
+  public:
+    explicit ConverterScreenModel(application::ConversionController& controller,
+                                  QObject* parent = nullptr);
+
+    bool complete() const;
+    QString openKey() const;
+    QString saveKey() const;
+    QString mainLine() const;
+    QString detailLine() const;
+    bool cancelVisible() const;
+    bool cancelEnabled() const;
+    bool hasError() const { return !controller_.errorMessage().isNull(); }
+    QString errorMessage() const { return controller_.errorMessage(); }
+    bool canChoose() const;
+    bool canCancel() const;
+    bool canSave() const;
+    PlateState* source() { return &source_; }
+    PlateState* output() { return &output_; }
+    CoreState* core() { return &core_; }
+    static QVariantMap texts();
+
+    // Enter: choose, convert, save or reveal, by phase.
+    Q_INVOKABLE void primaryAction();
+    Q_INVOKABLE void chooseArchive();
+    Q_INVOKABLE void cancel();
+    Q_INVOKABLE void save();
+
+  signals:
+    void changed();
+
+  private:
+    using Phase = application::ConversionController::ConversionPhase;
+    void refresh();
+    PlateState::Inputs sourceInputs() const;
+    PlateState::Inputs outputInputs() const;
+    CoreState::Inputs coreInputs() const;
+    Phase phase() const { return controller_.phase(); }
+
+    application::ConversionController& controller_;
+    PlateState source_;
+    PlateState output_;
+    CoreState core_;
+};
+
+}  // namespace brenmoor::presentation

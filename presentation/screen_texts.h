@@ -1,0 +1,82 @@
+#pragma once
+
+// Every text the screen shows, byte for byte as written, in one place. Some sentences spell
+// "е"/"ё" or "ГБ"/"ГиБ" differently on purpose; do not harmonise them.
+namespace brenmoor::presentation::texts {
+
+inline constexpr char kOpenKey[] = "Ctrl+O";
+inline constexpr char kSaveKey[] = "Ctrl+S";
+
+// Status line.
+inline constexpr char kIdle[] = "Исходный файл остается на устройстве и не будет изменен";
+inline constexpr char kReady[] = "Архив на месте. Можно начинать.";
+inline constexpr char kConverting[] = "Читаем RAR и собираем ZIP";
+inline constexpr char kCancelling[] = "Завершаем текущую операцию";
+inline constexpr char kReadyToSave[] = "Ваш ZIP готов. Осталось выбрать место.";
+inline constexpr char kSaving[] = "Сохраняем готовый архив";
+inline constexpr char kSavedAt[] = "Файл сохранён по пути ";
+inline constexpr char kProcessed[] = " обработано";
+inline constexpr char kEntries[] = " · записей: ";
+inline constexpr char kPrivacyDetail[] =
+    "Содержимое остаётся на устройстве. Исходный RAR не изменяется.";
+inline constexpr char kCancel[] = "Отменить";
+
+// Source card.
+inline constexpr char kRar[] = "RAR";
+inline constexpr char kSourceCaption[] = "ИСХОДНЫЙ АРХИВ";
+inline constexpr char kSourceInvitation[] = "Начнём с вашего архива";
+inline constexpr char kChangeArchive[] = "Изменить архив";
+inline constexpr char kAddArchive[] = "Добавить архив";
+inline constexpr char kTapCard[] = "Нажмите на карточку · ";
+inline constexpr char kOriginalKept[] = " · оригинал сохранится";
+
+// Result card.
+inline constexpr char kZip[] = "ZIP";
+inline constexpr char kSavedCaption[] = "СОХРАНЁН";
+inline constexpr char kReadyCaption[] = "ГОТОВ К СОХРАНЕНИЮ";
+inline constexpr char kNewFormCaption[] = "НОВАЯ ФОРМА";
+inline constexpr char kResultPlaceholder[] = "Всё внутри. В другом формате.";
+inline constexpr char kOpenFolder[] = "Открыть папку";
+inline constexpr char kSaveZip[] = "Сохранить ZIP";
+inline constexpr char kZipWillAppear[] = "Здесь появится ZIP";
+inline constexpr char kFindFile[] = "Нажмите, чтобы найти файл";
+inline constexpr char kChoosePlace[] = "Выберите, куда сохранить · ";
+inline constexpr char kAfterConversion[] = "После преобразования";
+
+// Transformation core.
+inline constexpr char kCoreConverting[] = "Меняем форму…";
+inline constexpr char kCoreCancelling[] = "Останавливаем…";
+inline constexpr char kCoreReadyToSave[] = "Готово!";
+inline constexpr char kCoreSaving[] = "Сохраняем…";
+inline constexpr char kCoreDone[] = "Превращение завершено";
+inline constexpr char kCoreConvert[] = "Преобразовать";
+inline constexpr char kCoreWorking[] = "Работаем с содержимым";
+inline constexpr char kCoreMoved[] = "Содержимое перенесено";
+inline constexpr char kCoreAddFirst[] = "Сначала добавьте архив";
+inline constexpr char kCorePressArrow[] = "Нажмите на стрелку · Enter";
+
+}  // namespace brenmoor::presentation::texts
+
+namespace brenmoor::presentation::texts {
+
+// Fixed parts of the screen.
+inline constexpr char kBrand[] = "Brenmoor";
+inline constexpr char kKicker[] = "МАЛЕНЬКАЯ МАГИЯ ФАЙЛОВ";
+inline constexpr char kHeadlineFirst[] = "Другой формат.";
+inline constexpr char kHeadlineSecond[] = "Те же файлы.";
+inline constexpr char kFormats[] = "RAR  →  ZIP";
+inline constexpr char kPrivacyNote[] =
+    "Ваши файлы никуда не передаются. Вычисления происходят локально.";
+inline constexpr char kVersion[] = "0.2.0";
+inline constexpr char kVersionButton[] = "Brenmoor / 0.2.0";
+
+// About dialog.
+inline constexpr char kAboutLegal[] = "Локальное преобразование RAR → ZIP.";
+inline constexpr char kAboutCredits[] = "Построено на Qt, libarchive и zlib.";
+inline constexpr char kAboutLimits[] =
+    "RAR4 и RAR5 без пароля, одним файлом. До 16 ГиБ распакованных данных и 100 000 записей.";
+inline constexpr char kViewLicences[] = "Посмотреть лицензии";
+inline constexpr char kClose[] = "Закрыть";
+inline constexpr char kLicences[] = "Лицензии";
+
+}  // namespace brenmoor::presentation::texts

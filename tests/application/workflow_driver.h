@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QtTest>
+#include <memory>
+
+#include "conversion_controller.h"
+#include "native_archive_converter.h"
+#include "scripted_gateway.h"
+
+// The real controller, converter and core with a scripted gateway, and the steps that bring the
+// workflow into any phase and keep it there (the work folder or the save dialog held open for
+// the busy phases). For tests above the controller.
+class WorkflowDriver {
+  public:
+    using Phase = brenmoor::application::ConversionController::ConversionPhase;
+
+    WorkflowDriver(const QString& coreLibrary, const QString& tempRoot)
+        : gateway(std::make_shared<ScriptedGateway>(tempRoot)),
+          converter(std::make_shared<brenmoor::archive_core::NativeBindings>(coreLibrary),
+                    17179869184, 100000),
+          controller(converter, gateway, [this](const QString& line) { log.append(line); }) {}
+
+    // The user picks `archive` in the open dialog.
+    bool choose(const brenmoor::domain::SelectedArchive& archive) {
+        gateway->archivesToChoose.push_back(archive);
+        controller.chooseArchive();
+        return QTest::qWaitFor([this] { return !controller.busy(); });
+    }
+
+    // From idle: choose `archive` (a real RAR) and go on to `phase`.
+    bool reach(Phase phase, const brenmoor::domain::SelectedArchive& archive) {
+        if (phase == Phase::idle) return true;
+        if (!choose(archive)) return false;
+        if (phase == Phase::ready) return true;
+        if (phase == Phase::converting || phase == Phase::cancelling) {
+            gateway->holdWorkspace = true;
+            controller.convert();
+            if (!QTest::qWaitFor([this] { return gateway->workspaceHeld(); })) return false;
+            if (phase == Phase::cancelling) controller.cancel();
+            return controller.phase() == phase;
+        }
+        controller.convert();
+        if (!QTest::qWaitFor([this] { return controller.phase() == Phase::readyToSave; })) {
+            return false;
+        }
+        if (phase == Phase::saving) gateway->holdExport = true;
+        if (phase != Phase::readyToSave) controller.save();
+        if (phase == Phase::done) {
+            return QTest::qWaitFor([this] { return controller.phase() == Phase::done; });
+        }
+        return controller.phase() == phase;
+    }
+
+    std::shared_ptr<ScriptedGateway> gateway;
+    brenmoor::archive_core::NativeArchiveConverter converter;
+    brenmoor::application::ConversionController controller;
+    QStringList log;
+};

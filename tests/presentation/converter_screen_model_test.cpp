@@ -1,0 +1,259 @@
+// What the screen shows and does in every phase, derived from the real workflow: the real
+// controller, converter and core, with a scripted gateway where a dialog would need a person.
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "converter_screen_model.h"
+#include "rar_writer.h"
+#include "workflow_driver.h"
+
+using brenmoor::presentation::ConverterScreenModel;
+using Phase = WorkflowDriver::Phase;
+namespace fixtures = brenmoor::testing;
+
+class ConverterScreenModelTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        fixtures::write_file(
+            dir_.filePath(QStringLiteral("photos.rar")).toStdString(),
+            fixtures::write_rar5(fixtures::RarArchive{{fixtures::file_entry("a.txt", "alpha")}}));
+    }
+
+    void init() {
+        driver_ = std::make_unique<WorkflowDriver>(QStringLiteral(REAL_CORE), dir_.path());
+        driver_->gateway->exportDestination = dir_.filePath(QStringLiteral("Фото.zip"));
+        model_ = std::make_unique<ConverterScreenModel>(driver_->controller);
+    }
+
+    void cleanup() {
+        model_.reset();
+        driver_.reset();
+    }
+
+    // One row per phase: the status line, the cards, the core and the shortcuts.
+    void everyPhase_data() {
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<QString>("mainLine");
+        QTest::addColumn<QString>("detailLine");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<QString>("cancel");      // "", "enabled" or "disabled"
+        QTest::addColumn<QStringList>("source");  // action, hint, tap
+        QTest::addColumn<QStringList>("core");    // label, hint, tap, busy
+        QTest::addColumn<QStringList>("output");  // caption, title, action, hint, tap
+        QTest::addColumn<QString>("keys");        // Ctrl+O, Escape, Ctrl+S effective
+
+        const QString privacy =
+            QStringLiteral("Содержимое остаётся на устройстве. Исходный RAR не изменяется.");
+        const QString size = QStringLiteral("1,5 КиБ · оригинал сохранится");
+        const QStringList pending{"НОВАЯ ФОРМА", "Всё внутри. В другом формате.",
+                                  "Здесь появится ZIP", "После преобразования", "none"};
+        const QStringList waiting{"ГОТОВ К СОХРАНЕНИЮ", "Photos.zip", "Сохранить ZIP",
+                                  "Выберите, куда сохранить · Ctrl+S", "save"};
+
+        QTest::newRow("idle") << int(Phase::idle)
+                              << "Исходный файл остается на устройстве и не будет изменен"
+                              << privacy << false << ""
+                              << QStringList{"Добавить архив", "Нажмите на карточку · Ctrl+O",
+                                             "tap"}
+                              << QStringList{"Преобразовать", "Сначала добавьте архив", "none",
+                                             "still"}
+                              << pending << "O";
+        QTest::newRow("ready") << int(Phase::ready) << "Архив на месте. Можно начинать." << privacy
+                               << false << "" << QStringList{"Изменить архив", size, "tap"}
+                               << QStringList{"Преобразовать", "Нажмите на стрелку · Enter", "tap",
+                                              "still"}
+                               << pending << "O";
+        QTest::newRow("converting")
+            << int(Phase::converting) << "Читаем RAR и собираем ZIP"
+            << "0 Б обработано · записей: 0" << false << "enabled"
+            << QStringList{"Изменить архив", size, "none"}
+            << QStringList{"Меняем форму…", "Работаем с содержимым", "none", "busy"} << pending
+            << "Esc";
+        QTest::newRow("cancelling")
+            << int(Phase::cancelling) << "Завершаем текущую операцию"
+            << "0 Б обработано · записей: 0" << false << "disabled"
+            << QStringList{"Изменить архив", size, "none"}
+            << QStringList{"Останавливаем…", "Работаем с содержимым", "none", "busy"} << pending
+            << "";
+        QTest::newRow("readyToSave")
+            << int(Phase::readyToSave) << "Ваш ZIP готов. Осталось выбрать место."
+            << "5 Б обработано · записей: 1" << true << ""
+            << QStringList{"Изменить архив", size, "tap"}
+            << QStringList{"Готово!", "Содержимое перенесено", "none", "still"} << waiting << "OS";
+        QStringList savingOutput = waiting;
+        savingOutput[4] = "none";
+        QTest::newRow("saving") << int(Phase::saving) << "Сохраняем готовый архив"
+                                << "5 Б обработано · записей: 1" << true << ""
+                                << QStringList{"Изменить архив", size, "none"}
+                                << QStringList{"Сохраняем…", "Содержимое перенесено", "none",
+                                               "busy"}
+                                << savingOutput << "";
+        QTest::newRow("done") << int(Phase::done)
+                              << "Файл сохранён по пути " +
+                                     dir_.filePath(QStringLiteral("Фото.zip"))
+                              << "5 Б обработано" << true << ""
+                              << QStringList{"Изменить архив", size, "tap"}
+                              << QStringList{"Превращение завершено", "Содержимое перенесено",
+                                             "none", "still"}
+                              << QStringList{"СОХРАНЁН", "Фото.zip", "Открыть папку",
+                                             "Нажмите, чтобы найти файл", "reveal"}
+                              << "O";
+    }
+
+    void everyPhase() {
+        QFETCH(int, phase);
+        QFETCH(QString, mainLine);
+        QFETCH(QString, detailLine);
+        QFETCH(bool, complete);
+        QFETCH(QString, cancel);
+        QFETCH(QStringList, source);
+        QFETCH(QStringList, core);
+        QFETCH(QStringList, output);
+        QFETCH(QString, keys);
+        QVERIFY(driver_->reach(static_cast<Phase>(phase), photos()));
+
+        QCOMPARE(model_->mainLine(), mainLine);
+        QCOMPARE(model_->detailLine(), detailLine);
+        QCOMPARE(model_->complete(), complete);
+        QCOMPARE(model_->cancelVisible(), !cancel.isEmpty());
+        QCOMPARE(model_->cancelEnabled(), cancel == QLatin1String("enabled"));
+        QVERIFY(!model_->hasError());
+
+        const auto* plate = model_->source();
+        QCOMPARE(plate->format(), QStringLiteral("RAR"));
+        QCOMPARE(plate->caption(), QStringLiteral("ИСХОДНЫЙ АРХИВ"));
+        QCOMPARE(plate->title(), phase == int(Phase::idle)
+                                     ? QStringLiteral("Начнём с вашего архива")
+                                     : QStringLiteral("Photos.RAR"));
+        QCOMPARE((QStringList{plate->actionLabel(), plate->hint()}), source.mid(0, 2));
+        QCOMPARE(plate->enabled(), source[2] == QLatin1String("tap"));
+        QVERIFY(!plate->isOutput() && !plate->complete() && !plate->saved());
+
+        const auto* coreState = model_->core();
+        QCOMPARE((QStringList{coreState->label(), coreState->hint()}), core.mid(0, 2));
+        QCOMPARE(coreState->enabled(), core[2] == QLatin1String("tap"));
+        QCOMPARE(coreState->busy(), core[3] == QLatin1String("busy"));
+        QCOMPARE(coreState->complete(), complete);
+
+        const auto* result = model_->output();
+        QCOMPARE(result->format(), QStringLiteral("ZIP"));
+        QCOMPARE((QStringList{result->caption(), result->title(), result->actionLabel(),
+                              result->hint()}),
+                 output.mid(0, 4));
+        QCOMPARE(result->enabled(), output[4] != QLatin1String("none"));
+        QVERIFY(result->isOutput());
+        QCOMPARE(result->complete(), complete);
+        QCOMPARE(result->saved(), phase == int(Phase::done));
+
+        QCOMPARE(model_->canChoose(), keys.contains(u'O'));
+        QCOMPARE(model_->canCancel(), keys == QLatin1String("Esc"));
+        QCOMPARE(model_->canSave(), keys.contains(u'S'));
+    }
+
+    // Enter: choose in idle, convert in ready, save in readyToSave, reveal in done; nothing
+    // while busy. The taps do what their labels say.
+    void primaryActionAndTaps() {
+        model_->primaryAction();
+        QVERIFY(driver_->controller.busy());  // the open dialog is asked
+        QTRY_VERIFY(!driver_->controller.busy());
+        QCOMPARE(driver_->controller.phase(), Phase::idle);
+
+        QVERIFY(driver_->choose(photos()));
+        model_->primaryAction();
+        QCOMPARE(driver_->controller.phase(), Phase::converting);
+        model_->primaryAction();  // a repeat while converting changes nothing
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
+
+        driver_->gateway->exportAnswer = ScriptedGateway::ExportAnswer::Close;
+        model_->primaryAction();
+        QCOMPARE(driver_->controller.phase(), Phase::saving);
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
+
+        driver_->gateway->exportAnswer = ScriptedGateway::ExportAnswer::Save;
+        model_->output()->tap();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::done);
+        model_->primaryAction();
+        QTRY_COMPARE(driver_->gateway->revealed.size(), std::size_t(1));
+        model_->output()->tap();
+        QTRY_COMPARE(driver_->gateway->revealed.size(), std::size_t(2));
+
+        model_->core()->tap();  // disabled in done
+        QCOMPARE(driver_->controller.phase(), Phase::done);
+    }
+
+    // While the open dialog shows, nothing can be tapped and the texts stay as they were.
+    void whileTheOpenDialogIsShowing() {
+        QVERIFY(driver_->reach(Phase::readyToSave, photos()));
+        const QString title = model_->output()->title();
+        driver_->gateway->archivesToChoose.push_back(std::nullopt);
+        model_->source()->tap();
+        QVERIFY(driver_->controller.busy());
+        QVERIFY(!model_->source()->enabled());
+        QVERIFY(!model_->output()->enabled());
+        QVERIFY(!model_->core()->enabled());
+        QVERIFY(!model_->canChoose() && !model_->canSave());
+        QCOMPARE(model_->output()->title(), title);
+        model_->primaryAction();  // Enter does nothing either
+        model_->save();
+        QTRY_VERIFY(!driver_->controller.busy());
+        QCOMPARE(driver_->controller.phase(), Phase::readyToSave);
+        QVERIFY(model_->output()->enabled());
+    }
+
+    // A failed conversion: ready texts, the message below, Enter converts again.
+    void afterAFailure() {
+        fixtures::RarEntry secret = fixtures::file_entry("secret", "x");
+        secret.encrypted = true;
+        fixtures::write_file(dir_.filePath(QStringLiteral("secret.rar")).toStdString(),
+                             fixtures::write_rar5(fixtures::RarArchive{{secret}}));
+        QVERIFY(driver_->choose(
+            {dir_.filePath(QStringLiteral("secret.rar")), QStringLiteral("secret.rar"), 100}));
+        QSignalSpy changes(model_.get(), &ConverterScreenModel::changed);
+        model_->core()->tap();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
+        QVERIFY(changes.count() >= 2);
+        QVERIFY(model_->hasError());
+        QCOMPARE(model_->errorMessage(),
+                 QStringLiteral(
+                     "Архив защищён паролем. В этой версии поддерживаются архивы без пароля."));
+        QCOMPARE(model_->mainLine(), QStringLiteral("Архив на месте. Можно начинать."));
+        QCOMPARE(model_->output()->caption(), QStringLiteral("НОВАЯ ФОРМА"));
+        QVERIFY(model_->core()->enabled());
+        model_->primaryAction();
+        QCOMPARE(driver_->controller.phase(), Phase::converting);
+        QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
+    }
+
+    // Byte counts stay 64-bit all the way to the text.
+    void largeCountsInTheSourceHint_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("2^31") << qint64(2147483648) << "2,00 ГиБ · оригинал сохранится";
+        QTest::newRow("3*2^30") << qint64(3221225472) << "3,00 ГиБ · оригинал сохранится";
+    }
+
+    void largeCountsInTheSourceHint() {
+        QFETCH(qint64, size);
+        QFETCH(QString, hint);
+        brenmoor::domain::SelectedArchive big = photos();
+        big.size = size;
+        QVERIFY(driver_->choose(big));
+        QCOMPARE(model_->source()->hint(), hint);
+    }
+
+  private:
+    brenmoor::domain::SelectedArchive photos() const {
+        return {dir_.filePath(QStringLiteral("photos.rar")), QStringLiteral("Photos.RAR"), 1536};
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<WorkflowDriver> driver_;
+    std::unique_ptr<ConverterScreenModel> model_;
+};
+
+QTEST_GUILESS_MAIN(ConverterScreenModelTest)
+#include "converter_screen_model_test.moc"
