@@ -34,3 +34,20 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The icon font comes from npm, pinned to one exact version, into a folder git ignores.
+material_icons=@material-design-icons/font@0.14.15
+npm_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/.deps/npm"
+installed_version() {
+  sed -n 's/^ *"version": *"\([^"]*\)".*/\1/p' "$npm_dir/node_modules/${1%@*}/package.json" 2>/dev/null || true
+}
+if [ "$(installed_version "$material_icons")" != "${material_icons##*@}" ]; then
+  if ! command -v npm >/dev/null; then
+    echo "Installing: npm"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends npm
+  fi
+  echo "Installing: $material_icons"
+  mkdir -p "$npm_dir"
+  npm install --prefix "$npm_dir" --save-exact --ignore-scripts --no-audit --no-fund "$material_icons"
+fi
