@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+#include <QRgb>
+
+namespace brenmoor::presentation {
+
+// The screen's colour tokens, as the painted items need them.
+namespace palette {
+inline constexpr QRgb coral = 0xFFFF806B;
+inline constexpr QRgb onCoral = 0xFF30221F;
+inline constexpr QRgb lavender = 0xFFC5B6FC;
+inline constexpr QRgb ink = 0xFFF5F2ED;
+inline constexpr QRgb mutedInk = 0xFF9B99A2;
+inline constexpr QRgb line = 0xFF323237;
+inline constexpr QRgb canvas = 0xFF141416;
+inline constexpr QRgb surface = 0xFF1C1C20;
+inline constexpr QRgb stationFill = 0xFF19191D;
+}  // namespace palette
+
+// `color` with `opacity` (0 to 1) in place of its own alpha.
+inline QColor withOpacity(QColor color, qreal opacity) {
+    color.setAlphaF(static_cast<float>(opacity));
+    return color;
+}
+
+}  // namespace brenmoor::presentation

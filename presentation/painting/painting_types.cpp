@@ -1,0 +1,21 @@
+#include "painting_types.h"
+
+#include <QtQml/qqml.h>
+
+#include "orbit_layer.h"
+#include "orbit_motion.h"
+#include "plate_surface.h"
+#include "soft_shadow.h"
+#include "station_backdrop.h"
+
+namespace brenmoor::presentation {
+
+void registerPaintingTypes() {
+    qmlRegisterType<PlateSurface>(kPaintingUri, 1, 0, "PlateSurface");
+    qmlRegisterType<SoftShadow>(kPaintingUri, 1, 0, "SoftShadow");
+    qmlRegisterType<OrbitLayer>(kPaintingUri, 1, 0, "OrbitLayer");
+    qmlRegisterType<OrbitMotion>(kPaintingUri, 1, 0, "OrbitMotion");
+    qmlRegisterType<StationBackdrop>(kPaintingUri, 1, 0, "StationBackdrop");
+}
+
+}  // namespace brenmoor::presentation
