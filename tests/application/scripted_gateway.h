@@ -17,6 +17,7 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
 
     std::deque<std::optional<SelectedArchive>> archivesToChoose;  // none: dialog closed
     bool chooseFails = false;
+    bool holdChoose = false;  // keep the open dialog open until releaseHeldChoose()
     bool holdWorkspace = false;  // keep createWorkspace open until releaseHeldWorkspace()
     bool removeFails = false;
     enum class ExportAnswer {
@@ -38,6 +39,10 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
     explicit ScriptedGateway(QString tempRoot) : tempRoot_(std::move(tempRoot)) {}
 
     void chooseArchive(Done<SelectedArchive> done) override {
+        if (holdChoose) {
+            heldChoose_ = [done] { done(std::nullopt, nullptr); };
+            return;
+        }
         later([this, done] {
             if (chooseFails) return done(std::nullopt, error("dialog failed"));
             std::optional<SelectedArchive> answer;
@@ -66,6 +71,7 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
     }
     void releaseHeldWorkspace() { std::exchange(held_, nullptr)(); }
     bool workspaceHeld() const { return static_cast<bool>(held_); }
+    void releaseHeldChoose() { std::exchange(heldChoose_, nullptr)(); }  // as if closed
     void releaseHeldExport() { std::exchange(heldExport_, nullptr)(); }  // as if closed
 
     void removeWorkspace(const QString& path, DoneVoid done) override {
@@ -115,4 +121,5 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
     QString tempRoot_;
     std::function<void()> held_;
     std::function<void()> heldExport_;
+    std::function<void()> heldChoose_;
 };

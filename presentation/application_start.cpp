@@ -1,0 +1,56 @@
+#include "application_start.h"
+
+#include <QQuickView>
+#include <vector>
+
+#include "conversion_controller.h"
+#include "converter_screen_model.h"
+#include "file_gateway_factory.h"
+#include "licence_model.h"
+#include "brenmoor_notices.h"
+#include "licence_registry.h"
+#include "motion_preference.h"
+#include "native_archive_converter.h"
+#include "screen_loader.h"
+#include "theme_object.h"
+
+namespace brenmoor::presentation {
+
+class Application::Parts {
+  public:
+    std::vector<std::unique_ptr<QTranslator>> translators;
+    LicenceRegistry notices;
+    std::unique_ptr<LicenceModel> licenceModel;
+    std::unique_ptr<archive_core::NativeArchiveConverter> converter;
+    std::unique_ptr<application::ConversionController> controller;
+    std::unique_ptr<ConverterScreenModel> screen;
+    platform::MotionPreference motion;
+    ThemeObject theme;
+};
+
+Application::Application(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+Application::~Application() = default;
+
+std::unique_ptr<Application> Application::start(QQuickView& view, QString* error) {
+    auto parts = std::make_unique<Parts>();
+    prepareToolkit(parts->translators);
+    registerBrenmoorNotices(parts->notices);  // nothing is read until the licence page opens
+    parts->licenceModel = std::make_unique<LicenceModel>(&parts->notices);
+
+    auto gateway = platform::createFileGateway(&view);
+    parts->converter = std::make_unique<archive_core::NativeArchiveConverter>(
+        std::make_shared<archive_core::NativeBindings>(
+            archive_core::NativeBindings::besideProgram()),
+        kMaxBytes, kMaxEntries);
+    parts->controller =
+        std::make_unique<application::ConversionController>(*parts->converter, gateway);
+    parts->screen = std::make_unique<ConverterScreenModel>(*parts->controller);
+
+    const ScreenObjects objects{parts->screen.get(), &parts->motion, parts->licenceModel.get(),
+                                &parts->theme};
+    if (!loadScreen(view, objects, error)) return nullptr;
+    return std::unique_ptr<Application>(new Application(std::move(parts)));
+}
+
+}  // namespace brenmoor::presentation

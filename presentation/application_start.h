@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QQuickView;
+
+namespace brenmoor::presentation {
+
+// The application library's entry and composition root: the one place where the gateway, the
+// converter, the controller and the root component are made and joined. What it makes lives
+// as long as the process.
+class Application {
+  public:
+    // The limits every job gets: 16 GiB of unpacked data and 100 000 entries.
+    static constexpr qint64 kMaxBytes = 17179869184;
+    static constexpr qint64 kMaxEntries = 100000;
+
+    // Starts the application in `view` (fonts, locale, notices, workflow, screen). Returns
+    // null, with the reason in `error`, when the root component cannot be created.
+    static std::unique_ptr<Application> start(QQuickView& view, QString* error);
+
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    class Parts;
+
+  private:
+    explicit Application(std::unique_ptr<Parts> parts);
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace brenmoor::presentation

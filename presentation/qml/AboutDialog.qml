@@ -1,0 +1,95 @@
+// Name, version, what the program does and on what it is built, its limits, and the way to
+// the licences.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+Popup {
+    id: about
+
+    required property QtObject screen
+    required property QtObject theme
+    property bool reduceMotion: false
+    signal licencesRequested()
+
+    modal: true
+    // Popups live in the window's overlay, outside the root's theme; they need their own.
+    Material.theme: Material.Dark
+    Material.accent: theme.coral
+    Material.foreground: theme.ink
+    focus: true
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(420, (parent ? parent.width : 420) - 48)
+    padding: 24
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    enter: Transition {
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: about.reduceMotion ? 0 : 150 }
+    }
+    exit: Transition {
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: about.reduceMotion ? 0 : 150 }
+    }
+    background: Rectangle {
+        color: about.theme.surface
+        radius: 24
+    }
+    onOpened: closeButton.forceActiveFocus(Qt.TabFocusReason)
+
+    contentItem: Column {
+        spacing: 0
+        Text {
+            objectName: "about-name"
+            text: about.screen.texts.brand
+            textFormat: Text.PlainText
+            color: about.theme.ink
+            font.pixelSize: 21
+            font.weight: 600
+        }
+        Item { width: 1; height: 4 }
+        Text {
+            objectName: "about-version"
+            text: about.screen.texts.version
+            textFormat: Text.PlainText
+            color: about.theme.mutedInk
+            font.pixelSize: 14
+        }
+        Item { width: 1; height: 18 }
+        Text {
+            width: about.availableWidth
+            text: about.screen.texts.aboutLegal + "\n" + about.screen.texts.aboutCredits
+            textFormat: Text.PlainText
+            color: about.theme.mutedInk
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+        }
+        Item { width: 1; height: 12 }
+        Text {
+            objectName: "about-limits"
+            width: about.availableWidth
+            text: about.screen.texts.aboutLimits
+            textFormat: Text.PlainText
+            color: about.theme.ink
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+        }
+        Item { width: 1; height: 20 }
+        Row {
+            anchors.right: parent.right
+            spacing: 8
+            TextButton {
+                objectName: "view-licences"
+                theme: about.theme
+                reduceMotion: about.reduceMotion
+                text: about.screen.texts.viewLicences
+                onClicked: about.licencesRequested()
+            }
+            TextButton {
+                id: closeButton
+                objectName: "close-about"
+                theme: about.theme
+                reduceMotion: about.reduceMotion
+                text: about.screen.texts.close
+                onClicked: about.close()
+            }
+        }
+    }
+}

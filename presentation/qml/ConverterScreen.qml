@@ -1,0 +1,136 @@
+// The one screen: header, introduction, station, status, error, footer, in a page that
+// scrolls when the window is lower than the content. Four window shortcuts drive the workflow.
+import QtQuick
+import QtQuick.Controls
+
+Item {
+    id: page
+
+    required property QtObject screen     // ConverterScreenModel
+    required property QtObject theme
+    required property QtObject licences
+    property bool reduceMotion: false
+
+    readonly property bool compact: width < 720
+    readonly property real sidePadding: width >= 600 ? 52 : 24
+    readonly property bool dialogOpen: about.visible || licencePage.visible
+
+    // Bound at window level, so they act wherever focus is in the screen; each fires once per
+    // press (a held Enter would chain convert, save and the dialog's default button).
+    Shortcut {
+        sequences: ["Ctrl+O"]
+        autoRepeat: false
+        enabled: page.screen.canChoose && !page.dialogOpen
+        onActivated: page.screen.chooseArchive()
+    }
+    Shortcut {
+        sequences: ["Return"]   // the main Enter key only; keypad Enter is another key
+        autoRepeat: false
+        enabled: !page.dialogOpen
+        onActivated: page.screen.primaryAction()
+    }
+    Shortcut {
+        sequences: ["Escape"]
+        autoRepeat: false
+        enabled: page.screen.canCancel && !page.dialogOpen
+        onActivated: page.screen.cancel()
+    }
+    Shortcut {
+        sequences: ["Ctrl+S"]
+        autoRepeat: false
+        enabled: page.screen.canSave && !page.dialogOpen
+        onActivated: page.screen.save()
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "page-scroll"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, column.implicitHeight)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        Column {
+            id: column
+            objectName: "content-column"
+            width: Math.min(page.width, 1180) - 2 * page.sidePadding
+            x: (page.width - Math.min(page.width, 1180)) / 2 + page.sidePadding
+            spacing: 0
+
+            Header {
+                width: column.width
+                screen: page.screen
+                theme: page.theme
+            }
+            Item { width: 1; height: page.compact ? 30 : 28 }
+            Introduction {
+                width: column.width
+                screen: page.screen
+                theme: page.theme
+                compact: page.compact
+            }
+            Item { width: 1; height: page.compact ? 30 : 24 }
+            Station {
+                objectName: "station"
+                width: column.width
+                height: implicitHeight
+                screen: page.screen
+                theme: page.theme
+                compact: page.compact
+                reduceMotion: page.reduceMotion
+            }
+            Item { width: 1; height: 22 }
+            StatusLine {
+                objectName: "status-line"
+                width: column.width
+                height: implicitHeight
+                screen: page.screen
+                theme: page.theme
+                reduceMotion: page.reduceMotion
+            }
+            Item { width: 1; height: 18; visible: page.screen.hasError }
+            ErrorPanel {
+                objectName: "conversion-error"
+                visible: page.screen.hasError
+                width: column.width
+                height: implicitHeight
+                screen: page.screen
+                theme: page.theme
+            }
+            Item { width: 1; height: 30 }
+            Footer {
+                width: column.width
+                screen: page.screen
+                theme: page.theme
+                reduceMotion: page.reduceMotion
+                onAboutRequested: about.open()
+            }
+            Item { width: 1; height: 22 }
+        }
+    }
+
+    AboutDialog {
+        id: about
+        objectName: "about-dialog"
+        screen: page.screen
+        theme: page.theme
+        reduceMotion: page.reduceMotion
+        onLicencesRequested: {
+            about.close()
+            licencePage.open()
+        }
+    }
+
+    LicencePage {
+        id: licencePage
+        objectName: "licence-page"
+        screen: page.screen
+        theme: page.theme
+        licences: page.licences
+        reduceMotion: page.reduceMotion
+        width: page.width
+        height: page.height
+    }
+}

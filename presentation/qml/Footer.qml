@@ -1,0 +1,56 @@
+// Privacy note and the version button that opens the about dialog.
+import QtQuick
+
+Column {
+    id: footer
+
+    required property QtObject screen
+    required property QtObject theme
+    property bool reduceMotion: false
+    signal aboutRequested()
+
+    spacing: 0
+
+    Rectangle {
+        width: footer.width
+        height: 1
+        color: footer.theme.line
+    }
+    Item { width: 1; height: 14 }
+    Item {
+        width: footer.width
+        height: Math.max(note.implicitHeight, version.height)
+        Icon {
+            id: lock
+            name: "lock_outline"
+            size: 12
+            color: footer.theme.mutedInk
+            y: 2
+        }
+        Text {
+            id: note
+            objectName: "privacy-note"
+            x: lock.width + 7
+            width: parent.width - x - 12 - version.width
+            text: footer.screen.texts.privacyNote
+            textFormat: Text.PlainText
+            color: footer.theme.mutedInk
+            font.pixelSize: 10
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 10 * 1.5
+            wrapMode: Text.Wrap
+        }
+        TextButton {
+            id: version
+            objectName: "version-button"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            theme: footer.theme
+            reduceMotion: footer.reduceMotion
+            text: footer.screen.texts.versionButton
+            textColor: footer.theme.mutedInk
+            textSize: 10
+            onClicked: footer.aboutRequested()
+        }
+    }
+}

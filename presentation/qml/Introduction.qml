@@ -1,0 +1,70 @@
+// Kicker and the two-line headline; the "RAR  →  ZIP" label on the right in the wide layout.
+import QtQuick
+
+Item {
+    id: intro
+
+    required property QtObject screen
+    required property QtObject theme
+    property bool compact: false
+
+    readonly property int headlineSize: compact ? 35 : 45
+
+    implicitHeight: column.implicitHeight
+
+    Column {
+        id: column
+        width: intro.width - (formats.visible ? formats.implicitWidth : 0)
+        spacing: 0
+
+        Row {
+            spacing: 9
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 19
+                height: 1
+                color: intro.theme.coral
+            }
+            Text {
+                objectName: "kicker"
+                text: intro.screen.texts.kicker
+                textFormat: Text.PlainText
+                color: intro.theme.coral
+                font.pixelSize: 9
+                font.weight: intro.theme.captionWeight
+                font.letterSpacing: intro.theme.captionSpacing
+            }
+        }
+        Item { width: 1; height: 15 }
+        Text {
+            objectName: "headline"
+            width: parent.width
+            // Fixed words of our own, so styled text is safe here.
+            textFormat: Text.StyledText
+            text: intro.screen.texts.headlineFirst + "<br/><font color=\"#73"
+                  + intro.theme.ink.toString().substring(1) + "\">"
+                  + intro.screen.texts.headlineSecond + "</font>"
+            color: intro.theme.ink
+            font.pixelSize: intro.headlineSize
+            font.weight: 500
+            font.letterSpacing: -1.8
+            lineHeightMode: Text.FixedHeight
+            lineHeight: intro.headlineSize * 1.13
+            wrapMode: Text.Wrap
+        }
+    }
+    Text {
+        id: formats
+        objectName: "formats-label"
+        visible: !intro.compact
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 7
+        text: intro.screen.texts.formats
+        textFormat: Text.PlainText
+        color: intro.theme.ink
+        font.pixelSize: 12
+        font.weight: 600
+        font.letterSpacing: 2.0
+    }
+}

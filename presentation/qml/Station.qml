@@ -1,0 +1,84 @@
+// The station card: source card, core and result card over the lit, dotted backdrop. The same
+// three items are only moved between the two layouts, so hover, focus and the orbit's angle
+// survive a change of layout and every rebuild.
+import QtQuick
+import Brenmoor.Painting
+
+Rectangle {
+    id: station
+
+    required property QtObject screen
+    required property QtObject theme
+    property bool compact: false
+    property bool reduceMotion: false
+
+    readonly property real insetX: compact ? 24 : 34
+    readonly property real insetY: compact ? 34 : 32
+    readonly property real contentWidth: width - 2 - 2 * insetX
+    // Wide: thirds; a card takes 238 or its third if that is less, the core its whole third,
+    // and what the cards leave over becomes four equal gaps.
+    readonly property real third: contentWidth / 3
+    readonly property real cardWidth: compact ? 238 : Math.min(238, third)
+    readonly property real gap: compact ? 0 : (2 * (third - cardWidth)) / 4
+    readonly property real rowHeight: Math.max(source.height, core.implicitHeight)
+    readonly property real contentHeight: compact
+        ? source.height + core.implicitHeight + output.height
+        : rowHeight
+
+    implicitHeight: contentHeight + 2 * insetY + 2
+    color: theme.stationFill
+    radius: 24
+    border.width: 1
+    border.color: Qt.rgba(theme.line.r, theme.line.g, theme.line.b, 0.6)
+    // Only the faint backdrop reaches near the corners; a rectangular clip inside the border
+    // shows the same as the rounded one.
+    clip: true
+
+    StationBackdrop {
+        objectName: "station-backdrop"
+        x: 1
+        y: 1
+        width: station.width - 2
+        height: station.height - 2
+    }
+
+    ArchivePlate {
+        id: source
+        objectName: "source-plate"
+        card: station.screen.source
+        theme: station.theme
+        reduceMotion: station.reduceMotion
+        width: station.cardWidth
+        height: 294
+        x: 1 + station.insetX + (station.compact ? (station.contentWidth - width) / 2 : station.gap)
+        y: 1 + station.insetY + (station.compact ? 0 : (station.rowHeight - height) / 2)
+    }
+
+    TransformationCore {
+        id: core
+        objectName: "transformation-core"
+        coreState: station.screen.core
+        theme: station.theme
+        compact: station.compact
+        reduceMotion: station.reduceMotion
+        width: station.compact ? implicitWidth : station.third
+        height: implicitHeight
+        x: 1 + station.insetX + (station.compact ? (station.contentWidth - width) / 2
+                                                 : 2 * station.gap + station.cardWidth)
+        y: 1 + station.insetY + (station.compact ? source.height : (station.rowHeight - height) / 2)
+    }
+
+    ArchivePlate {
+        id: output
+        objectName: "output-plate"
+        card: station.screen.output
+        theme: station.theme
+        reduceMotion: station.reduceMotion
+        width: station.cardWidth
+        height: 294
+        x: 1 + station.insetX + (station.compact ? (station.contentWidth - width) / 2
+                                                 : 3 * station.gap + station.cardWidth + station.third)
+        y: 1 + station.insetY + (station.compact ? source.height + core.height
+                                                 : (station.rowHeight - height) / 2)
+    }
+}

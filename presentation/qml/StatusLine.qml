@@ -1,0 +1,77 @@
+// What is happening now, with the byte and entry counts, and the cancel button while a
+// conversion runs. Screen readers get one status node named with the whole line.
+import QtQuick
+
+Item {
+    id: status
+
+    required property QtObject screen
+    required property QtObject theme
+    property bool reduceMotion: false
+
+    implicitHeight: Math.max(3 + 18, textColumn.implicitHeight, cancel.visible ? cancel.height : 0)
+
+    Icon {
+        id: icon
+        objectName: "status-icon"
+        y: 3
+        name: status.screen.complete ? "check_circle_outline" : "shield"
+        outlined: !status.screen.complete
+        size: 18
+        color: status.screen.complete ? status.theme.lavender : status.theme.mutedInk
+    }
+
+    Column {
+        id: textColumn
+        x: icon.width + 12
+        width: status.width - x - (cancel.visible ? cancel.width + 12 : 0)
+        spacing: 0
+
+        Text {
+            id: mainLine
+            objectName: "status-main"
+            width: parent.width
+            text: status.screen.mainLine
+            textFormat: Text.PlainText
+            color: status.theme.ink
+            font.pixelSize: 12
+            font.weight: 500
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            Accessible.role: Accessible.StatusBar
+            Accessible.name: text
+            HoverHandler { id: mainHover }
+            ThemedToolTip {
+                theme: status.theme
+                reduceMotion: status.reduceMotion
+                text: mainLine.text
+                visible: mainHover.hovered
+            }
+        }
+        Item { width: 1; height: 6 }
+        Text {
+            objectName: "status-detail"
+            width: parent.width
+            text: status.screen.detailLine
+            textFormat: Text.PlainText
+            color: status.theme.mutedInk
+            font.pixelSize: 11
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 11 * 1.5
+            wrapMode: Text.Wrap
+        }
+    }
+
+    TextButton {
+        id: cancel
+        objectName: "cancel-action"
+        anchors.right: parent.right
+        y: 0
+        theme: status.theme
+        reduceMotion: status.reduceMotion
+        text: status.screen.texts.cancel
+        visible: status.screen.cancelVisible
+        enabled: status.screen.cancelEnabled
+        onClicked: status.screen.cancel()
+    }
+}

@@ -1,0 +1,50 @@
+// The small text button of the theme: mixed case, 11 px weight 500, radius 9, 32 high,
+// 12 px side padding, at least 64 wide, `coral` unless told otherwise.
+import QtQuick
+import QtQuick.Controls
+
+AbstractButton {
+    id: button
+
+    required property QtObject theme
+    property color textColor: theme.coral
+    property int textSize: 11
+    property bool reduceMotion: false
+
+    implicitHeight: 32
+    implicitWidth: Math.max(64, label.implicitWidth + 24)
+    leftPadding: 12
+    rightPadding: 12
+    focusPolicy: Qt.TabFocus
+    hoverEnabled: true
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+
+    contentItem: Text {
+        id: label
+        text: button.text
+        textFormat: Text.PlainText
+        color: button.textColor
+        opacity: button.enabled ? 1 : 0.38
+        font.pixelSize: button.textSize
+        font.weight: 500
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        Accessible.ignored: true
+    }
+    background: Rectangle {
+        radius: 9
+        color: button.textColor
+        opacity: !button.enabled ? 0
+               : button.down ? 0.16
+               : button.visualFocus ? 0.12
+               : button.hovered ? 0.08 : 0
+        border.width: button.visualFocus ? 1 : 0
+        border.color: button.textColor
+        Behavior on opacity {
+            enabled: !button.reduceMotion
+            NumberAnimation { duration: button.reduceMotion ? 0 : 120 }
+        }
+    }
+}

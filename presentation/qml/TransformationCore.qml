@@ -1,0 +1,138 @@
+// The round convert button over its orbit: rings, axis lines, ticks and, once in play, three
+// arcs that circle while work runs. Texts and the action come from the station.
+import QtQuick
+import QtQuick.Controls
+import Brenmoor.Painting
+import Brenmoor.Controls
+
+Item {
+    id: root
+
+    required property QtObject coreState  // CoreState
+    required property QtObject theme
+    property bool compact: false
+    property bool reduceMotion: false
+
+    readonly property bool enabledButton: root.coreState.enabled
+    readonly property bool active: root.coreState.complete || enabledButton || root.coreState.busy
+    readonly property color accent: root.coreState.complete ? theme.lavender : theme.coral
+    readonly property bool hovered: buttonHover.hovered
+    readonly property bool focused: tapArea.keyboardFocus
+    readonly property int buttonTop: compact ? 36 : 77
+    readonly property alias motionValue: motion.value
+
+    function faded(c, opacity) { return Qt.rgba(c.r, c.g, c.b, opacity) }
+
+    implicitWidth: compact ? 240 : 270
+    implicitHeight: compact ? 214 : 300
+    clip: true
+
+    // Pauses where it is and continues from there; never restarts from zero.
+    OrbitMotion {
+        id: motion
+        running: root.coreState.busy && !root.reduceMotion
+    }
+
+    OrbitLayer {
+        objectName: "orbit-layer"
+        anchors.fill: parent
+        progress: motion.value
+        active: root.active
+        compact: root.compact
+        busy: root.coreState.busy
+        accent: root.accent
+    }
+
+    SoftShadow {
+        objectName: "core-shadow"
+        visible: root.active
+        x: (root.width - 82) / 2 - padding
+        y: root.buttonTop - padding
+        width: 82 + 2 * padding
+        height: 82 + 2 * padding
+        padding: 90
+        cornerRadius: 41 + spread
+        spread: 4
+        offset: Qt.point(0, 0)
+        color: root.faded(root.accent, root.hovered ? 0.3 : 0.15)
+        blur: root.hovered ? 44 : 32
+        Behavior on blur { enabled: !root.reduceMotion; NumberAnimation { duration: root.reduceMotion ? 0 : 180 } }
+        Behavior on color { enabled: !root.reduceMotion; ColorAnimation { duration: root.reduceMotion ? 0 : 180 } }
+    }
+
+    Column {
+        id: buttonColumn
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: root.buttonTop
+        spacing: 0
+
+        Item {
+            id: button
+            width: 82
+            height: 82
+            anchors.horizontalCenter: parent.horizontalCenter
+
+            HoverHandler {
+                id: buttonHover
+                cursorShape: root.enabledButton ? Qt.PointingHandCursor : Qt.ArrowCursor
+            }
+
+            Rectangle {
+                id: disc
+                anchors.fill: parent
+                radius: width / 2
+                color: root.active ? root.accent : root.theme.surface
+                border.width: root.focused ? 3 : 1
+                border.color: root.focused ? root.theme.ink : root.faded(root.accent, 0.4)
+                Behavior on color { enabled: !root.reduceMotion; ColorAnimation { duration: root.reduceMotion ? 0 : 180 } }
+                Behavior on border.color { enabled: !root.reduceMotion; ColorAnimation { duration: root.reduceMotion ? 0 : 180 } }
+            }
+            // Ink of the tap area: hover, keyboard focus and press, in the theme's light tint.
+            Rectangle {
+                anchors.fill: parent
+                radius: width / 2
+                color: "white"
+                opacity: !root.enabledButton ? 0
+                       : tapArea.down ? 0.16
+                       : root.focused ? 0.12
+                       : root.hovered ? 0.06 : 0
+                Behavior on opacity { enabled: !root.reduceMotion; NumberAnimation { duration: root.reduceMotion ? 0 : 120 } }
+            }
+            Icon {
+                anchors.centerIn: parent
+                name: root.coreState.complete ? "check" : "arrow_forward"
+                size: 35
+                color: root.active ? root.theme.onCoral : root.theme.coral
+            }
+            TapTarget {
+                id: tapArea
+                objectName: "transform-action"
+                anchors.fill: parent
+                enabled: root.enabledButton
+                accessibleName: root.coreState.label
+                onActivated: root.coreState.tap()
+            }
+        }
+        Item { width: 1; height: 21 }
+        Text {
+            objectName: "core-label"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: root.coreState.label
+            textFormat: Text.PlainText
+            color: root.active ? root.theme.ink : root.theme.mutedInk
+            font.pixelSize: 12
+            font.weight: 500
+            Accessible.ignored: true
+        }
+        Item { width: 1; height: 6 }
+        Text {
+            objectName: "core-hint"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: root.coreState.hint
+            textFormat: Text.PlainText
+            color: root.theme.mutedInk
+            font.pixelSize: 10
+            Accessible.ignored: true
+        }
+    }
+}

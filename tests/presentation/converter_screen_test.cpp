@@ -1,0 +1,401 @@
+// The QML screen on the real workflow (real controller, converter and core; a scripted gateway
+// where a dialog would need a person), read and driven through its items as a user would.
+
+#include <QAccessible>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtTest>
+
+#include "brenmoor_notices.h"
+#include "converter_screen_model.h"
+#include "licence_model.h"
+#include "licence_registry.h"
+#include "motion_preference.h"
+#include "rar_writer.h"
+#include "screen_loader.h"
+#include "theme_object.h"
+#include "workflow_driver.h"
+
+using namespace brenmoor::presentation;
+using Phase = WorkflowDriver::Phase;
+namespace fixtures = brenmoor::testing;
+
+class ConverterScreenTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        fixtures::write_file(
+            path("photos.rar"),
+            fixtures::write_rar5(fixtures::RarArchive{{fixtures::file_entry("a.txt", "alpha")}}));
+        prepareToolkit(translators_);
+        registerBrenmoorNotices(registry_);
+    }
+
+    void init() {
+        driver_ = std::make_unique<WorkflowDriver>(QStringLiteral(REAL_CORE), dir_.path());
+        driver_->gateway->exportDestination = dir_.filePath(QStringLiteral("Фото.zip"));
+        model_ = std::make_unique<ConverterScreenModel>(driver_->controller);
+        motion_ = std::make_unique<brenmoor::platform::MotionPreference>(false, nullptr);
+        licences_ = std::make_unique<LicenceModel>(&registry_);
+        view_ = std::make_unique<QQuickView>();
+        QString error;
+        QVERIFY2(
+            loadScreen(*view_, {model_.get(), motion_.get(), licences_.get(), &theme_}, &error),
+            qPrintable(error));
+        view_->resize(1080, 800);
+        view_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+        view_->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(view_.get()));
+    }
+
+    void cleanup() {
+        view_.reset();
+        licences_.reset();
+        model_.reset();
+        driver_.reset();
+    }
+
+    // In every phase and both layouts the screen shows what the model says, where it says.
+    void showsEveryPhaseInBothLayouts_data() {
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<int>("width");
+        for (Phase phase : {Phase::idle, Phase::ready, Phase::converting, Phase::cancelling,
+                            Phase::readyToSave, Phase::saving, Phase::done}) {
+            for (int width : {719, 720}) {
+                QTest::addRow("%s %d",
+                              brenmoor::application::ConversionController::phaseText(phase)
+                                  .toLatin1()
+                                  .constData(),
+                              width)
+                    << int(phase) << width;
+            }
+        }
+    }
+
+    void showsEveryPhaseInBothLayouts() {
+        QFETCH(int, phase);
+        QFETCH(int, width);
+        view_->resize(width, 800);
+        QVERIFY(driver_->reach(static_cast<Phase>(phase), photos()));
+        QCoreApplication::processEvents();
+
+        QCOMPARE(text("status-main"), model_->mainLine());
+        QCOMPARE(text("status-detail"), model_->detailLine());
+        QCOMPARE(text("status-icon"), model_->complete() ? QStringLiteral("check_circle_outline")
+                                                         : QStringLiteral("shield"));
+        QCOMPARE(item("status-icon")->property("color").value<QColor>(),
+                 model_->complete() ? QColor(0xFFC5B6FC) : QColor(0xFF9B99A2));
+        QCOMPARE(item("cancel-action")->isVisible(), model_->cancelVisible());
+        QCOMPARE(item("cancel-action")->isEnabled(), model_->cancelEnabled());
+        QCOMPARE(item("conversion-error")->isVisible(), false);
+        checkPlate("source-plate", *model_->source());
+        checkPlate("output-plate", *model_->output());
+        QCOMPARE(text("core-label"), model_->core()->label());
+        QCOMPARE(text("core-hint"), model_->core()->hint());
+        QCOMPARE(item("transform-action")->isEnabled(), model_->core()->enabled());
+
+        const bool compact = width < 720;
+        QCOMPARE(item("formats-label")->isVisible(), !compact);
+        const QRectF source = boundsInStation("source-plate");
+        const QRectF core = boundsInStation("transformation-core");
+        const QRectF output = boundsInStation("output-plate");
+        if (compact) {
+            QVERIFY(source.bottom() <= core.top() && core.bottom() <= output.top());
+            QCOMPARE(source.center().x(), output.center().x());
+            QCOMPARE(core.size(), QSizeF(240, 214));
+        } else {
+            QVERIFY(source.right() <= core.left() && core.right() <= output.left());
+            QCOMPARE(source.center().y(), core.center().y());
+            QCOMPARE(core.height(), 300.0);
+        }
+    }
+
+    // Side padding, the thirds of the wide row and the gaps the cards leave over.
+    void layoutNumbers_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qreal>("padding");
+        QTest::addColumn<qreal>("cardWidth");
+        QTest::addColumn<qreal>("gap");
+        // 1080: column 976, inside the card 906, thirds 302, gaps (302 - 238) / 2.
+        QTest::newRow("1080") << 1080 << 52.0 << 238.0 << 32.0;
+        // 720: column 616, inside 546, thirds 182: the cards shrink, no gaps.
+        QTest::newRow("720") << 720 << 52.0 << 182.0 << 0.0;
+        QTest::newRow("600") << 600 << 52.0 << 238.0 << 0.0;
+        QTest::newRow("599") << 599 << 24.0 << 238.0 << 0.0;
+        // 1400: the column stops at 1180 and is centred.
+        QTest::newRow("1400") << 1400 << 52.0 + 110.0 << 238.0 << (1180 - 104 - 70) / 3.0 / 2 - 119;
+    }
+
+    void layoutNumbers() {
+        QFETCH(int, width);
+        QFETCH(qreal, padding);
+        QFETCH(qreal, cardWidth);
+        QFETCH(qreal, gap);
+        view_->resize(width, 800);
+        QCoreApplication::processEvents();
+        QCOMPARE(item("content-column")->x(), padding);
+        const QRectF source = boundsInStation("source-plate");
+        QCOMPARE(source.width(), cardWidth);
+        if (width >= 720) {
+            QCOMPARE(source.left(), 1 + 34 + gap);
+            const QRectF core = boundsInStation("transformation-core");
+            QCOMPARE(core.left() - source.right(), gap);
+        }
+    }
+
+    void shortcutsByPhase() {
+        // Ctrl+O in idle asks for an archive.
+        driver_->gateway->archivesToChoose.push_back(photos());
+        QTest::keyClick(view_.get(), Qt::Key_O, Qt::ControlModifier);
+        QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
+        // The keypad's Enter is another key and does nothing.
+        QTest::keyClick(view_.get(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(driver_->controller.phase(), Phase::ready);
+        // Enter converts; Escape cancels a running conversion.
+        driver_->gateway->holdWorkspace = true;
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QCOMPARE(driver_->controller.phase(), Phase::converting);
+        QTest::keyClick(view_.get(), Qt::Key_Return);  // a repeat changes nothing
+        QTest::keyClick(view_.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(driver_->controller.phase(), Phase::converting);
+        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QCOMPARE(driver_->controller.phase(), Phase::cancelling);
+        QTRY_VERIFY(driver_->gateway->workspaceHeld());
+        driver_->gateway->releaseHeldWorkspace();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
+        driver_->gateway->holdWorkspace = false;
+        // Escape outside a conversion does nothing; Enter converts to the end; Ctrl+S saves.
+        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
+        QTest::keyClick(view_.get(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(driver_->controller.phase(), Phase::done);
+        // Enter in done shows the file.
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTRY_COMPARE(driver_->gateway->revealed.size(), std::size_t(1));
+    }
+
+    void shortcutsRestWhileTheOpenDialogOrTheAboutDialogShows() {
+        QVERIFY(driver_->reach(Phase::readyToSave, photos()));
+        // While the open dialog shows, the workflow is busy.
+        driver_->gateway->holdChoose = true;
+        QTest::keyClick(view_.get(), Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(driver_->controller.busy());
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTest::keyClick(view_.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(view_.get(), Qt::Key_O, Qt::ControlModifier);
+        driver_->gateway->releaseHeldChoose();
+        QTRY_VERIFY(!driver_->controller.busy());
+        QCOMPARE(driver_->controller.phase(), Phase::readyToSave);
+        QVERIFY(driver_->gateway->exported.empty());
+
+        click("version-button");
+        QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
+        QTest::keyClick(view_.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(view_.get(), Qt::Key_O, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(driver_->controller.phase(), Phase::readyToSave);
+        QVERIFY(driver_->gateway->exported.empty());
+        QTest::keyClick(view_.get(), Qt::Key_Escape);  // closes the dialog
+        QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
+        QTest::keyClick(view_.get(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(driver_->gateway->exported.size(), std::size_t(1));
+    }
+
+    // The about dialog leads to the licence page, which reads the notices only when it opens.
+    void aboutDialogAndLicencePage() {
+        QVERIFY(!licences_->loaded());
+        click("version-button");
+        QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
+        QCOMPARE(text("about-version"), QStringLiteral("0.2.0"));
+        QVERIFY(!licences_->loaded());
+        click("view-licences");
+        QTRY_VERIFY(object("licence-page")->property("opened").toBool());
+        QVERIFY(!object("about-dialog")->property("visible").toBool());
+        QVERIFY(licences_->loaded());
+        QStringList names;
+        for (int row = 0; row < licences_->rowCount(); ++row) {
+            names << licences_->index(row).data(LicenceModel::PackageNameRole).toString();
+        }
+        for (const char* name : {"libarchive", "zlib", "Roboto", "Noto Sans Symbols",
+                                 "Noto Sans Symbols 2", "Qt", "Material Icons"}) {
+            QVERIFY2(names.contains(QString::fromLatin1(name)), name);
+        }
+        QTest::keyClick(view_.get(), Qt::Key_Return);  // the screen's Enter rests meanwhile
+        QCOMPARE(driver_->controller.phase(), Phase::idle);
+        QVERIFY(!driver_->controller.busy());
+        click("close-licences");
+        QTRY_VERIFY(!object("licence-page")->property("visible").toBool());
+    }
+
+    void theErrorPanelShowsTheMessageAsPlainText() {
+        fixtures::RarEntry secret = fixtures::file_entry("secret", "x");
+        secret.encrypted = true;
+        fixtures::write_file(path("secret.rar"),
+                             fixtures::write_rar5(fixtures::RarArchive{{secret}}));
+        // A name that would be markup if it were not shown as plain text.
+        QVERIFY(driver_->choose({dir_.filePath(QStringLiteral("secret.rar")),
+                                 QStringLiteral("<i>a</i>&amp;.rar"), 100}));
+        QCOMPARE(childText("source-plate", "plate-title"), QStringLiteral("<i>a</i>&amp;.rar"));
+        QCOMPARE(childItem("source-plate", "plate-title")->property("textFormat").toInt(),
+                 int(Qt::PlainText));
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTRY_VERIFY(item("conversion-error")->isVisible());
+        QCOMPARE(text("error-text"), model_->errorMessage());
+        QCOMPARE(text("status-main"), QStringLiteral("Архив на месте. Можно начинать."));
+    }
+
+    // One accessible button per card and for the core, named as the user hears it, enabled
+    // exactly when it has an action.
+    void accessibleButtons() {
+        QVERIFY(driver_->reach(Phase::ready, photos()));
+        const auto check = [](QQuickItem* button, const QString& name, bool enabled) {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(node != nullptr);
+            QCOMPARE(node->role(), QAccessible::Button);
+            QCOMPARE(node->text(QAccessible::Name), name);
+            QCOMPARE(!node->state().disabled, enabled);
+        };
+        check(childItem("source-plate", "plate-button"),
+              QStringLiteral("Изменить архив. Photos.RAR"), true);
+        check(childItem("output-plate", "plate-button"),
+              QStringLiteral("Здесь появится ZIP. Всё внутри. В другом формате."), false);
+        check(item("transform-action"), QStringLiteral("Преобразовать"), true);
+        QAccessibleInterface* status = QAccessible::queryAccessibleInterface(item("status-main"));
+        QVERIFY(status != nullptr);
+        QCOMPARE(status->text(QAccessible::Name),
+                 QStringLiteral("Архив на месте. Можно начинать."));
+    }
+
+    // Tab reaches the cards and the core, Space activates them; a click leaves no focus ring.
+    void keyboardFocusAndSpace() {
+        QVERIFY(driver_->reach(Phase::ready, photos()));
+        QQuickItem* source = item("source-plate");
+        QTest::keyClick(view_.get(), Qt::Key_Tab);
+        QTRY_VERIFY(source->property("focused").toBool());
+        driver_->gateway->archivesToChoose.push_back(photos());
+        QTest::keyClick(view_.get(), Qt::Key_Space);
+        QTRY_COMPARE(driver_->gateway->released.size(), std::size_t(1));
+        QTRY_VERIFY(!driver_->controller.busy());
+
+        QQuickItem* core = item("transformation-core");
+        QTest::keyClick(view_.get(), Qt::Key_Tab);
+        QTRY_VERIFY(core->property("focused").toBool());
+        QVERIFY(!source->property("focused").toBool());
+        QTest::keyClick(view_.get(), Qt::Key_Space);
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
+
+        QVERIFY(driver_->reach(Phase::ready, photos()));  // a new archive: convertible again
+        QVERIFY(item("transform-action")->isEnabled());
+        click("transform-action");
+        QCOMPARE(driver_->controller.phase(), Phase::converting);
+        QVERIFY(!core->property("focused").toBool());
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
+    }
+
+    // The arcs turn while busy, stop where they are, and go on from there; with reduced
+    // motion they do not move, and a card lifts at once.
+    void motion() {
+        QVERIFY(driver_->reach(Phase::converting, photos()));
+        QObject* core = item("transformation-core");
+        const qreal start = core->property("motionValue").toReal();
+        QTRY_VERIFY(core->property("motionValue").toReal() > start + 0.01);
+
+        motion_->setReduced(true);
+        const qreal frozen = core->property("motionValue").toReal();
+        QTest::qWait(300);
+        QCOMPARE(core->property("motionValue").toReal(), frozen);
+
+        motion_->setReduced(false);
+        QTRY_VERIFY(core->property("motionValue").toReal() > frozen);
+        QVERIFY(core->property("motionValue").toReal() < frozen + 0.2);  // no jump
+    }
+
+    // A card leans at rest and straightens and rises under the pointer: animated normally,
+    // in the same frame with reduced motion.
+    void aCardLifts_data() {
+        QTest::addColumn<bool>("reduced");
+        QTest::newRow("animated") << false;
+        QTest::newRow("reduced motion") << true;
+    }
+
+    void aCardLifts() {
+        QFETCH(bool, reduced);
+        motion_->setReduced(reduced);
+        QQuickItem* source = item("source-plate");
+        QCOMPARE(source->property("tiltAngle").toReal(), -0.035 * 180 / M_PI);
+        QTest::mouseMove(view_.get(), source->mapToScene(QPointF(100, 100)).toPoint());
+        QTRY_VERIFY(source->property("hovered").toBool());
+        if (reduced) {
+            QCOMPARE(source->property("tiltAngle").toReal(), 0.0);
+            QCOMPARE(source->property("liftOffset").toReal(), -5.0);
+        } else {
+            QVERIFY(source->property("tiltAngle").toReal() != 0.0);
+            QTRY_COMPARE(source->property("tiltAngle").toReal(), 0.0);
+            QTRY_COMPARE(source->property("liftOffset").toReal(), -5.0);
+        }
+        QTest::mouseMove(view_.get(), QPoint(2, 2));
+        QTRY_COMPARE(source->property("tiltAngle").toReal(), -0.035 * 180 / M_PI);
+    }
+
+  private:
+    std::string path(const char* name) const {
+        return dir_.filePath(QString::fromLatin1(name)).toStdString();
+    }
+    brenmoor::domain::SelectedArchive photos() const {
+        return {dir_.filePath(QStringLiteral("photos.rar")), QStringLiteral("Photos.RAR"), 1536};
+    }
+    QQuickItem* item(const char* name) const {
+        auto* found = view_->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name));
+        if (found == nullptr) qFatal("no item %s", name);
+        return found;
+    }
+    QObject* object(const char* name) const {
+        auto* found = view_->rootObject()->findChild<QObject*>(QString::fromLatin1(name));
+        if (found == nullptr) qFatal("no object %s", name);
+        return found;
+    }
+    QQuickItem* childItem(const char* parent, const char* name) const {
+        auto* found = item(parent)->findChild<QQuickItem*>(QString::fromLatin1(name));
+        if (found == nullptr) qFatal("no item %s in %s", name, parent);
+        return found;
+    }
+    QString text(const char* name) const { return item(name)->property("text").toString(); }
+    QString childText(const char* parent, const char* name) const {
+        return childItem(parent, name)->property("text").toString();
+    }
+    QRectF boundsInStation(const char* name) const {
+        QQuickItem* target = item(name);
+        return QRectF(target->mapToItem(item("station"), QPointF(0, 0)), target->size());
+    }
+    void click(const char* name) {
+        QQuickItem* target = item(name);
+        const QPointF centre =
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(view_.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    void checkPlate(const char* name, const PlateState& state) {
+        QCOMPARE(childText(name, "plate-format"), state.format());
+        QCOMPARE(childText(name, "plate-caption"), state.caption());
+        QCOMPARE(childText(name, "plate-title"), state.title());
+        QCOMPARE(childText(name, "plate-action"), state.actionLabel());
+        QCOMPARE(childText(name, "plate-hint"), state.hint());
+        QCOMPARE(childItem(name, "plate-button")->isEnabled(), state.enabled());
+    }
+
+    QTemporaryDir dir_;
+    std::vector<std::unique_ptr<QTranslator>> translators_;
+    LicenceRegistry registry_;
+    ThemeObject theme_;
+    std::unique_ptr<WorkflowDriver> driver_;
+    std::unique_ptr<ConverterScreenModel> model_;
+    std::unique_ptr<brenmoor::platform::MotionPreference> motion_;
+    std::unique_ptr<LicenceModel> licences_;
+    std::unique_ptr<QQuickView> view_;
+};
+
+QTEST_MAIN(ConverterScreenTest)
+#include "converter_screen_test.moc"
