@@ -21,9 +21,12 @@ run_suite() {  # run_suite TITLE BUILD_DIR CTEST_LABEL [CMake arguments...]
   (cd "$dir" && ctest --output-on-failure --no-tests=error --timeout 600 -j "$(nproc)" "${select[@]}") || status=1
 }
 
-run_suite "AddressSanitizer + UndefinedBehaviorSanitizer: core" build-asan "core|concurrency" \
+# The sanitizer builds make only what their tests need.
+core_targets="brenmoor_core core_unit_tests core_tests core_concurrency_tests core_out_of_memory_tests"
+BRENMOOR_BUILD_TARGETS=$core_targets \
+  run_suite "AddressSanitizer + UndefinedBehaviorSanitizer: core" build-asan "core|concurrency" \
   -DBRENMOOR_SANITIZE=address,undefined
-TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
+BRENMOOR_BUILD_TARGETS="brenmoor_core core_concurrency_tests" TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
   run_suite "ThreadSanitizer: concurrency" build-tsan concurrency -DBRENMOOR_SANITIZE=thread
 echo "== Fuzzing the core for ${BRENMOOR_FUZZ_SECONDS:-60} s"
 ./fuzz/run.sh "${BRENMOOR_FUZZ_SECONDS:-60}" >build-fuzz.log 2>&1 || {
