@@ -19,10 +19,14 @@ class AccessibleTapTarget : public QAccessibleInterface, public QAccessibleActio
     QObject* object() const override { return target_; }
     QWindow* window() const override { return target_ ? target_->window() : nullptr; }
 
+    // The nearest ancestor that has a node of its own (items without one are skipped in the
+    // tree, as Qt does), else the window.
     QAccessibleInterface* parent() const override {
         if (!target_) return nullptr;
-        if (QQuickItem* item = target_->parentItem()) {
-            return QAccessible::queryAccessibleInterface(item);
+        for (QQuickItem* item = target_->parentItem(); item != nullptr; item = item->parentItem()) {
+            if (QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item)) {
+                if (node->role() != QAccessible::NoRole) return node;
+            }
         }
         return QAccessible::queryAccessibleInterface(target_->window());
     }

@@ -15,7 +15,7 @@ packages=(
   qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qt-labs-folderlistmodel qml6-module-qttest
   fonts-roboto-unhinted fonts-noto-core
-  xdg-utils xvfb xauth xdotool dbus-daemon
+  xdg-utils xvfb xauth xdotool dbus-daemon libxcb1-dev
 )
 
 missing=()

@@ -223,6 +223,8 @@ Item {
             objectName: "plate-button"
             anchors.fill: parent
             enabled: plate.enabledCard
+            // Marks the item for Qt's accessibility tree; its node itself comes from TapTarget.
+            Accessible.role: Accessible.Button
             accessibleName: plate.card.actionLabel + ". " + plate.card.title
             onPressed: (point) => surface.press(point)
             onReleased: surface.release()

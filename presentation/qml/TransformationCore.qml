@@ -109,7 +109,9 @@ Item {
                 objectName: "transform-action"
                 anchors.fill: parent
                 enabled: root.enabledButton
-                accessibleName: root.coreState.label
+                // Marks the item for Qt's accessibility tree; its node itself comes from TapTarget.
+            Accessible.role: Accessible.Button
+            accessibleName: root.coreState.label
                 onActivated: root.coreState.tap()
             }
         }

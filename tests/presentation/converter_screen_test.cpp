@@ -258,6 +258,10 @@ class ConverterScreenTest : public QObject {
             QCOMPARE(node->role(), QAccessible::Button);
             QCOMPARE(node->text(QAccessible::Name), name);
             QCOMPARE(!node->state().disabled, enabled);
+            // Screen readers walk down from the window: the node must be among its parent's.
+            QAccessibleInterface* parent = node->parent();
+            QVERIFY(parent != nullptr);
+            QVERIFY(parent->indexOfChild(node) >= 0);
         };
         check(childItem("source-plate", "plate-button"),
               QStringLiteral("Изменить архив. Photos.RAR"), true);

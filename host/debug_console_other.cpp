@@ -1,0 +1,7 @@
+#include "debug_console.h"
+
+namespace brenmoor::host {
+
+void openDebugConsole() {}
+
+}  // namespace brenmoor::host

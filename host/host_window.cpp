@@ -1,0 +1,36 @@
+#include "host_window.h"
+
+#include <cstdio>
+
+#include "fatal_start.h"
+#include "title_bar.h"
+
+namespace brenmoor::host {
+
+HostWindow::HostWindow() {
+    view_.setTitle(QStringLiteral("Brenmoor"));
+    view_.setMinimumSize(QSize(760, 680));
+    view_.resize(1080, 800);
+    view_.setFramePosition(QPoint(10, 10));
+    // A scene graph that cannot start is a start failure, not a blank window.
+    QObject::connect(&view_, &QQuickWindow::sceneGraphError, &view_,
+                     [](QQuickWindow::SceneGraphError, const QString& message) {
+                         std::fprintf(stderr, "%s\n", qPrintable(message));
+                         failStart();
+                     });
+}
+
+bool HostWindow::open() {
+    QString error;
+    application_ = presentation::Application::start(view_, &error);
+    if (!application_) {
+        if (!error.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    applyDarkTitleBar(view_);
+    view_.show();
+    view_.requestActivate();  // keyboard focus in the screen at once
+    return true;
+}
+
+}  // namespace brenmoor::host
