@@ -44,11 +44,12 @@ void ask(QFileDialog* dialog, FileDialogs::Answer answer) {
     dialog->open();
 }
 
-bool hasZipSuffix(const QString& path) {
-    return QFileInfo(path).suffix().compare(QStringLiteral("zip"), Qt::CaseInsensitive) == 0;
-}
-
 }  // namespace
+
+QString withZipEnding(const QString& chosen) {
+    const QString name = QFileInfo(chosen).fileName();
+    return name.contains(u'.') ? chosen : chosen + QStringLiteral(".zip");
+}
 
 void QtFileDialogs::openArchive(Answer answer) {
     ask(makeDialog(window_, QFileDialog::AcceptOpen, kRarFilter, QStringLiteral("Добавить архив")),
@@ -61,12 +62,12 @@ void QtFileDialogs::saveZip(const QString& suggestedName, Answer answer) {
     dialog->setDefaultSuffix(QStringLiteral("zip"));
     dialog->selectFile(suggestedName);
     ask(dialog, [this, answer](std::optional<QString> chosen) {
-        if (!chosen || hasZipSuffix(*chosen)) return answer(chosen);
+        if (!chosen) return answer(chosen);
         // A native dialog may hand back "x" after asking about "x" only; "x.zip" must not be
         // replaced unasked, so an existing one sends the question back to the person.
-        const QString withSuffix = *chosen + QStringLiteral(".zip");
-        if (!QFileInfo::exists(withSuffix)) return answer(withSuffix);
-        saveZip(withSuffix, answer);
+        const QString destination = withZipEnding(*chosen);
+        if (destination == *chosen || !QFileInfo::exists(destination)) return answer(destination);
+        saveZip(destination, answer);
     });
 }
 

@@ -7,6 +7,10 @@
 
 namespace brenmoor::platform {
 
+// Where a chosen save path really points: ".zip" is added to a name with no ending at all, as
+// the dialog's own default suffix does; a name with any ending is kept as the person typed it.
+QString withZipEnding(const QString& chosen);
+
 // FileDialogs through QFileDialog, opened asynchronously and modal to the application window.
 class QtFileDialogs : public FileDialogs {
   public:

@@ -110,8 +110,7 @@ class QtFileDialogsTest : public QObject {
   private slots:
     void init() {
         QVERIFY(dir_.isValid());
-        for (const char* name :
-             {"Backup.RAR", "small.rar", "Mixed.Rar", "old.zip", "x.tar.zip", "notes.txt"}) {
+        for (const char* name : {"Backup.RAR", "small.rar", "Mixed.Rar", "old.zip", "notes.txt"}) {
             QFile file(dir_.filePath(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
@@ -179,7 +178,7 @@ class QtFileDialogsTest : public QObject {
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(confirmText(dialog), QStringLiteral("Сохранить ZIP"));
         dialog->setDirectory(dir_.path());
-        QTRY_COMPARE(listedFiles(dialog), (QStringList{"old.zip", "x.tar.zip"}));
+        QTRY_COMPARE(listedFiles(dialog), QStringList{"old.zip"});
         QCOMPARE(caseSensitiveMatches(dialog, {"a.zip", "B.ZIP", "c.Zip", "d.rar", "zip"}),
                  (QStringList{"a.zip", "B.ZIP", "c.Zip"}));
         QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(),
@@ -190,9 +189,8 @@ class QtFileDialogsTest : public QObject {
         QCOMPARE(answers_.received[0], std::optional(dir_.filePath(QStringLiteral("new.zip"))));
     }
 
-    // Typing "old" where old.zip exists must ask before replacing it, whichever way the dialog
-    // adds the ending: the widget dialog adds it itself and asks; a name that came back with
-    // another ending gets ".zip" from us and, when that file exists, the question comes back.
+    // Typing "old" where old.zip exists must ask before replacing it: the dialog adds the
+    // ending and asks; a name with an ending of its own is kept as typed.
     void anExistingZipIsNeverReplacedUnasked() {
         QtFileDialogs dialogs;
         dialogs.saveZip(QStringLiteral("Backup.zip"), answers_.recorder());
@@ -204,27 +202,38 @@ class QtFileDialogsTest : public QObject {
         QVERIFY(asked);
         QVERIFY(answers_.received.empty());
         QVERIFY(dialog->isVisible());
-
         dialog->reject();
         QTRY_COMPARE(answers_.received.size(), std::size_t(1));
 
         dialogs.saveZip(QStringLiteral("Backup.zip"), answers_.recorder());
         openDialog()->setDirectory(dir_.path());
         typeAndConfirm(openDialog(), QStringLiteral("x.tar"));
-        QTRY_VERIFY(openDialog() != nullptr);
-        QFileDialog* again = openDialog();
-        QCOMPARE(answers_.received.size(), std::size_t(1));
-        QCOMPARE(QFileInfo(again->selectedFiles().value(0)).fileName(),
-                 QStringLiteral("x.tar.zip"));
-        again->reject();
         QTRY_COMPARE(answers_.received.size(), std::size_t(2));
-        QCOMPARE(answers_.received[1], std::nullopt);
+        QCOMPARE(answers_.received[1], std::optional(dir_.filePath(QStringLiteral("x.tar"))));
+    }
 
-        dialogs.saveZip(QStringLiteral("Backup.zip"), answers_.recorder());
-        openDialog()->setDirectory(dir_.path());
-        typeAndConfirm(openDialog(), QStringLiteral("y.tar"));
-        QTRY_COMPARE(answers_.received.size(), std::size_t(3));
-        QCOMPARE(answers_.received[2], std::optional(dir_.filePath(QStringLiteral("y.tar.zip"))));
+    // What a dialog that adds no ending itself (a native one) hands back.
+    void theEndingAddedToANameWithoutOne_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("destination");
+        QTest::newRow("bare name") << "/home/u/x"
+                                   << "/home/u/x.zip";
+        QTest::newRow("dot in a folder") << "/home/u/v1.2/x"
+                                         << "/home/u/v1.2/x.zip";
+        QTest::newRow("zip") << "/home/u/x.zip"
+                             << "/home/u/x.zip";
+        QTest::newRow("upper case") << "/home/u/X.ZIP"
+                                    << "/home/u/X.ZIP";
+        QTest::newRow("other ending") << "/home/u/Old.rar"
+                                      << "/home/u/Old.rar";
+        QTest::newRow("hidden") << "/home/u/.x"
+                                << "/home/u/.x";
+    }
+
+    void theEndingAddedToANameWithoutOne() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, destination);
+        QCOMPARE(brenmoor::platform::withZipEnding(chosen), destination);
     }
 
   private:
