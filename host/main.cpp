@@ -8,15 +8,29 @@
 #include "host_window.h"
 #include "memory_tuning.h"
 
+namespace {
+
+// Nothing is kept between runs except what the user saves: no compiled-QML or shader caches
+// in the home folder.
+void keepNothingBetweenRuns() {
+    qputenv("QML_DISABLE_DISK_CACHE", "1");
+    qputenv("QT_DISABLE_SHADER_DISK_CACHE", "1");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     brenmoor::host::openDebugConsole();
     brenmoor::platform::keep_freed_memory();
     brenmoor::host::failStartOnFatalMessages();
+    keepNothingBetweenRuns();
     // Widgets, for the file dialogs. Qt takes its own options from the arguments; the
     // application reads none.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brenmoor"));
     QApplication::setApplicationVersion(QStringLiteral("0.2.0"));
+    // Lets the desktop match the window to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("brenmoor"));
 
     brenmoor::host::HostWindow window;
     if (!window.open()) brenmoor::host::failStart();

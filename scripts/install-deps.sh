@@ -15,7 +15,9 @@ packages=(
   qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qt-labs-folderlistmodel qml6-module-qttest
   fonts-roboto-unhinted fonts-noto-core
-  xdg-utils xvfb xauth xdotool dbus-daemon libxcb1-dev
+  xdg-utils libxcb1-dev
+  xvfb xauth xdotool dbus-daemon at-spi2-core python3-pyatspi python3-xlib imagemagick
+  desktop-file-utils
 )
 
 missing=()

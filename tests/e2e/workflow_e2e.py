@@ -1,0 +1,361 @@
+#!/usr/bin/python3
+"""The brenmoor program end to end, as a person uses it: under Xvfb, with the real dialogs and
+real files, driven by keyboard and mouse (xdotool), and read through the accessibility tree
+(AT-SPI), the file system and the exit code. A screenshot of every step goes to SHOTS.
+
+Usage: workflow_e2e.py PROGRAM FIXTURE_TOOL SHOTS
+"""
+
+import hashlib
+import os
+import signal
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+from Xlib import X, display as xdisplay, protocol
+
+IDLE = "Исходный файл остается на устройстве и не будет изменен"
+READY = "Архив на месте. Можно начинать."
+CONVERTING = "Читаем RAR и собираем ZIP"
+READY_TO_SAVE = "Ваш ZIP готов. Осталось выбрать место."
+SAVED_AT = "Файл сохранён по пути "
+PASSWORD = "Архив защищён паролем. В этой версии поддерживаются архивы без пароля."
+NOT_RAR = "Этот файл не является поддерживаемым RAR-архивом. Выберите RAR или RAR5."
+SOURCE_OVERWRITE = "Исходный RAR нельзя заменить результатом. Выберите другое имя."
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, check, timeout=20.0):
+    """Polls `check` until it returns something true; fails naming `what`."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while time.monotonic() < deadline:
+        try:
+            last = check()
+        except Exception as error:  # the tree changes under us while the screen rebuilds
+            last = error
+        if last and not isinstance(last, Exception):
+            return last
+        time.sleep(0.1)
+    raise Failure(f"timed out waiting for {what} (last: {last!r})")
+
+
+def sha256(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+class Session:
+    def __init__(self, program, fixture_tool, shots):
+        self.program = program
+        self.shots = shots
+        self.step = 0
+        self.root = tempfile.mkdtemp(prefix="brenmoor-e2e-")
+        self.files = os.path.join(self.root, "files")
+        self.tmp = os.path.join(self.root, "tmp")
+        self.home = os.path.join(self.root, "home")
+        self.runtime = os.path.join(self.root, "run")
+        for folder in (self.files, self.tmp, self.home, self.runtime):
+            os.makedirs(folder, mode=0o700)
+        subprocess.run([fixture_tool, self.files], check=True)
+        os.makedirs(shots, exist_ok=True)
+        for old in os.listdir(shots):
+            if old.endswith(".png"):
+                os.remove(os.path.join(shots, old))
+        self.helpers = []  # display and buses, each in a process group of its own
+        self.app = None
+        self.main_window = None
+
+    # --- the desktop ---
+
+    def background(self, command, **kwargs):
+        """A helper process whose group is killed at the end, with nothing on our streams (a
+        test runner waits for every holder of its pipes)."""
+        process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
+                                   stdout=kwargs.pop("stdout", subprocess.DEVNULL),
+                                   stderr=subprocess.DEVNULL, start_new_session=True, **kwargs)
+        self.helpers.append(process)
+        return process
+
+    def start_display(self):
+        read, write = os.pipe()
+        self.background(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                         "-nolisten", "tcp"], pass_fds=(write,))
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                raise Failure("Xvfb did not start")
+            number += chunk
+        os.close(read)
+        self.display = ":" + number.decode().strip()
+        os.environ["DISPLAY"] = self.display
+        os.environ["XDG_RUNTIME_DIR"] = self.runtime
+        # A session bus of our own, and the accessibility bus on it.
+        bus = self.background(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                              stdout=subprocess.PIPE)
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+        self.background(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        time.sleep(0.5)
+
+    def start_app(self):
+        env = dict(os.environ, TMPDIR=self.tmp, HOME=self.home, QT_QPA_PLATFORM="xcb",
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8")
+        self.log = open(os.path.join(self.root, "app.log"), "w")
+        self.app = subprocess.Popen([self.program], cwd=self.files, env=env, stdout=self.log,
+                                    stderr=subprocess.STDOUT)
+        self.main_window = wait_for("the window", lambda: self.windows_named("^Brenmoor$"))[0]
+
+    def stop(self):
+        if self.app is not None and self.app.poll() is None:
+            self.app.kill()
+            self.app.wait()
+        for process in reversed(self.helpers):
+            try:
+                os.killpg(process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            process.wait()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *args], check=True, capture_output=True,
+                              text=True).stdout
+
+    def windows_named(self, pattern):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern],
+                               capture_output=True, text=True).stdout.split()
+        return found
+
+    def app_windows(self):
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "brenmoor"],
+                              capture_output=True, text=True).stdout.split()
+
+    def shot(self, name):
+        self.step += 1
+        subprocess.run(["import", "-window", "root",
+                        os.path.join(self.shots, f"{self.step:02d}-{name}.png")], check=False)
+
+    # --- the person ---
+
+    def keys(self, *keys, window=None):
+        """Keys to the screen (or a dialog). Without a window manager the input focus is set
+        directly on the window first."""
+        window = window or self.main_window
+        self.xdotool("windowfocus", "--sync", window)
+        self.xdotool("key", "--clearmodifiers", *keys)
+
+    def dialog(self):
+        """The file dialog that opened over the screen."""
+        return wait_for("a file dialog",
+                        lambda: [w for w in self.app_windows() if w != self.main_window])[0]
+
+    def answer_dialog(self, path, replace=False):
+        window = self.dialog()
+        time.sleep(0.3)
+        self.xdotool("windowfocus", "--sync", window)
+        self.xdotool("key", "--clearmodifiers", "ctrl+a")
+        self.xdotool("type", "--delay", "5", path)
+        self.shot("dialog")
+        self.xdotool("key", "--clearmodifiers", "Return")
+        if replace:
+            # "… уже существует. Заменить его?": from the focused "Нет" back to "Да".
+            question = wait_for("the replace question", lambda: [
+                w for w in self.app_windows() if w not in (self.main_window, window)])[0]
+            time.sleep(0.3)
+            self.shot("replace")
+            self.xdotool("windowfocus", "--sync", question)
+            self.xdotool("key", "--clearmodifiers", "shift+Tab", "space")
+        wait_for("the dialog to close", lambda: window not in self.app_windows())
+
+    def click(self, node):
+        extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.xdotool("mousemove", "--sync", str(extents.x + extents.width // 2),
+                     str(extents.y + extents.height // 2))
+        self.xdotool("click", "1")
+
+    # --- what the screen says ---
+
+    def frame(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == "Brenmoor" and app.childCount:
+                return app.getChildAtIndex(0)
+        return None
+
+    def nodes(self, role):
+        frame = self.frame()
+        found = []
+
+        def walk(node, depth):
+            if node is None or depth > 60:
+                return
+            if node.getRole() == role and node.getState().contains(pyatspi.STATE_SHOWING):
+                found.append(node)
+            for i in range(node.childCount):
+                walk(node.getChildAtIndex(i), depth + 1)
+
+        walk(frame, 0)
+        return found
+
+    def status(self):
+        bars = self.nodes(pyatspi.ROLE_STATUS_BAR)
+        return bars[0].name if bars else None
+
+    def alert(self):
+        alerts = self.nodes(pyatspi.ROLE_ALERT)
+        return alerts[0].name if alerts else None
+
+    def button(self, prefix):
+        for node in self.nodes(pyatspi.ROLE_PUSH_BUTTON):
+            if node.name.startswith(prefix):
+                return node
+        return None
+
+    def wait_status(self, text, timeout=30.0):
+        wait_for(f"status {text!r}", lambda: self.status() == text, timeout)
+
+    def work_folders(self):
+        return [name for name in os.listdir(self.tmp) if name.startswith("brenmoor-job-")]
+
+    def choose(self, name):
+        self.keys("ctrl+o")
+        self.answer_dialog(os.path.join(self.files, name))
+        wait_for(f"{name} on the source card",
+                 lambda: self.button("Изменить архив. " + name))
+
+    def close_window(self):
+        """The window manager's close request, as the title bar's close button sends it."""
+        connection = xdisplay.Display(self.display)
+        window = connection.create_resource_object("window", int(self.main_window))
+        protocols = connection.intern_atom("WM_PROTOCOLS")
+        delete = connection.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(event, event_mask=X.NoEventMask)
+        connection.flush()
+        connection.close()
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def run(session):
+    files_before = sorted(os.listdir(session.files))
+    session.start_display()
+    session.start_app()
+
+    # 1. The window, its title and size, the idle texts; nothing written anywhere.
+    geometry = session.xdotool("getwindowgeometry", session.main_window)
+    check("1080x800" in geometry, f"window geometry: {geometry}")
+    session.wait_status(IDLE)
+    check(session.button("Добавить архив. Начнём с вашего архива") is not None, "idle source card")
+    session.shot("start")
+    written = [os.path.relpath(os.path.join(folder, name), session.root)
+               for base in (session.tmp, session.home)
+               for folder, _, names in os.walk(base) for name in names]
+    check(written == [], f"written at start: {written}")
+    check(sorted(os.listdir(session.files)) == files_before, "the files folder changed")
+
+    # 2. Ctrl+O, the path typed into the open dialog, Enter: the card names the archive.
+    session.choose("Big.rar")
+    session.wait_status(READY)
+    session.shot("chosen")
+
+    # 3. Enter converts; Escape cancels and the work folder goes; Enter converts to the end.
+    session.keys("Return")
+    session.wait_status(CONVERTING)
+    wait_for("the cancel button", lambda: session.button("Отменить"))
+    session.shot("converting")
+    session.keys("Escape")
+    session.wait_status(READY, timeout=30)
+    wait_for("the work folder to go", lambda: session.work_folders() == [])
+    check(session.alert() is None, f"cancelling showed a message: {session.alert()}")
+    session.shot("cancelled")
+    session.keys("Return")
+    session.wait_status(READY_TO_SAVE, timeout=120)
+    session.shot("converted")
+
+    # 4. Ctrl+S, a destination typed, Enter: the ZIP is there, sound, with the RAR's content.
+    destination = os.path.join(session.files, "out", "Result.zip")
+    os.makedirs(os.path.dirname(destination))
+    session.keys("ctrl+s")
+    session.answer_dialog(destination)
+    session.wait_status(SAVED_AT + destination, timeout=60)
+    session.shot("saved")
+    subprocess.run(["unzip", "-tq", destination], check=True, capture_output=True)
+    extracted_zip = os.path.join(session.root, "zip")
+    extracted_rar = os.path.join(session.root, "rar")
+    os.makedirs(extracted_zip)
+    os.makedirs(extracted_rar)
+    subprocess.run(["unzip", "-q", destination, "-d", extracted_zip], check=True)
+    subprocess.run(["bsdtar", "-xf", os.path.join(session.files, "Big.rar"), "-C", extracted_rar],
+                   check=True)
+    subprocess.run(["diff", "-r", extracted_rar, extracted_zip], check=True)
+    shutil.rmtree(extracted_zip)
+    shutil.rmtree(extracted_rar)
+
+    # 5. Failures: a password, a file that is not a RAR, the source as the destination.
+    session.choose("Secret.rar")
+    session.keys("Return")
+    wait_for("the password message", lambda: session.alert() == PASSWORD)
+    session.wait_status(READY)
+    session.shot("password")
+    session.choose("Notes.rar")
+    session.keys("Return")
+    wait_for("the not-a-RAR message", lambda: session.alert() == NOT_RAR)
+    session.shot("not-rar")
+    session.choose("Old.rar")
+    check(session.alert() is None, "choosing another archive kept the old message")
+    source = os.path.join(session.files, "Old.rar")
+    before = sha256(source)
+    session.click(wait_for("the core's button", lambda: session.button("Преобразовать")))
+    session.wait_status(READY_TO_SAVE, timeout=60)
+    session.keys("ctrl+s")
+    session.answer_dialog(source, replace=True)
+    wait_for("the source-overwrite message", lambda: session.alert() == SOURCE_OVERWRITE)
+    session.wait_status(READY_TO_SAVE)
+    check(sha256(source) == before, "the source RAR changed")
+    session.shot("source-overwrite")
+
+    # 6. Closing the window ends the program with exit code 0, leaving no work folder.
+    session.close_window()
+    code = session.app.wait(timeout=30)
+    check(code == 0, f"exit code {code}")
+    check(session.work_folders() == [], f"work folders left: {session.work_folders()}")
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__, file=sys.stderr)
+        return 64
+    session = Session(*sys.argv[1:])
+    try:
+        run(session)
+    except Exception as error:
+        session.shot("failure")
+        print(f"end-to-end run failed: {error}", file=sys.stderr)
+        if session.app is not None:
+            session.log.flush()
+            with open(os.path.join(session.root, "app.log")) as log:
+                sys.stderr.write(log.read())
+        return 1
+    finally:
+        session.stop()
+    print("end-to-end run passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
