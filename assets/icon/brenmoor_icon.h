@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QImage>
+
+namespace brenmoor::icon {
+
+// The application icon at `size` × `size` pixels, with a transparent surround.
+QImage drawBrenmoorIcon(int size);
+
+}  // namespace brenmoor::icon

@@ -1,0 +1,83 @@
+# How Brenmoor installs on Linux and becomes a Debian package. The program loads the core
+# library from its own folder, so both live in one private folder of the package; `brenmoor` on
+# the PATH is a relative link to the program there, and brenmoor-convert finds the same library
+# through its RPATH. Nothing of the tests, the benchmark or the fuzz target is installed.
+if(NOT UNIX OR APPLE)
+  return()
+endif()
+
+include(GNUInstallDirs)
+
+# A folder of our own below the prefix, not one the dynamic linker searches.
+set(BRENMOOR_INSTALL_PKGLIBDIR "lib/brenmoor" CACHE STRING
+  "Folder below the prefix for the program and its core library")
+cmake_path(RELATIVE_PATH BRENMOOR_INSTALL_PKGLIBDIR BASE_DIRECTORY "${CMAKE_INSTALL_BINDIR}"
+  OUTPUT_VARIABLE pkglibdir_from_bindir)
+set(core_file_name "$<TARGET_SONAME_FILE_NAME:brenmoor_core>")
+
+# The program, and the core library beside it as one file under the name the program loads.
+install(TARGETS brenmoor RUNTIME DESTINATION "${BRENMOOR_INSTALL_PKGLIBDIR}")
+install(FILES "$<TARGET_FILE:brenmoor_core>" DESTINATION "${BRENMOOR_INSTALL_PKGLIBDIR}"
+  RENAME "${core_file_name}")
+# Installed as a plain file, the library is not stripped with the targets; do it the same way.
+string(CONFIGURE [[
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND "@CMAKE_STRIP@"
+      "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/@BRENMOOR_INSTALL_PKGLIBDIR@/@core_file_name@"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()]] strip_core @ONLY)
+install(CODE "${strip_core}")
+
+# The command on the PATH: made once in the build tree, installed as the link itself.
+set(program_link "${PROJECT_BINARY_DIR}/packaging/brenmoor")
+file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/packaging")
+file(CREATE_LINK "${pkglibdir_from_bindir}/brenmoor" "${program_link}" SYMBOLIC)
+install(FILES "${program_link}" DESTINATION "${CMAKE_INSTALL_BINDIR}")
+
+set_property(TARGET brenmoor-convert PROPERTY INSTALL_RPATH "$ORIGIN/${pkglibdir_from_bindir}")
+install(TARGETS brenmoor-convert RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+
+# The menu entry and the icon in every size of the hicolor theme.
+install(FILES "${PROJECT_SOURCE_DIR}/assets/brenmoor.desktop"
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+foreach(size IN LISTS BRENMOOR_ICON_SIZES)
+  install(FILES "${BRENMOOR_ICON_DIR}/brenmoor-${size}.png"
+    DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
+    RENAME brenmoor.png)
+endforeach()
+
+# The Debian package. dpkg-shlibdeps finds the shared libraries the binaries link; the QML
+# modules the screen imports are loaded at run time, so they are named here.
+set(BRENMOOR_PACKAGE_MAINTAINER "Brenmoor maintainers <brenmoor@example.org>" CACHE STRING
+  "Maintainer field of the Debian package")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME brenmoor)
+set(CPACK_PACKAGE_VENDOR Brenmoor)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converts RAR archives into ZIP archives")
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Brenmoor turns one RAR archive (RAR 1.5 to 4.x or RAR5) into a new ZIP archive"
+  "with the same files and folders, strictly and locally: the source is never"
+  "written and nothing leaves the machine. Archives it cannot convert faithfully"
+  "are refused with a clear reason."
+  ""
+  "The package holds the desktop program and brenmoor-convert, a command-line"
+  "converter for scripts.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BRENMOOR_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(brenmoor_qml_modules
+  qml6-module-qtquick
+  qml6-module-qtquick-controls
+  qml6-module-qtquick-templates
+  qml6-module-qtquick-window
+  qml6-module-qtquick-layouts
+  qml6-module-qtqml-workerscript)
+list(TRANSFORM brenmoor_qml_modules APPEND " (>= ${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR})")
+list(JOIN brenmoor_qml_modules ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
+include(CPack)

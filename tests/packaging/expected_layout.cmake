@@ -1,0 +1,24 @@
+# What a Brenmoor installation holds below its prefix, and nothing else.
+set(brenmoor_icon_sizes 16 32 48 64 128 256)
+set(brenmoor_program lib/brenmoor/brenmoor)
+set(brenmoor_core_library lib/brenmoor/libbrenmoor_core.so.0)
+set(brenmoor_program_link bin/brenmoor)
+set(brenmoor_converter bin/brenmoor-convert)
+set(brenmoor_desktop_entry share/applications/brenmoor.desktop)
+
+function(brenmoor_icon_path out_var size)
+  set(${out_var} "share/icons/hicolor/${size}x${size}/apps/brenmoor.png" PARENT_SCOPE)
+endfunction()
+
+# Every path, sorted, each behind `prefix` (for example "usr/").
+function(brenmoor_expected_files out_var prefix)
+  set(files ${brenmoor_program} ${brenmoor_core_library} ${brenmoor_program_link}
+    ${brenmoor_converter} ${brenmoor_desktop_entry})
+  foreach(size IN LISTS brenmoor_icon_sizes)
+    brenmoor_icon_path(icon ${size})
+    list(APPEND files "${icon}")
+  endforeach()
+  list(TRANSFORM files PREPEND "${prefix}")
+  list(SORT files)
+  set(${out_var} ${files} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,68 @@
+# The Debian packages that hold the QML modules the screen imports, followed through the
+# modules' own imports. dpkg-shlibdeps cannot see these: the engine loads them at run time.
+
+# Module names imported by the QML files of a folder.
+function(brenmoor_qml_imports out_var qml_dir)
+  file(GLOB qml_files "${qml_dir}/*.qml")
+  set(modules "")
+  foreach(qml_file IN LISTS qml_files)
+    file(STRINGS "${qml_file}" lines REGEX "^import [A-Za-z]")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^import ([A-Za-z0-9_.]+).*" "\\1" module "${line}")
+      list(APPEND modules "${module}")
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES modules)
+  set(${out_var} "${modules}" PARENT_SCOPE)
+endfunction()
+
+# What a module's qmldir makes the engine load with it; optional imports (other styles) are
+# left out.
+function(brenmoor_qmldir_imports out_var qmldir)
+  file(STRINGS "${qmldir}" lines REGEX "^(import|depends|default import) ")
+  set(modules "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^(default )?(import|depends) ([A-Za-z0-9_.]+).*" "\\3" module "${line}")
+    list(APPEND modules "${module}")
+  endforeach()
+  set(${out_var} "${modules}" PARENT_SCOPE)
+endfunction()
+
+# The owning package of an installed file, without its architecture.
+function(brenmoor_owning_package out_var file)
+  execute_process(COMMAND dpkg-query -S "${file}" RESULT_VARIABLE status OUTPUT_VARIABLE out)
+  string(REGEX REPLACE "^([^:]+).*" "\\1" package "${out}")
+  if(NOT status EQUAL 0 OR NOT package)
+    set(package "<${file} belongs to no package>")
+  endif()
+  set(${out_var} "${package}" PARENT_SCOPE)
+endfunction()
+
+# Our own modules are registered from C++; the QtQml module is built into the QML library, whose
+# embedded qmldir imports QtQml.Models (also built in) and QtQml.WorkerScript.
+function(brenmoor_qml_packages out_var qml_dir qt_qml_dir)
+  brenmoor_qml_imports(pending "${qml_dir}")
+  set(seen "")
+  set(packages "")
+  while(pending)
+    list(POP_FRONT pending module)
+    if(module IN_LIST seen OR module MATCHES "^Brenmoor(\\.|$)")
+      continue()
+    endif()
+    list(APPEND seen "${module}")
+    string(REPLACE "." "/" folder "${module}")
+    set(qmldir "${qt_qml_dir}/${folder}/qmldir")
+    if(module STREQUAL "QtQml")
+      list(APPEND pending QtQml.Models QtQml.WorkerScript)
+    elseif(EXISTS "${qmldir}")
+      brenmoor_owning_package(package "${qmldir}")
+      list(APPEND packages "${package}")
+      brenmoor_qmldir_imports(imports "${qmldir}")
+      list(APPEND pending ${imports})
+    elseif(NOT module MATCHES "^QtQml\\.")
+      list(APPEND packages "<no installed module ${module}>")
+    endif()
+  endwhile()
+  list(REMOVE_DUPLICATES packages)
+  set(${out_var} "${packages}" PARENT_SCOPE)
+endfunction()
