@@ -36,7 +36,10 @@ class AccessibleTapTarget : public QAccessibleInterface, public QAccessibleActio
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QString text(QAccessible::Text kind) const override {
-        return target_ && kind == QAccessible::Name ? target_->accessibleName() : QString();
+        if (!target_) return {};
+        if (kind == QAccessible::Name) return target_->accessibleName();
+        if (kind == QAccessible::Description) return target_->accessibleDescription();
+        return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
     QAccessible::Role role() const override { return QAccessible::Button; }

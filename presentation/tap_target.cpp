@@ -21,6 +21,16 @@ void TapTarget::setAccessibleName(const QString& name) {
     }
 }
 
+void TapTarget::setAccessibleDescription(const QString& description) {
+    if (accessibleDescription_ == description) return;
+    accessibleDescription_ = description;
+    emit accessibleDescriptionChanged();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 void TapTarget::activate() {
     if (isEnabled()) emit activated();
 }

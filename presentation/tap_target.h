@@ -14,6 +14,9 @@ class TapTarget : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(QString accessibleName READ accessibleName WRITE setAccessibleName NOTIFY
                    accessibleNameChanged)
+    // Said after the name: the card's footnote, such as its size.
+    Q_PROPERTY(QString accessibleDescription READ accessibleDescription WRITE
+                   setAccessibleDescription NOTIFY accessibleDescriptionChanged)
     Q_PROPERTY(bool down READ down NOTIFY downChanged)
     Q_PROPERTY(bool keyboardFocus READ keyboardFocus NOTIFY keyboardFocusChanged)
 
@@ -22,6 +25,8 @@ class TapTarget : public QQuickItem {
 
     QString accessibleName() const { return accessibleName_; }
     void setAccessibleName(const QString& name);
+    QString accessibleDescription() const { return accessibleDescription_; }
+    void setAccessibleDescription(const QString& description);
     bool down() const { return down_; }
     bool keyboardFocus() const { return keyboardFocus_; }
 
@@ -30,6 +35,7 @@ class TapTarget : public QQuickItem {
 
   signals:
     void accessibleNameChanged();
+    void accessibleDescriptionChanged();
     void downChanged();
     void keyboardFocusChanged();
     void pressed(QPointF point);
@@ -51,6 +57,7 @@ class TapTarget : public QQuickItem {
     void setKeyboardFocus(bool focus);
 
     QString accessibleName_;
+    QString accessibleDescription_;
     bool down_ = false;
     bool keyboardFocus_ = false;
 };

@@ -226,6 +226,7 @@ Item {
             // Marks the item for Qt's accessibility tree; its node itself comes from TapTarget.
             Accessible.role: Accessible.Button
             accessibleName: plate.card.actionLabel + ". " + plate.card.title
+            accessibleDescription: plate.card.hint
             onPressed: (point) => surface.press(point)
             onReleased: surface.release()
             onActivated: plate.card.tap()

@@ -233,6 +233,14 @@ class Session:
         wait_for(f"{name} on the source card",
                  lambda: self.button("Изменить архив. " + name))
 
+    def title_bar_variant(self):
+        connection = xdisplay.Display(self.display)
+        window = connection.create_resource_object("window", int(self.main_window))
+        variant = window.get_full_property(connection.intern_atom("_GTK_THEME_VARIANT"),
+                                           X.AnyPropertyType)
+        connection.close()
+        return variant.value.decode() if variant else None
+
     def close_window(self):
         """The window manager's close request, as the title bar's close button sends it."""
         connection = xdisplay.Display(self.display)
@@ -259,6 +267,7 @@ def run(session):
     # 1. The window, its title and size, the idle texts; nothing written anywhere.
     geometry = session.xdotool("getwindowgeometry", session.main_window)
     check("1080x800" in geometry, f"window geometry: {geometry}")
+    check(session.title_bar_variant() == "dark", "no dark title bar asked for")
     session.wait_status(IDLE)
     check(session.button("Добавить архив. Начнём с вашего архива") is not None, "idle source card")
     session.shot("start")
@@ -271,6 +280,9 @@ def run(session):
     # 2. Ctrl+O, the path typed into the open dialog, Enter: the card names the archive.
     session.choose("Big.rar")
     session.wait_status(READY)
+    card = session.button("Изменить архив. Big.rar")
+    check(card.description == "96,0 МиБ · оригинал сохранится",
+          f"source card footnote: {card.description!r}")
     session.shot("chosen")
 
     # 3. Enter converts; Escape cancels and the work folder goes; Enter converts to the end.
@@ -329,7 +341,12 @@ def run(session):
     check(sha256(source) == before, "the source RAR changed")
     session.shot("source-overwrite")
 
-    # 6. Closing the window ends the program with exit code 0, leaving no work folder.
+    # 6. Closing the window in the middle of a conversion stops it and ends the program with
+    #    exit code 0, leaving no work folder.
+    session.choose("Big.rar")
+    session.keys("Return")
+    session.wait_status(CONVERTING)
+    wait_for("a work folder", lambda: session.work_folders())
     session.close_window()
     code = session.app.wait(timeout=30)
     check(code == 0, f"exit code {code}")

@@ -265,6 +265,9 @@ class ConverterScreenTest : public QObject {
         };
         check(childItem("source-plate", "plate-button"),
               QStringLiteral("Изменить архив. Photos.RAR"), true);
+        QCOMPARE(QAccessible::queryAccessibleInterface(childItem("source-plate", "plate-button"))
+                     ->text(QAccessible::Description),
+                 QStringLiteral("1,5 КиБ · оригинал сохранится"));
         check(childItem("output-plate", "plate-button"),
               QStringLiteral("Здесь появится ZIP. Всё внутри. В другом формате."), false);
         check(item("transform-action"), QStringLiteral("Преобразовать"), true);
