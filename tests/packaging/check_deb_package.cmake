@@ -114,4 +114,14 @@ brenmoor_run(unpacked dpkg-deb -x "${debs}" "${extracted}")
 check_identity("${debs}")
 check_relations("${debs}" "${extracted}/usr/${brenmoor_program}")
 check_contents("${debs}")
+
+# apt can install it here, every dependency resolved (simulated: nothing is changed).
+find_program(APT_GET apt-get)
+if(APT_GET)
+  execute_process(COMMAND "${APT_GET}" install --simulate --no-install-recommends "${debs}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0 OR NOT out MATCHES "\nInst brenmoor ")
+    brenmoor_fail("apt cannot install the package:\n${out}${err}")
+  endif()
+endif()
 brenmoor_report_failures()
