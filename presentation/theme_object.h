@@ -41,9 +41,9 @@ class ThemeObject : public QObject {
     QColor canvas_ = QColor::fromRgba(palette::canvas);
     QColor surface_ = QColor::fromRgba(palette::surface);
     QColor stationFill_ = QColor::fromRgba(palette::stationFill);
-    QColor errorInk_ = QColor::fromRgba(0xFFFFC0A5);
-    QColor peach_ = QColor::fromRgba(0xFFFFC0A5);        // the source card
-    QColor pendingCard_ = QColor::fromRgba(0xFF26242E);  // the result card before a result
+    QColor errorInk_ = QColor::fromRgba(palette::errorInk);
+    QColor peach_ = QColor::fromRgba(palette::peach);
+    QColor pendingCard_ = QColor::fromRgba(palette::pendingCard);
     int captionSize_ = 10;
     int captionWeight_ = 600;
     qreal captionSpacing_ = 1.8;

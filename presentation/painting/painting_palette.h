@@ -16,6 +16,10 @@ inline constexpr QRgb line = 0xFF323237;
 inline constexpr QRgb canvas = 0xFF141416;
 inline constexpr QRgb surface = 0xFF1C1C20;
 inline constexpr QRgb stationFill = 0xFF19191D;
+inline constexpr QRgb errorInk = 0xFFFFC0A5;
+// Used only by the archive cards: the source card, and the result card before a result.
+inline constexpr QRgb peach = 0xFFFFC0A5;
+inline constexpr QRgb pendingCard = 0xFF26242E;
 }  // namespace palette
 
 // `color` with `opacity` (0 to 1) in place of its own alpha.
