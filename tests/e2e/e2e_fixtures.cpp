@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     fixtures::write_file(folder / "Old.rar", fixtures::write_rar4(few));
     fixtures::write_file(folder / "Big.rar",
                          fixtures::write_rar5(fixtures::RarArchive{{fixtures::file_entry(
-                             "big.bin", fixtures::random_bytes(96u << 20, 3))}}));
+                             "big.bin", fixtures::random_bytes(128u << 20, 3))}}));
     fixtures::RarEntry secret = fixtures::file_entry("secret.txt", "hidden");
     secret.encrypted = true;
     fixtures::write_file(folder / "Secret.rar", fixtures::write_rar5(fixtures::RarArchive{{secret}}));

@@ -281,7 +281,7 @@ def run(session):
     session.choose("Big.rar")
     session.wait_status(READY)
     card = session.button("Изменить архив. Big.rar")
-    check(card.description == "96,0 МиБ · оригинал сохранится",
+    check(card.description == "128,0 МиБ · оригинал сохранится",
           f"source card footnote: {card.description!r}")
     session.shot("chosen")
 
