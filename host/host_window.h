@@ -20,8 +20,6 @@ class HostWindow {
     // made.
     bool open();
 
-    QQuickView& view() { return view_; }
-
   private:
     // Declared first, so the view and every binding into the application go before it.
     std::unique_ptr<presentation::Application> application_;

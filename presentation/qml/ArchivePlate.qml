@@ -22,10 +22,16 @@ Item {
                                      : card.complete ? theme.lavender : theme.pendingCard
     readonly property color foreground: !card.isOutput || card.complete ? theme.onCoral
                                                                           : theme.mutedInk
-    readonly property int motionDuration: reduceMotion ? 0 : 220
     // Where the frame is right now, animation included.
     readonly property real tiltAngle: tilt.angle
     readonly property real liftOffset: lift.y
+
+    // Lifting and settling: 220 ms, ease-out cubic.
+    component LiftAnimation: NumberAnimation {
+        duration: 220
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
+    }
 
     function faded(c, opacity) { return Qt.rgba(c.r, c.g, c.b, opacity) }
 
@@ -47,12 +53,12 @@ Item {
                 origin.x: frame.width / 2
                 origin.y: frame.height / 2
                 angle: plate.lifted ? 0 : plate.restAngle
-                Behavior on angle { enabled: !plate.reduceMotion; NumberAnimation { duration: plate.motionDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1] } }
+                Behavior on angle { enabled: !plate.reduceMotion; LiftAnimation {} }
             },
             Translate {
                 id: lift
                 y: plate.lifted ? -5 : 0
-                Behavior on y { enabled: !plate.reduceMotion; NumberAnimation { duration: plate.motionDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1] } }
+                Behavior on y { enabled: !plate.reduceMotion; LiftAnimation {} }
             }
         ]
 
@@ -69,7 +75,7 @@ Item {
             cornerRadius: 20
             spread: 0
             blur: plate.lifted ? 40 : 28
-            Behavior on blur { enabled: !plate.reduceMotion; NumberAnimation { duration: plate.motionDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1] } }
+            Behavior on blur { enabled: !plate.reduceMotion; LiftAnimation {} }
         }
 
         PlateSurface {

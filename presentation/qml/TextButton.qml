@@ -44,7 +44,7 @@ AbstractButton {
         border.color: button.textColor
         Behavior on opacity {
             enabled: !button.reduceMotion
-            NumberAnimation { duration: button.reduceMotion ? 0 : 120 }
+            NumberAnimation { duration: 120 }
         }
     }
 }

@@ -56,8 +56,8 @@ Item {
         offset: Qt.point(0, 0)
         color: root.faded(root.accent, root.hovered ? 0.3 : 0.15)
         blur: root.hovered ? 44 : 32
-        Behavior on blur { enabled: !root.reduceMotion; NumberAnimation { duration: root.reduceMotion ? 0 : 180 } }
-        Behavior on color { enabled: !root.reduceMotion; ColorAnimation { duration: root.reduceMotion ? 0 : 180 } }
+        Behavior on blur { enabled: !root.reduceMotion; NumberAnimation { duration: 180 } }
+        Behavior on color { enabled: !root.reduceMotion; ColorAnimation { duration: 180 } }
     }
 
     Column {
@@ -84,8 +84,8 @@ Item {
                 color: root.active ? root.accent : root.theme.surface
                 border.width: root.focused ? 3 : 1
                 border.color: root.focused ? root.theme.ink : root.faded(root.accent, 0.4)
-                Behavior on color { enabled: !root.reduceMotion; ColorAnimation { duration: root.reduceMotion ? 0 : 180 } }
-                Behavior on border.color { enabled: !root.reduceMotion; ColorAnimation { duration: root.reduceMotion ? 0 : 180 } }
+                Behavior on color { enabled: !root.reduceMotion; ColorAnimation { duration: 180 } }
+                Behavior on border.color { enabled: !root.reduceMotion; ColorAnimation { duration: 180 } }
             }
             // Ink of the tap area: hover, keyboard focus and press, in the theme's light tint.
             Rectangle {
@@ -96,7 +96,7 @@ Item {
                        : tapArea.down ? 0.16
                        : root.focused ? 0.12
                        : root.hovered ? 0.06 : 0
-                Behavior on opacity { enabled: !root.reduceMotion; NumberAnimation { duration: root.reduceMotion ? 0 : 120 } }
+                Behavior on opacity { enabled: !root.reduceMotion; NumberAnimation { duration: 120 } }
             }
             Icon {
                 anchors.centerIn: parent

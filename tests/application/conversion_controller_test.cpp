@@ -9,13 +9,11 @@
 #include "conversion_controller.h"
 #include "native_archive_converter.h"
 #include "rar_writer.h"
-#include "scripted_gateway.h"
 #include "test_data.h"
+#include "workflow_driver.h"
 
 using brenmoor::application::ConversionController;
 using brenmoor::archive_core::ArchiveProgress;
-using brenmoor::archive_core::NativeArchiveConverter;
-using brenmoor::archive_core::NativeBindings;
 using brenmoor::domain::SelectedArchive;
 using Phase = ConversionController::ConversionPhase;
 namespace fixtures = brenmoor::testing;
@@ -62,148 +60,147 @@ class ConversionControllerTest : public QObject {
     }
 
     void init() {
-        gateway_ = std::make_shared<ScriptedGateway>(dir_.path());
-        gateway_->exportDestination = dir_.filePath(QStringLiteral("saved/Backup.zip"));
         QDir().mkpath(dir_.filePath(QStringLiteral("saved")));
-        QFile::remove(gateway_->exportDestination);
-        log_.clear();
+        QFile::remove(dir_.filePath(QStringLiteral("saved/Backup.zip")));
         useCore(QStringLiteral(REAL_CORE));
     }
 
     void startsIdle() {
-        QCOMPARE(controller_->phase(), Phase::idle);
-        QVERIFY(!controller_->archive());
-        QVERIFY(!controller_->busy());
-        QCOMPARE(controller_->outputName(), QStringLiteral("archive.zip"));
-        QVERIFY(controller_->savedName().isNull());
+        QCOMPARE(driver_->controller.phase(), Phase::idle);
+        QVERIFY(!driver_->controller.archive());
+        QVERIFY(!driver_->controller.busy());
+        QCOMPARE(driver_->controller.outputName(), QStringLiteral("archive.zip"));
+        QVERIFY(driver_->controller.savedName().isNull());
         QCOMPARE(ConversionController::phaseText(Phase::readyToSave),
                  QStringLiteral("ConversionPhase.readyToSave"));
     }
 
     void closingTheOpenDialogChangesNothing() {
-        QSignalSpy changes(controller_.get(), &ConversionController::changed);
-        gateway_->archivesToChoose.push_back(std::nullopt);
-        controller_->chooseArchive();
-        QVERIFY(controller_->busy());
+        QSignalSpy changes(&driver_->controller, &ConversionController::changed);
+        driver_->gateway->archivesToChoose.push_back(std::nullopt);
+        driver_->controller.chooseArchive();
+        QVERIFY(driver_->controller.busy());
         QTRY_COMPARE(changes.count(), 2);
-        QCOMPARE(controller_->phase(), Phase::idle);
-        QVERIFY(!controller_->busy());
-        QVERIFY(controller_->errorMessage().isNull());
+        QCOMPARE(driver_->controller.phase(), Phase::idle);
+        QVERIFY(!driver_->controller.busy());
+        QVERIFY(driver_->controller.errorMessage().isNull());
     }
 
     void aFailedOpenDialogShowsItsMessage() {
-        gateway_->chooseFails = true;
-        QSignalSpy changes(controller_.get(), &ConversionController::changed);
-        controller_->chooseArchive();
+        driver_->gateway->chooseFails = true;
+        QSignalSpy changes(&driver_->controller, &ConversionController::changed);
+        driver_->controller.chooseArchive();
         QTRY_COMPARE(changes.count(), 2);
-        QCOMPARE(controller_->errorMessage(), kOpenFailed);
-        QCOMPARE(log_, QStringList{QStringLiteral("Choose archive: dialog failed")});
-        QCOMPARE(controller_->phase(), Phase::idle);
+        QCOMPARE(driver_->controller.errorMessage(), kOpenFailed);
+        QCOMPARE(driver_->log, QStringList{QStringLiteral("Choose archive: dialog failed")});
+        QCOMPARE(driver_->controller.phase(), Phase::idle);
     }
 
     void convertsAndSavesEndToEnd() {
         choose(path("good.rar"));
-        QCOMPARE(controller_->phase(), Phase::ready);
-        QCOMPARE(controller_->outputName(), QStringLiteral("good.zip"));
+        QCOMPARE(driver_->controller.phase(), Phase::ready);
+        QCOMPARE(driver_->controller.outputName(), QStringLiteral("good.zip"));
 
-        controller_->convert();
-        QCOMPARE(controller_->phase(), Phase::converting);
-        QVERIFY(controller_->busy());
-        QTRY_COMPARE(controller_->phase(), Phase::readyToSave);
-        QCOMPARE(controller_->progress(), (ArchiveProgress{1, 5}));
-        QVERIFY(QFile::exists(controller_->workspacePath() + QStringLiteral("/result.zip")));
+        driver_->controller.convert();
+        QCOMPARE(driver_->controller.phase(), Phase::converting);
+        QVERIFY(driver_->controller.busy());
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
+        QCOMPARE(driver_->controller.progress(), (ArchiveProgress{1, 5}));
+        QVERIFY(QFile::exists(driver_->controller.workspacePath() + QStringLiteral("/result.zip")));
 
-        controller_->convert();  // nothing new starts while a result waits
-        QCOMPARE(controller_->phase(), Phase::readyToSave);
+        driver_->controller.convert();  // nothing new starts while a result waits
+        QCOMPARE(driver_->controller.phase(), Phase::readyToSave);
 
-        gateway_->exportAnswer = ScriptedGateway::ExportAnswer::Close;
-        controller_->save();
-        QCOMPARE(controller_->phase(), Phase::saving);
-        QTRY_COMPARE(controller_->phase(), Phase::readyToSave);
-        QVERIFY(controller_->errorMessage().isNull());
+        driver_->gateway->exportAnswer = ScriptedGateway::ExportAnswer::Close;
+        driver_->controller.save();
+        QCOMPARE(driver_->controller.phase(), Phase::saving);
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
+        QVERIFY(driver_->controller.errorMessage().isNull());
 
-        gateway_->exportAnswer = ScriptedGateway::ExportAnswer::Save;
-        controller_->save();
-        QTRY_COMPARE(controller_->phase(), Phase::done);
-        QCOMPARE(gateway_->exported, (std::vector<QString>{"good.zip", "good.zip"}));
-        QCOMPARE(controller_->savedPath(), gateway_->exportDestination);
-        QCOMPARE(controller_->savedName(), QStringLiteral("Backup.zip"));
-        QVERIFY(!controller_->workspacePath().isNull());
+        driver_->gateway->exportAnswer = ScriptedGateway::ExportAnswer::Save;
+        driver_->controller.save();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::done);
+        QCOMPARE(driver_->gateway->exported, (std::vector<QString>{"good.zip", "good.zip"}));
+        QCOMPARE(driver_->controller.savedPath(), driver_->gateway->exportDestination);
+        QCOMPARE(driver_->controller.savedName(), QStringLiteral("Backup.zip"));
+        QVERIFY(!driver_->controller.workspacePath().isNull());
 
-        QSignalSpy changes(controller_.get(), &ConversionController::changed);
-        controller_->save();
-        controller_->convert();
-        controller_->cancel();
+        QSignalSpy changes(&driver_->controller, &ConversionController::changed);
+        driver_->controller.save();
+        driver_->controller.convert();
+        driver_->controller.cancel();
         QCOMPARE(changes.count(), 0);
-        QCOMPARE(controller_->phase(), Phase::done);
+        QCOMPARE(driver_->controller.phase(), Phase::done);
 
-        controller_->revealResult();
-        QTRY_COMPARE(gateway_->revealed.size(), std::size_t(1));
-        QCOMPARE(gateway_->revealed[0], gateway_->exportDestination);
-        QVERIFY(log_.isEmpty());
+        driver_->controller.revealResult();
+        QTRY_COMPARE(driver_->gateway->revealed.size(), std::size_t(1));
+        QCOMPARE(driver_->gateway->revealed[0], driver_->gateway->exportDestination);
+        QVERIFY(driver_->log.isEmpty());
     }
 
     void aRefusedArchiveReturnsToReadyWithItsMessage() {
         choose(path("secret.rar"));
-        controller_->convert();
-        QTRY_COMPARE(controller_->phase(), Phase::ready);
-        QCOMPARE(controller_->errorMessage(), kPassword);
-        QCOMPARE(log_, QStringList{QStringLiteral(
-                           "ArchiveException(5): Password-protected RAR is not supported yet")});
-        QVERIFY(controller_->workspacePath().isNull());
-        QCOMPARE(gateway_->removed.size(), std::size_t(1));
-        QVERIFY(!QDir(gateway_->removed[0]).exists());
+        driver_->controller.convert();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
+        QCOMPARE(driver_->controller.errorMessage(), kPassword);
+        QCOMPARE(driver_->log,
+                 QStringList{QStringLiteral(
+                     "ArchiveException(5): Password-protected RAR is not supported yet")});
+        QVERIFY(driver_->controller.workspacePath().isNull());
+        QCOMPARE(driver_->gateway->removed.size(), std::size_t(1));
+        QVERIFY(!QDir(driver_->gateway->removed[0]).exists());
     }
 
     void cancellingARealJobShowsNoMessage() {
         choose(path("big.rar"));
-        controller_->convert();
-        QTRY_VERIFY(controller_->progress().bytes > 0);
-        controller_->cancel();
-        QCOMPARE(controller_->phase(), Phase::cancelling);
-        QTRY_COMPARE(controller_->phase(), Phase::ready);
-        QVERIFY(controller_->errorMessage().isNull());
-        QCOMPARE(log_, QStringList{QStringLiteral("ArchiveException(4): Conversion cancelled")});
-        QVERIFY(controller_->workspacePath().isNull());
+        driver_->controller.convert();
+        QTRY_VERIFY(driver_->controller.progress().bytes > 0);
+        driver_->controller.cancel();
+        QCOMPARE(driver_->controller.phase(), Phase::cancelling);
+        QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
+        QVERIFY(driver_->controller.errorMessage().isNull());
+        QCOMPARE(driver_->log,
+                 QStringList{QStringLiteral("ArchiveException(4): Conversion cancelled")});
+        QVERIFY(driver_->controller.workspacePath().isNull());
     }
 
     void cancelWhileTheWorkFolderIsMade() {
         choose(path("good.rar"));
-        gateway_->holdWorkspace = true;
-        controller_->convert();
-        QTRY_VERIFY(gateway_->workspaceHeld());
-        controller_->cancel();
-        gateway_->releaseHeldWorkspace();
-        QCOMPARE(controller_->phase(), Phase::ready);
-        QVERIFY(controller_->errorMessage().isNull());
-        QCOMPARE(log_,
+        driver_->gateway->holdWorkspace = true;
+        driver_->controller.convert();
+        QTRY_VERIFY(driver_->gateway->workspaceHeld());
+        driver_->controller.cancel();
+        driver_->gateway->releaseHeldWorkspace();
+        QCOMPARE(driver_->controller.phase(), Phase::ready);
+        QVERIFY(driver_->controller.errorMessage().isNull());
+        QCOMPARE(driver_->log,
                  QStringList{QStringLiteral("ArchiveException(4): Cancelled before conversion")});
-        QTRY_COMPARE(gateway_->removed.size(), std::size_t(1));
-        QVERIFY(!QDir(gateway_->removed[0]).exists());
+        QTRY_COMPARE(driver_->gateway->removed.size(), std::size_t(1));
+        QVERIFY(!QDir(driver_->gateway->removed[0]).exists());
     }
 
     void cancelAfterTheJobSucceededDropsTheResult() {
         useCore(QStringLiteral(FAKE_CORE));  // its jobs ignore cancel
         choose(QStringLiteral("slow"));
-        controller_->convert();
-        QTRY_VERIFY(!controller_->workspacePath().isNull());
-        controller_->cancel();
-        QTRY_COMPARE(controller_->phase(), Phase::ready);
-        QVERIFY(controller_->errorMessage().isNull());
-        QCOMPARE(log_,
+        driver_->controller.convert();
+        QTRY_VERIFY(!driver_->controller.workspacePath().isNull());
+        driver_->controller.cancel();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
+        QVERIFY(driver_->controller.errorMessage().isNull());
+        QCOMPARE(driver_->log,
                  QStringList{QStringLiteral("ArchiveException(4): Cancelled after conversion")});
     }
 
     void aRefusalWhileCancellingShowsItsMessage() {
         useCore(QStringLiteral(FAKE_CORE));
         choose(QStringLiteral("status:6"));
-        gateway_->holdWorkspace = true;
-        controller_->convert();
-        QTRY_VERIFY(gateway_->workspaceHeld());
-        gateway_->releaseHeldWorkspace();  // the job starts
-        controller_->cancel();
-        QTRY_COMPARE(controller_->phase(), Phase::ready);
-        QCOMPARE(controller_->errorMessage(), kLinks);
+        driver_->gateway->holdWorkspace = true;
+        driver_->controller.convert();
+        QTRY_VERIFY(driver_->gateway->workspaceHeld());
+        driver_->gateway->releaseHeldWorkspace();  // the job starts
+        driver_->controller.cancel();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
+        QCOMPARE(driver_->controller.errorMessage(), kLinks);
     }
 
     void saveFailuresKeepTheResult_data() {
@@ -222,62 +219,63 @@ class ConversionControllerTest : public QObject {
         QFETCH(QString, message);
         QFETCH(QString, logLine);
         convertGood();
-        gateway_->exportAnswer = static_cast<ScriptedGateway::ExportAnswer>(answer);
-        controller_->save();
-        QTRY_COMPARE(controller_->phase(), Phase::readyToSave);
-        QCOMPARE(controller_->errorMessage(), message);
-        QCOMPARE(log_, QStringList{logLine});
-        QVERIFY(QFile::exists(controller_->workspacePath() + QStringLiteral("/result.zip")));
+        driver_->gateway->exportAnswer = static_cast<ScriptedGateway::ExportAnswer>(answer);
+        driver_->controller.save();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
+        QCOMPARE(driver_->controller.errorMessage(), message);
+        QCOMPARE(driver_->log, QStringList{logLine});
+        QVERIFY(QFile::exists(driver_->controller.workspacePath() + QStringLiteral("/result.zip")));
     }
 
     void choosingAnotherArchiveDropsAWaitingZip() {
         convertGood();
-        const QString work = controller_->workspacePath();
+        const QString work = driver_->controller.workspacePath();
         choose(path("secret.rar"));
-        QCOMPARE(controller_->phase(), Phase::ready);
-        QVERIFY(controller_->workspacePath().isNull());
-        QCOMPARE(gateway_->released, (std::vector<QString>{path("good.rar")}));
+        QCOMPARE(driver_->controller.phase(), Phase::ready);
+        QVERIFY(driver_->controller.workspacePath().isNull());
+        QCOMPARE(driver_->gateway->released, (std::vector<QString>{path("good.rar")}));
         QTRY_VERIFY(!QDir(work).exists());
-        QCOMPARE(controller_->progress(), ArchiveProgress{});
+        QCOMPARE(driver_->controller.progress(), ArchiveProgress{});
     }
 
     void revealFailureAndCleanupFailure() {
-        controller_->revealResult();  // nothing saved: nothing happens
+        driver_->controller.revealResult();  // nothing saved: nothing happens
         QCoreApplication::processEvents();
-        QVERIFY(gateway_->revealed.empty());
+        QVERIFY(driver_->gateway->revealed.empty());
 
         convertGood();
-        controller_->save();
-        QTRY_COMPARE(controller_->phase(), Phase::done);
-        gateway_->revealFails = true;
-        QSignalSpy changes(controller_.get(), &ConversionController::changed);
-        controller_->revealResult();
+        driver_->controller.save();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::done);
+        driver_->gateway->revealFails = true;
+        QSignalSpy changes(&driver_->controller, &ConversionController::changed);
+        driver_->controller.revealResult();
         QTRY_COMPARE(changes.count(), 1);
-        QCOMPARE(controller_->errorMessage(), kRevealFailed);
+        QCOMPARE(driver_->controller.errorMessage(), kRevealFailed);
 
-        gateway_->removeFails = true;
+        driver_->gateway->removeFails = true;
         choose(path("good.rar"));
-        QTRY_COMPARE(log_, QStringList{QStringLiteral("Temporary file cleanup: folder is busy")});
+        QTRY_COMPARE(driver_->log,
+                     QStringList{QStringLiteral("Temporary file cleanup: folder is busy")});
     }
 
     void actionsIgnoredWhereTheyDoNotApply() {
-        QSignalSpy changes(controller_.get(), &ConversionController::changed);
-        controller_->convert();  // no archive
-        controller_->cancel();
-        controller_->save();
+        QSignalSpy changes(&driver_->controller, &ConversionController::changed);
+        driver_->controller.convert();  // no archive
+        driver_->controller.cancel();
+        driver_->controller.save();
         QCOMPARE(changes.count(), 0);
         choose(path("good.rar"));
-        gateway_->holdWorkspace = true;
-        controller_->convert();
-        QVERIFY(controller_->busy());
+        driver_->gateway->holdWorkspace = true;
+        driver_->controller.convert();
+        QVERIFY(driver_->controller.busy());
         changes.clear();
-        controller_->chooseArchive();
-        controller_->convert();
-        controller_->save();
+        driver_->controller.chooseArchive();
+        driver_->controller.convert();
+        driver_->controller.save();
         QCOMPARE(changes.count(), 0);
-        QTRY_VERIFY(gateway_->workspaceHeld());
-        gateway_->releaseHeldWorkspace();
-        QTRY_COMPARE(controller_->phase(), Phase::readyToSave);
+        QTRY_VERIFY(driver_->gateway->workspaceHeld());
+        driver_->gateway->releaseHeldWorkspace();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
     }
 
     // Every action in every phase: where the phase goes at once and how many notifications
@@ -322,21 +320,22 @@ class ConversionControllerTest : public QObject {
         QFETCH(int, to);
         QFETCH(int, notifications);
         reach(static_cast<Phase>(from));
-        const std::size_t revealedBefore = gateway_->revealed.size();
-        gateway_->archivesToChoose.push_back(std::nullopt);  // the open dialog is closed
-        QSignalSpy changes(controller_.get(), &ConversionController::changed);
-        QVERIFY(QMetaObject::invokeMethod(controller_.get(), action.toLatin1().constData()));
-        QCOMPARE(controller_->phase(), static_cast<Phase>(to));
+        const std::size_t revealedBefore = driver_->gateway->revealed.size();
+        driver_->gateway->archivesToChoose.push_back(std::nullopt);  // the open dialog is closed
+        QSignalSpy changes(&driver_->controller, &ConversionController::changed);
+        QVERIFY(QMetaObject::invokeMethod(&driver_->controller, action.toLatin1().constData()));
+        QCOMPARE(driver_->controller.phase(), static_cast<Phase>(to));
         QCOMPARE(changes.count(), notifications);
         checkInvariants();
         if (action == QLatin1String("chooseArchive") && notifications == 1) {
-            QTRY_VERIFY(!controller_->busy());
+            QTRY_VERIFY(!driver_->controller.busy());
             QCOMPARE(changes.count(), 2);
-            QCOMPARE(controller_->phase(), static_cast<Phase>(to));
+            QCOMPARE(driver_->controller.phase(), static_cast<Phase>(to));
         }
         const bool revealsSavedFile =
             from == int(Phase::done) && action == QLatin1String("revealResult");
-        QTRY_COMPARE(gateway_->revealed.size(), revealedBefore + (revealsSavedFile ? 1 : 0));
+        QTRY_COMPARE(driver_->gateway->revealed.size(),
+                     revealedBefore + (revealsSavedFile ? 1 : 0));
     }
 
     void savedNames_data() {
@@ -354,12 +353,12 @@ class ConversionControllerTest : public QObject {
         QFETCH(QString, savedPath);
         QFETCH(QString, savedName);
         convertGood();
-        gateway_->exportDestination = savedPath;
-        controller_->save();
-        QTRY_COMPARE(controller_->phase(), Phase::done);
-        QCOMPARE(controller_->savedPath(), savedPath);
-        QCOMPARE(controller_->savedName(), savedName);
-        QVERIFY(!controller_->savedName().isNull());
+        driver_->gateway->exportDestination = savedPath;
+        driver_->controller.save();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::done);
+        QCOMPARE(driver_->controller.savedPath(), savedPath);
+        QCOMPARE(driver_->controller.savedName(), savedName);
+        QVERIFY(!driver_->controller.savedName().isNull());
     }
 
     // Without a sink of its own, the controller writes each line to standard output at once.
@@ -371,8 +370,8 @@ class ConversionControllerTest : public QObject {
         QVERIFY(saved >= 0);
         QVERIFY(::dup2(captured.handle(), STDOUT_FILENO) >= 0);
         {
-            ConversionController controller(*converter_, gateway_);
-            gateway_->chooseFails = true;
+            ConversionController controller(driver_->converter, driver_->gateway);
+            driver_->gateway->chooseFails = true;
             controller.chooseArchive();
             QTest::qWait(0);
             QTRY_VERIFY(!controller.busy());
@@ -405,77 +404,48 @@ class ConversionControllerTest : public QObject {
         QFETCH(QString, name);
         QFETCH(QString, output);
         choose(QStringLiteral("/somewhere/") + name);
-        QCOMPARE(controller_->archive()->name, name);
-        QCOMPARE(controller_->outputName(), output);
+        QCOMPARE(driver_->controller.archive()->name, name);
+        QCOMPARE(driver_->controller.outputName(), output);
     }
 
   private:
     QString path(const QString& name) const { return dir_.filePath(name); }
 
-    // Drives the controller into `phase` and keeps it there: the work folder or the save
-    // dialog is held open for the busy phases.
-    void reach(Phase phase) {
-        if (phase == Phase::idle) return;
-        if (phase == Phase::ready) return choose(path("good.rar"));
-        if (phase == Phase::converting || phase == Phase::cancelling) {
-            choose(path("good.rar"));
-            gateway_->holdWorkspace = true;
-            controller_->convert();
-            QTRY_VERIFY(gateway_->workspaceHeld());
-            if (phase == Phase::cancelling) controller_->cancel();
-        } else {
-            convertGood();
-            if (phase == Phase::done) {
-                controller_->save();
-                QTRY_COMPARE(controller_->phase(), Phase::done);
-            } else if (phase == Phase::saving) {
-                gateway_->holdExport = true;
-                controller_->save();
-            }
-        }
-        QCOMPARE(controller_->phase(), phase);
-    }
+    // Drives the controller into `phase` and keeps it there (see WorkflowDriver).
+    void reach(Phase phase) { QVERIFY(driver_->reach(phase, archiveAt(path("good.rar")))); }
 
     void checkInvariants() const {
-        const Phase phase = controller_->phase();
+        const Phase phase = driver_->controller.phase();
         const bool withoutFolder = phase == Phase::idle || phase == Phase::ready;
         const bool withFolder =
             phase == Phase::readyToSave || phase == Phase::saving || phase == Phase::done;
-        if (withoutFolder) QVERIFY(controller_->workspacePath().isNull());
-        if (withFolder) QVERIFY(!controller_->workspacePath().isNull());
-        QCOMPARE(!controller_->savedPath().isNull(), phase == Phase::done);
-        QCOMPARE(controller_->archive().has_value(), phase != Phase::idle);
-        QCOMPARE(controller_->archiveValue().isValid(), phase != Phase::idle);
+        if (withoutFolder) QVERIFY(driver_->controller.workspacePath().isNull());
+        if (withFolder) QVERIFY(!driver_->controller.workspacePath().isNull());
+        QCOMPARE(!driver_->controller.savedPath().isNull(), phase == Phase::done);
+        QCOMPARE(driver_->controller.archive().has_value(), phase != Phase::idle);
+        QCOMPARE(driver_->controller.archiveValue().isValid(), phase != Phase::idle);
     }
     void write(const char* name, const std::string& bytes) {
         fixtures::write_file(path(QString::fromLatin1(name)).toStdString(), bytes);
     }
 
+    // A fresh workflow on `library`; its saves go to saved/Backup.zip.
     void useCore(const QString& library) {
-        controller_.reset();
-        converter_ = std::make_unique<NativeArchiveConverter>(
-            std::make_shared<NativeBindings>(library), 17179869184, 100000);
-        controller_ = std::make_unique<ConversionController>(
-            *converter_, gateway_, [this](const QString& line) { log_.append(line); });
+        driver_.reset();
+        driver_ = std::make_unique<WorkflowDriver>(library, dir_.path());
+        driver_->gateway->exportDestination = dir_.filePath(QStringLiteral("saved/Backup.zip"));
     }
 
-    void choose(const QString& archivePath) {
-        gateway_->archivesToChoose.push_back(archiveAt(archivePath));
-        controller_->chooseArchive();
-        QTRY_VERIFY(!controller_->busy());
-    }
+    void choose(const QString& archivePath) { QVERIFY(driver_->choose(archiveAt(archivePath))); }
 
     void convertGood() {
         choose(path("good.rar"));
-        controller_->convert();
-        QTRY_COMPARE(controller_->phase(), Phase::readyToSave);
+        driver_->controller.convert();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
     }
 
     QTemporaryDir dir_;
-    std::shared_ptr<ScriptedGateway> gateway_;
-    std::unique_ptr<NativeArchiveConverter> converter_;
-    std::unique_ptr<ConversionController> controller_;
-    QStringList log_;
+    std::unique_ptr<WorkflowDriver> driver_;
 };
 
 QTEST_GUILESS_MAIN(ConversionControllerTest)

@@ -34,7 +34,6 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
     std::vector<QString> removed;
     std::vector<QString> exported;  // suggested names
     std::vector<QString> revealed;
-    int workspacesMade = 0;
 
     explicit ScriptedGateway(QString tempRoot) : tempRoot_(std::move(tempRoot)) {}
 
@@ -58,7 +57,6 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
         later([done] { done(nullptr); });
     }
     void createWorkspace(Done<QString> done) override {
-        ++workspacesMade;
         static int serial = 0;  // unique across gateways, as real work folders are
         const QString path =
             QDir(tempRoot_).filePath(QStringLiteral("brenmoor-job-%1").arg(++serial));
