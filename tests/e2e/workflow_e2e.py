@@ -8,6 +8,7 @@ Usage: workflow_e2e.py PROGRAM FIXTURE_TOOL SHOTS
 
 import hashlib
 import os
+import re
 import signal
 import shutil
 import subprocess
@@ -241,6 +242,57 @@ class Session:
         connection.close()
         return variant.value.decode() if variant else None
 
+    def wait_exit(self, timeout):
+        """The program's exit code; when it does not end in time, a failure that says what it
+        was doing: its windows, and each thread's state and stack."""
+        try:
+            return self.app.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            try:
+                details = self.describe_windows() + self.describe_threads()
+            except Exception as error:  # the program may end while it is being looked at
+                details = f"(not described: {error})"
+            raise Failure(f"the program did not end within {timeout} s\n{details}")
+
+    def describe_windows(self):
+        connection = xdisplay.Display(self.display)
+        lines = []
+        for window in connection.screen().root.query_tree().children:
+            attributes = window.get_attributes()
+            if attributes.map_state == X.IsUnmapped:
+                continue
+            geometry = window.get_geometry()
+            lines.append(f"  window {window.id:#x} {window.get_wm_name()!r} "
+                         f"class={window.get_wm_class()} "
+                         f"{geometry.width}x{geometry.height}+{geometry.x}+{geometry.y}")
+        connection.close()
+        return "mapped windows:\n" + "\n".join(lines) + "\n"
+
+    def describe_threads(self):
+        lines = []
+        tasks = f"/proc/{self.app.pid}/task"
+        for task in sorted(os.listdir(tasks), key=int):
+            with open(f"{tasks}/{task}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)
+            name = fields[0].split("(", 1)[1]
+            with open(f"{tasks}/{task}/wchan") as wchan:
+                lines.append(f"  thread {task} {name!r} state {fields[1].split()[0]} "
+                             f"waiting in {wchan.read() or '-'}")
+        text = "threads:\n" + "\n".join(lines) + "\n"
+        if shutil.which("gdb"):
+            stacks = subprocess.run(["gdb", "-p", str(self.app.pid), "-batch", "-nx",
+                                     "-ex", "thread apply all bt 14"],
+                                    capture_output=True, text=True, timeout=120).stdout
+            frames = []
+            for line in stacks.splitlines():
+                if line.startswith("Thread "):
+                    frames.append(line)
+                frame = re.match(r"(#\d+)\s+(?:0x[0-9a-f]+ in )?(.+?)(?: \(| from |$)", line)
+                if frame:
+                    frames.append(f"  {frame.group(1)} {frame.group(2)[:100]}")
+            text += "stacks:\n" + "\n".join(frames) + "\n"
+        return text
+
     def close_window(self):
         """The window manager's close request, as the title bar's close button sends it."""
         connection = xdisplay.Display(self.display)
@@ -250,7 +302,8 @@ class Session:
         event = protocol.event.ClientMessage(window=window, client_type=protocols,
                                              data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         window.send_event(event, event_mask=X.NoEventMask)
-        connection.flush()
+        # A round trip, not a flush: the server may drop what a closing client left unread.
+        connection.sync()
         connection.close()
 
 
@@ -348,7 +401,7 @@ def run(session):
     session.wait_status(CONVERTING)
     wait_for("a work folder", lambda: session.work_folders())
     session.close_window()
-    code = session.app.wait(timeout=30)
+    code = session.wait_exit(timeout=30)
     check(code == 0, f"exit code {code}")
     check(session.work_folders() == [], f"work folders left: {session.work_folders()}")
 
