@@ -6,6 +6,7 @@ real files, driven by keyboard and mouse (xdotool), and read through the accessi
 Usage: workflow_e2e.py PROGRAM FIXTURE_TOOL SHOTS
 """
 
+import contextlib
 import hashlib
 import os
 import re
@@ -234,12 +235,20 @@ class Session:
         wait_for(f"{name} on the source card",
                  lambda: self.button("Изменить архив. " + name))
 
-    def title_bar_variant(self):
+    @contextlib.contextmanager
+    def x_connection(self):
+        """A connection of our own to the display, closed however the block ends."""
         connection = xdisplay.Display(self.display)
-        window = connection.create_resource_object("window", int(self.main_window))
-        variant = window.get_full_property(connection.intern_atom("_GTK_THEME_VARIANT"),
-                                           X.AnyPropertyType)
-        connection.close()
+        try:
+            yield connection
+        finally:
+            connection.close()
+
+    def title_bar_variant(self):
+        with self.x_connection() as connection:
+            window = connection.create_resource_object("window", int(self.main_window))
+            variant = window.get_full_property(connection.intern_atom("_GTK_THEME_VARIANT"),
+                                               X.AnyPropertyType)
         return variant.value.decode() if variant else None
 
     def wait_exit(self, timeout):
@@ -255,17 +264,15 @@ class Session:
             raise Failure(f"the program did not end within {timeout} s\n{details}")
 
     def describe_windows(self):
-        connection = xdisplay.Display(self.display)
         lines = []
-        for window in connection.screen().root.query_tree().children:
-            attributes = window.get_attributes()
-            if attributes.map_state == X.IsUnmapped:
-                continue
-            geometry = window.get_geometry()
-            lines.append(f"  window {window.id:#x} {window.get_wm_name()!r} "
-                         f"class={window.get_wm_class()} "
-                         f"{geometry.width}x{geometry.height}+{geometry.x}+{geometry.y}")
-        connection.close()
+        with self.x_connection() as connection:
+            for window in connection.screen().root.query_tree().children:
+                if window.get_attributes().map_state == X.IsUnmapped:
+                    continue
+                geometry = window.get_geometry()
+                lines.append(f"  window {window.id:#x} {window.get_wm_name()!r} "
+                             f"class={window.get_wm_class()} "
+                             f"{geometry.width}x{geometry.height}+{geometry.x}+{geometry.y}")
         return "mapped windows:\n" + "\n".join(lines) + "\n"
 
     def describe_threads(self):
@@ -295,16 +302,15 @@ class Session:
 
     def close_window(self):
         """The window manager's close request, as the title bar's close button sends it."""
-        connection = xdisplay.Display(self.display)
-        window = connection.create_resource_object("window", int(self.main_window))
-        protocols = connection.intern_atom("WM_PROTOCOLS")
-        delete = connection.intern_atom("WM_DELETE_WINDOW")
-        event = protocol.event.ClientMessage(window=window, client_type=protocols,
-                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-        window.send_event(event, event_mask=X.NoEventMask)
-        # A round trip, not a flush: the server may drop what a closing client left unread.
-        connection.sync()
-        connection.close()
+        with self.x_connection() as connection:
+            window = connection.create_resource_object("window", int(self.main_window))
+            protocols = connection.intern_atom("WM_PROTOCOLS")
+            delete = connection.intern_atom("WM_DELETE_WINDOW")
+            event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                                 data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+            window.send_event(event, event_mask=X.NoEventMask)
+            # A round trip, not a flush: the server may drop what a closing client left unread.
+            connection.sync()
 
 
 def check(condition, message):
