@@ -4,9 +4,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libarchive-dev zlib1g-dev
+  libarchive-dev zlib1g-dev libunarr-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libarchive-tools unzip
+  libarchive-tools unar unzip
   clang libclang-rt-14-dev
   time gzip
   qt6-base-dev qt6-base-dev-tools libgl-dev

@@ -18,7 +18,9 @@ constexpr std::uint64_t kExtraAreaFlag = 0x0001;
 constexpr std::uint64_t kDataAreaFlag = 0x0002;
 constexpr std::uint64_t kFileTimeFlag = 0x0002;
 constexpr std::uint64_t kFileCrcFlag = 0x0004;
+constexpr std::uint64_t kFileDirectoryFlag = 0x0001;
 constexpr std::uint64_t kFileEncryptionRecord = 0x01;
+constexpr std::uint64_t kRedirectionRecord = 0x05;
 // RAR5 headers are limited to 2 MiB; anything larger is not a header we can trust.
 constexpr std::uint64_t kMaxHeaderSize = 2 * 1024 * 1024;
 // CRC32, then the header size in at most four bytes (2 MiB needs 22 bits).
@@ -54,6 +56,15 @@ class Fields {
         return value;
     }
 
+    // The next `count` bytes, or fewer at the end.
+    std::string_view take(std::uint64_t count) {
+        const std::size_t length =
+            static_cast<std::size_t>(std::min<std::uint64_t>(count, bytes_.size() - pos_));
+        const std::string_view taken = bytes_.substr(pos_, length);
+        pos_ += length;
+        return taken;
+    }
+
     std::size_t position() const { return pos_; }
 
   private:
@@ -61,20 +72,42 @@ class Fields {
     std::size_t pos_ = 0;
 };
 
-bool has_encryption_record(std::string_view extra) {
+// The records of a file header's extra area that matter here.
+struct ExtraRecords {
+    bool encrypted = false;
+    std::optional<Redirection> redirection;
+};
+
+std::optional<Redirection> redirection_record(std::string_view payload) {
+    Fields fields(payload);
+    const auto type = fields.vint();
+    const auto flags = fields.vint();
+    const auto length = fields.vint();
+    if (!type || !flags || !length) return std::nullopt;
+    if (*length > payload.size() - fields.position()) return std::nullopt;
+    return Redirection{*type, std::string(payload.substr(fields.position(),
+                                                         static_cast<std::size_t>(*length)))};
+}
+
+ExtraRecords extra_records(std::string_view extra) {
+    ExtraRecords records;
     std::size_t record_start = 0;
     while (record_start < extra.size()) {
         Fields record(extra.substr(record_start));
         const auto size = record.vint();
-        if (!size || *size == 0) return false;
+        if (!size || *size == 0) break;
         const std::size_t size_field = record.position();
+        if (*size > extra.size() - record_start - size_field) break;
         const auto type = record.vint();
-        if (!type) return false;
-        if (*type == kFileEncryptionRecord) return true;
-        if (*size > extra.size() - record_start - size_field) return false;
-        record_start += size_field + static_cast<std::size_t>(*size);
+        if (!type) break;
+        const std::size_t payload_start = record_start + record.position();
+        const std::size_t record_end = record_start + size_field + static_cast<std::size_t>(*size);
+        const std::string_view payload = extra.substr(payload_start, record_end - payload_start);
+        if (*type == kFileEncryptionRecord) records.encrypted = true;
+        if (*type == kRedirectionRecord) records.redirection = redirection_record(payload);
+        record_start = record_end;
     }
-    return false;
+    return records;
 }
 
 struct Header {
@@ -92,14 +125,16 @@ Header cut_short() {
     return header;
 }
 
-// The fields a file header starts with, after the common ones.
-std::optional<FileHeaderFacts> file_facts(Fields& fields) {
+// The fields a file header starts with, after the common ones; `name` is left pointing at
+// the stored name.
+std::optional<FileHeaderFacts> file_facts(Fields& fields, std::string_view& name) {
     const auto file_flags = fields.vint();
     const auto unpacked_size = fields.vint();
     if (!file_flags || !unpacked_size || !fields.vint()) return std::nullopt;  // attributes
     if ((*file_flags & kFileTimeFlag) && !fields.u32()) return std::nullopt;
     FileHeaderFacts facts;
     facts.unpacked_size = *unpacked_size;
+    facts.directory = (*file_flags & kFileDirectoryFlag) != 0;
     if (*file_flags & kFileCrcFlag) {
         facts.data_crc = fields.u32();
         if (!facts.data_crc) return std::nullopt;
@@ -107,6 +142,10 @@ std::optional<FileHeaderFacts> file_facts(Fields& fields) {
     const auto compression = fields.vint();
     if (!compression) return std::nullopt;
     facts.stored = ((*compression >> 7) & 0x7) == 0;
+    const auto host = fields.vint();
+    const auto name_length = fields.vint();
+    if (!host || !name_length) return std::nullopt;
+    name = fields.take(*name_length);
     return facts;
 }
 
@@ -154,12 +193,17 @@ std::optional<Header> read_header(WindowedFile& file, std::uint64_t offset, std:
     if (header.data_size > UINT64_MAX - header_end) return std::nullopt;
     header.next_offset = header_end + header.data_size;
     if (*type == kFileHeader) {
-        header.file = file_facts(fields);
+        std::string_view name;
+        header.file = file_facts(fields, name);
         if (!header.file) return std::nullopt;
         if (extra_size > 0) {
-            header.encrypted = has_encryption_record(
-                body.substr(body.size() - static_cast<std::size_t>(extra_size)));
+            ExtraRecords records =
+                extra_records(body.substr(body.size() - static_cast<std::size_t>(extra_size)));
+            header.encrypted = records.encrypted;
+            header.file->redirection = std::move(records.redirection);
         }
+        // The name is only needed to tie a redirection to the entry libarchive returns.
+        if (header.file->redirection) header.file->name = std::string(name);
     }
     return header;
 }
@@ -167,6 +211,9 @@ std::optional<Header> read_header(WindowedFile& file, std::uint64_t offset, std:
 }  // namespace
 
 void walk_rar5_headers(const Job& job, WindowedFile& file, RarHeaderIndex& index) {
+    const auto verdict = [&](WalkVerdict::Kind kind) {
+        index.verdict = WalkVerdict{kind, index.files.size()};
+    };
     // Offsets only grow, so the walk ends at the end of the file at the latest.
     std::uint64_t offset = kRar5Signature.size();
     std::size_t prefetch = kWideWindow;
@@ -174,15 +221,15 @@ void walk_rar5_headers(const Job& job, WindowedFile& file, RarHeaderIndex& index
         check_cancelled(job);
         const auto header = read_header(file, offset, prefetch);
         if (!header || header->type == kEndHeader) return;
-        if (header->cut_short) {
-            index.verdict = RarHeaderIndex::Verdict::MissingEndOfArchive;
-            return;
-        }
+        if (header->cut_short) return verdict(WalkVerdict::Kind::MissingEndOfArchive);
         if (header->file) {
-            if (index.files.size() >= job.max_entries) return;
-            if (header->encrypted) {
-                index.verdict = RarHeaderIndex::Verdict::EncryptedEntry;
-                return;
+            if (index.files.size() >= job.max_entries) {
+                return verdict(WalkVerdict::Kind::TooManyEntries);
+            }
+            if (header->encrypted) return verdict(WalkVerdict::Kind::EncryptedEntry);
+            const auto& redirection = header->file->redirection;
+            if (redirection && redirection->type == Redirection::kFileCopy) {
+                index.has_file_copies = true;
             }
             index.files.push_back(*header->file);
         }

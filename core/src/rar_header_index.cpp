@@ -23,8 +23,10 @@ RarHeaderIndex index_rar_headers(const Job& job) {
     const auto head = file.read(0, kRar5Signature.size(), 0);
     if (!head) return index;
     if (starts_with(*head, kRar5Signature)) {
+        index.format = RarHeaderIndex::Format::Rar5;
         walk_rar5_headers(job, file, index);
     } else if (starts_with(*head, kRar4Signature)) {
+        index.format = RarHeaderIndex::Format::Rar4;
         walk_rar4_headers(job, file, index);
     }
     return index;

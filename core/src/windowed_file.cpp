@@ -1,10 +1,22 @@
 #include "windowed_file.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 
 namespace brenmoor::core {
+namespace {
 
-WindowedFile::WindowedFile(const std::filesystem::path& path) : stream_(path, std::ios::binary) {}
+constexpr std::size_t kCrcPiece = 64 * 1024;
+
+}  // namespace
+
+WindowedFile::WindowedFile(const std::filesystem::path& path) : stream_(path, std::ios::binary) {
+    if (!stream_.is_open()) return;
+    stream_.seekg(0, std::ios::end);
+    const std::streamoff end = stream_.tellg();
+    size_ = end > 0 ? static_cast<std::uint64_t>(end) : 0;
+}
 
 std::optional<std::string_view> WindowedFile::read(std::uint64_t offset, std::size_t length,
                                                    std::size_t prefetch) {
@@ -15,6 +27,19 @@ std::optional<std::string_view> WindowedFile::read(std::uint64_t offset, std::si
     const std::size_t skip = static_cast<std::size_t>(offset - start_);
     if (skip >= window_.size()) return std::string_view();
     return std::string_view(window_).substr(skip, length);
+}
+
+std::optional<std::uint32_t> WindowedFile::crc32(std::uint64_t offset, std::uint64_t length) {
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    while (length > 0) {
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(length, kCrcPiece));
+        const auto bytes = read(offset, piece, piece);
+        if (!bytes || bytes->size() < piece) return std::nullopt;
+        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(bytes->data()), static_cast<uInt>(piece));
+        offset += piece;
+        length -= piece;
+    }
+    return static_cast<std::uint32_t>(crc);
 }
 
 bool WindowedFile::refill(std::uint64_t offset, std::size_t length) {

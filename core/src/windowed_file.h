@@ -17,15 +17,23 @@ class WindowedFile {
 
     bool is_open() const { return stream_.is_open(); }
 
+    // Length of the file when it was opened.
+    std::uint64_t size() const { return size_; }
+
     // The bytes [offset, offset + length), or fewer at the end of the file; nullopt when the
     // file cannot be read there. A refill reads at least `prefetch` bytes.
     std::optional<std::string_view> read(std::uint64_t offset, std::size_t length,
                                          std::size_t prefetch);
 
+    // CRC32 of [offset, offset + length), read in bounded pieces; nullopt when the file
+    // ends earlier or cannot be read.
+    std::optional<std::uint32_t> crc32(std::uint64_t offset, std::uint64_t length);
+
   private:
     bool refill(std::uint64_t offset, std::size_t length);
 
     std::ifstream stream_;
+    std::uint64_t size_ = 0;
     std::string window_;
     std::uint64_t start_ = 0;
 };

@@ -23,10 +23,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Format { Rar4, Rar5 };
+// RAR 1.5-4.x marked solid goes to the second decoder; the same archive unmarked to libarchive.
+enum class Format { Rar4, Rar4Solid, Rar5 };
 
-std::string build(Format format, const RarArchive& archive) {
-    return format == Format::Rar4 ? write_rar4(archive) : write_rar5(archive);
+std::string build(Format format, RarArchive archive) {
+    switch (format) {
+        case Format::Rar4:
+            return write_rar4(archive);
+        case Format::Rar4Solid:
+            archive.rar4_main_flags |= 0x0008;
+            return write_rar4(archive);
+        case Format::Rar5:
+            break;
+    }
+    return write_rar5(archive);
 }
 
 class PipelineTest : public ::testing::TestWithParam<Format> {
@@ -292,15 +302,6 @@ TEST_P(PipelineTest, TruncatedArchivesAreRefusedWithoutOutput) {
     }
 }
 
-TEST(Rar4Solid, IsRefusedAsTheLibraryReportsIt) {
-    TempDir dir;
-    RarEntry second = file_entry("b", "beta");
-    second.rar4_extra_flags = 0x0010;
-    write_file(dir / "in.rar", write_rar4(RarArchive{{file_entry("a", "alpha"), second}}));
-    EXPECT_TRUE(refused_with(convert(dir / "in.rar", dir / "out.zip"), 7,
-                             "RAR solid archive support unavailable.", dir / "out.zip"));
-}
-
 TEST(MissingEndBlock, Rar4WithoutEndBlockConverts) {
     TempDir dir;
     RarArchive archive{{file_entry("a", "alpha"), file_entry("b", "beta")}};
@@ -356,8 +357,19 @@ TEST_P(PipelineTest, DamagedStoredDataIsRefused) {
     EXPECT_TRUE(refused_with(convert(input(), output()), 7, "File CRC error", output()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, PipelineTest, ::testing::Values(Format::Rar4, Format::Rar5),
-                         [](const auto& p) { return p.param == Format::Rar4 ? "Rar4" : "Rar5"; });
+INSTANTIATE_TEST_SUITE_P(Formats, PipelineTest,
+                         ::testing::Values(Format::Rar4, Format::Rar4Solid, Format::Rar5),
+                         [](const auto& p) {
+                             switch (p.param) {
+                                 case Format::Rar4:
+                                     return "Rar4";
+                                 case Format::Rar4Solid:
+                                     return "Rar4Solid";
+                                 case Format::Rar5:
+                                     break;
+                             }
+                             return "Rar5";
+                         });
 
 std::size_t raw_deflate_size(const std::string& data, int level) {
     z_stream stream{};

@@ -26,6 +26,7 @@ const fs::path kCorpus = BRENMOOR_CORPUS_DIR;
 struct CorpusFile {
     std::string name;
     std::set<int> statuses;
+    bool unar_reference = false;  // bsdtar cannot read it; unar, an independent decoder, can
 };
 
 std::vector<CorpusFile> corpus_index() {
@@ -37,8 +38,11 @@ std::vector<CorpusFile> corpus_index() {
         std::istringstream fields(line);
         CorpusFile file;
         std::string statuses;
+        std::string description;
         std::getline(fields, file.name, '\t');
         std::getline(fields, statuses, '\t');
+        std::getline(fields, description, '\t');
+        file.unar_reference = description.find("reference: unar") != std::string::npos;
         std::istringstream codes(statuses);
         std::string code;
         while (std::getline(codes, code, ','))
@@ -52,7 +56,8 @@ std::vector<CorpusFile> corpus_index() {
 std::map<std::string, std::string> disk_tree(const fs::path& root) {
     std::map<std::string, std::string> tree;
     for (const auto& item : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(item.path(), root).generic_string();
+        // Lexically: resolving would name a link after its target.
+        const std::string name = item.path().lexically_relative(root).generic_string();
         if (item.is_directory()) {
             tree[name + "/"] = "";
         } else {
@@ -99,13 +104,21 @@ TEST_P(CorpusTest, ConvertsOrRefusesAsExpected) {
         EXPECT_FALSE(fs::exists(output)) << "a refused conversion left its output behind";
         return;
     }
-    if (!have_program("bsdtar")) GTEST_SKIP() << "bsdtar (libarchive-tools) is not installed";
     const fs::path extracted = dir / "extracted";
     fs::create_directory(extracted);
-    // Through a pipe, so bsdtar cannot seek to a ZIP stored inside the RAR and read that instead.
-    const ProcessResult bsdtar = run_process({"sh", "-c", "cat \"$0\" | bsdtar -xf - -C \"$1\"",
-                                              (kCorpus / file.name).string(), extracted.string()});
-    ASSERT_EQ(bsdtar.exit_code, 0) << bsdtar.output;
+    ProcessResult reference;
+    if (file.unar_reference) {
+        if (!have_program("unar")) GTEST_SKIP() << "unar is not installed";
+        // unar writes file copies as links to their targets; reading a link reads the target.
+        reference = run_process({"unar", "-q", "-no-directory", "-o", extracted.string(),
+                                 (kCorpus / file.name).string()});
+    } else {
+        if (!have_program("bsdtar")) GTEST_SKIP() << "bsdtar (libarchive-tools) is not installed";
+        // Through a pipe, so bsdtar cannot seek to a ZIP stored inside the RAR and read that.
+        reference = run_process({"sh", "-c", "cat \"$0\" | bsdtar -xf - -C \"$1\"",
+                                 (kCorpus / file.name).string(), extracted.string()});
+    }
+    ASSERT_EQ(reference.exit_code, 0) << reference.output;
     EXPECT_EQ(with_implicit_directories(zip_tree(output)), disk_tree(extracted));
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 using testing::RarArchive;
 using testing::RarEntry;
-using Verdict = RarHeaderIndex::Verdict;
+using Kind = WalkVerdict::Kind;
 
 enum class Format { Rar4, Rar5 };
 
@@ -45,7 +45,7 @@ RarArchive mixed_archive() {
 TEST_P(HeaderIndexTest, DescribesEveryFileHeaderInOrder) {
     const RarArchive archive = mixed_archive();
     const RarHeaderIndex result = index(build(GetParam(), archive));
-    EXPECT_EQ(result.verdict, Verdict::NoVerdict);
+    EXPECT_FALSE(result.verdict.has_value());
     ASSERT_EQ(result.files.size(), archive.entries.size());
     for (std::size_t i = 0; i < archive.entries.size(); ++i) {
         SCOPED_TRACE(archive.entries[i].name);
@@ -56,8 +56,12 @@ TEST_P(HeaderIndexTest, DescribesEveryFileHeaderInOrder) {
     }
 }
 
-TEST_P(HeaderIndexTest, StopsAtTheEntryLimit) {
-    EXPECT_EQ(index(build(GetParam(), mixed_archive()), 2).files.size(), 2u);
+TEST_P(HeaderIndexTest, StopsAtTheEntryLimitWithAVerdict) {
+    const RarHeaderIndex result = index(build(GetParam(), mixed_archive()), 2);
+    EXPECT_EQ(result.files.size(), 2u);
+    ASSERT_TRUE(result.verdict.has_value());
+    EXPECT_EQ(result.verdict->kind, Kind::TooManyEntries);
+    EXPECT_EQ(result.verdict->at_file, 2u);
 }
 
 TEST_P(HeaderIndexTest, StopsQuietlyAtADamagedHeader) {
@@ -66,7 +70,8 @@ TEST_P(HeaderIndexTest, StopsQuietlyAtADamagedHeader) {
     ASSERT_NE(name_at, std::string::npos);
     bytes[name_at] = 'B';  // the header's CRC no longer matches
     const RarHeaderIndex result = index(bytes);
-    EXPECT_EQ(result.verdict, Verdict::NoVerdict);
+    EXPECT_FALSE(result.verdict.has_value());
+    EXPECT_FALSE(result.chain_intact);
     EXPECT_EQ(result.files.size(), 3u);
 }
 
@@ -87,17 +92,24 @@ TEST(HeaderIndexVerdicts, Rar5EncryptionAndTruncationAreFound) {
     secret.encrypted = true;
     testing::write_file(job.input_path,
                         testing::write_rar5(RarArchive{{testing::file_entry("a", "1"), secret}}));
-    EXPECT_EQ(index_rar_headers(job).verdict, Verdict::EncryptedEntry);
+    const auto encrypted = index_rar_headers(job).verdict;
+    ASSERT_TRUE(encrypted.has_value());
+    EXPECT_EQ(encrypted->kind, Kind::EncryptedEntry);
+    EXPECT_EQ(encrypted->at_file, 1u);
 
     RarArchive cut{{testing::file_entry("a", "1")}};
     cut.end_block = false;
     testing::write_file(job.input_path, testing::write_rar5(cut));
-    EXPECT_EQ(index_rar_headers(job).verdict, Verdict::MissingEndOfArchive);
+    const auto truncated = index_rar_headers(job).verdict;
+    ASSERT_TRUE(truncated.has_value());
+    EXPECT_EQ(truncated->kind, Kind::MissingEndOfArchive);
+    EXPECT_EQ(truncated->at_file, 1u);
 
     // Older RAR versions wrote no end block: not a verdict for RAR 1.5-4.x.
     testing::write_file(job.input_path, testing::write_rar4(cut));
     const RarHeaderIndex rar4 = index_rar_headers(job);
-    EXPECT_EQ(rar4.verdict, Verdict::NoVerdict);
+    EXPECT_FALSE(rar4.verdict.has_value());
+    EXPECT_TRUE(rar4.chain_intact);
     EXPECT_EQ(rar4.files.size(), 1u);
 }
 

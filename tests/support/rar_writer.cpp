@@ -124,7 +124,8 @@ std::string rar4_file_block(const RarEntry& e) {
     const std::string data = stored_data(e);
     const bool unicode =
         e.rar4_name == Rar4Name::Unicode || (e.rar4_name == Rar4Name::Auto && !is_ascii(e.name));
-    const std::string name = unicode ? rar4_unicode_name(e.name) : e.name;
+    const std::string name =
+        e.rar4_name_field ? *e.rar4_name_field : (unicode ? rar4_unicode_name(e.name) : e.name);
     const std::uint64_t unpacked = declared(e);
     const bool large = data.size() > 0xFFFFFFFFu || unpacked > 0xFFFFFFFFu;
 
@@ -140,8 +141,8 @@ std::string rar4_file_block(const RarEntry& e) {
     fields.push_back(e.host == HostOs::Windows ? 2 : 3);
     put_le(fields, crc32_of(data), 4);
     put_le(fields, e.mtime ? dos_time(*e.mtime) : 0, 4);
-    fields.push_back(29);    // version needed to extract
-    fields.push_back(0x30);  // method: store
+    fields.push_back(static_cast<char>(e.rar4_version));
+    fields.push_back(static_cast<char>(e.rar4_method));
     put_le(fields, name.size(), 2);
     put_le(fields, attributes_of(e), 4);
     if (large) {
@@ -150,6 +151,7 @@ std::string rar4_file_block(const RarEntry& e) {
     }
     fields += name;
     if (e.encrypted) fields += std::string(8, '\x5A');  // salt
+    fields += e.rar4_ext_time;
     return rar4_block(0x74, flags, fields) + data;
 }
 
@@ -179,8 +181,23 @@ std::string rar5_extra(const RarEntry& e) {
         payload += std::string(16, '\x11') + std::string(16, '\x22') + std::string(12, '\x33');
         extra += rar5_record(0x01, payload);
     }
-    if (e.link != LinkKind::None) {
-        const std::uint64_t kind = e.link == LinkKind::Symlink ? 1 : 4;
+    if (e.link != LinkKind::None || e.redirection_type) {
+        std::uint64_t kind = 1;
+        switch (e.link) {
+            case LinkKind::None:
+            case LinkKind::Symlink:
+                break;
+            case LinkKind::Junction:
+                kind = 3;
+                break;
+            case LinkKind::Hardlink:
+                kind = 4;
+                break;
+            case LinkKind::FileCopy:
+                kind = 5;
+                break;
+        }
+        if (e.redirection_type) kind = *e.redirection_type;
         extra += rar5_record(
             0x05, rar5_vint(kind) + rar5_vint(0) + rar5_vint(e.link_target.size()) + e.link_target);
     }

@@ -12,7 +12,8 @@
 namespace brenmoor::testing {
 
 enum class HostOs { Windows, Unix };
-enum class LinkKind { None, Symlink, Hardlink };
+// RAR5 redirection records; RAR 1.5-4.x knows symlinks only (a Unix mode and the target as data).
+enum class LinkKind { None, Symlink, Junction, Hardlink, FileCopy };
 // RAR 1.5-4.x names: Auto stores ASCII names as they are and others in the Unicode form.
 enum class Rar4Name { Auto, RawBytes, Unicode };
 
@@ -28,8 +29,13 @@ struct RarEntry {
     bool encrypted = false;  // RAR4 password flag with salt; RAR5 file-encryption record
     LinkKind link = LinkKind::None;
     std::string link_target;  // RAR5 redirection target; RAR4 symlinks store it as data
+    std::optional<std::uint64_t> redirection_type;  // RAR5: another type number than link's
     Rar4Name rar4_name = Rar4Name::Auto;
+    std::optional<std::string> rar4_name_field;  // the name field's bytes exactly, if set
     std::uint16_t rar4_extra_flags = 0;  // further RAR4 file-header flag bits, e.g. 0x0010 solid
+    std::uint8_t rar4_version = 29;      // version needed to extract
+    std::uint8_t rar4_method = 0x30;     // 0x30 store; the data is written as given either way
+    std::string rar4_ext_time;           // after the name (and salt); flag 0x1000 is separate
 };
 
 struct RarArchive {
@@ -37,7 +43,7 @@ struct RarArchive {
     bool volume = false;             // main header volume flag
     bool encrypted_headers = false;  // RAR4 main flag 0x80; RAR5 encryption header first
     bool end_block = true;
-    std::uint16_t rar4_main_flags = 0;  // extra RAR4 main-header flag bits
+    std::uint16_t rar4_main_flags = 0;  // extra RAR4 main-header flag bits, e.g. 0x0008 solid
 };
 
 std::string write_rar4(const RarArchive& archive);

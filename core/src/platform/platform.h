@@ -13,6 +13,7 @@
 #endif
 
 struct archive;
+typedef struct ar_stream_s ar_stream;
 
 namespace brenmoor::core::platform {
 
@@ -47,5 +48,8 @@ std::string error_text(int errnum);
 // archive_read_open_filename with the platform's path form.
 int open_archive_file(struct archive* reader, const std::filesystem::path& path,
                       std::size_t block_size);
+
+// The second decoder's file stream on the platform's path form; null when it cannot open.
+ar_stream* open_unarr_file(const std::filesystem::path& path);
 
 }  // namespace brenmoor::core::platform

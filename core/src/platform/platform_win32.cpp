@@ -1,4 +1,5 @@
 #include <archive.h>
+#include <unarr.h>
 #include <fcntl.h>
 #include <io.h>
 #include <locale.h>
@@ -64,6 +65,10 @@ std::string error_text(int errnum) {
 int open_archive_file(struct archive* reader, const std::filesystem::path& path,
                       std::size_t block_size) {
     return archive_read_open_filename_w(reader, path.c_str(), block_size);
+}
+
+ar_stream* open_unarr_file(const std::filesystem::path& path) {
+    return ar_open_file_w(path.c_str());
 }
 
 }  // namespace brenmoor::core::platform

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "run_status.h"
+
+struct archive;
+struct archive_entry;
+
+namespace brenmoor::core {
+
+struct Job;
+
+// Where a regular file's data comes from. open() is called once, after the entry's ZIP
+// header is written; read() then fills the buffer and returns 0 at the end. Both throw
+// Failure.
+class EntryData {
+  public:
+    virtual ~EntryData() = default;
+    virtual void open() {}
+    virtual std::size_t read(char* buffer, std::size_t capacity) = 0;
+};
+
+// A refusal decided before the entry was read: its status and text.
+struct Refusal {
+    RunStatus status;
+    const char* text;
+};
+
+// What a pass knows of an entry beyond the reader's own description of it.
+struct EntryPlan {
+    std::optional<Refusal> walk_refusal;  // the header walk found a fault here
+    bool special = false;  // a link or other special file the reader reports as a plain file
+    std::optional<std::uint32_t> expected_crc;  // checked after the data, when known
+    EntryData* data = nullptr;                  // required for regular files
+};
+
+// Writes the entries of one pass over the archive into the ZIP, under the job's limits and
+// every refusal of the core. The job's counters show the furthest any pass has got: a pass
+// that starts again after another one failed leaves them unchanged until it gets further.
+class EntryWriter {
+  public:
+    EntryWriter(Job& job, struct archive* writer);
+
+    // One archive header: counted, checked and, unless it is a directory whose name is
+    // only "." components, written with its data. Throws Failure.
+    void write(struct archive_entry* entry, const EntryPlan& plan);
+
+    // Headers read so far in this pass.
+    std::uint64_t headers() const { return headers_; }
+
+  private:
+    struct CopiedData {
+        std::uint64_t bytes = 0;
+        std::uint32_t crc = 0;
+    };
+
+    std::uint64_t accept_declared_size(struct archive_entry* entry, bool is_directory);
+    CopiedData copy_data(EntryData& data, std::uint64_t declared, bool with_crc);
+    void write_all(std::size_t count);
+    void count_bytes(std::uint64_t count);
+    void count_entry();
+
+    Job& job_;
+    struct archive* writer_;
+    std::unordered_set<std::string> seen_names_;  // normalised names, compared byte for byte
+    std::vector<char> copy_buffer_;               // zero-filled once
+    std::uint64_t headers_ = 0;
+    std::uint64_t declared_total_ = 0;
+    std::uint64_t bytes_ = 0;    // unpacked bytes written in this pass
+    std::uint64_t entries_ = 0;  // entries written in this pass
+};
+
+}  // namespace brenmoor::core

@@ -1,0 +1,162 @@
+#include "libarchive_pass.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "archive_errors.h"
+#include "entry_writer.h"
+#include "failure.h"
+#include "file_copy_source.h"
+#include "job.h"
+#include "rar_header_index.h"
+
+namespace brenmoor::core {
+namespace {
+
+// archive_format() masked to the format family.
+constexpr int kFormatFamilyMask = 0xFF0000;
+
+Refusal refusal_of(WalkVerdict::Kind kind) {
+    switch (kind) {
+        case WalkVerdict::Kind::EncryptedEntry:
+            return {RunStatus::Encrypted, "Password-protected RAR is not supported yet"};
+        case WalkVerdict::Kind::MissingEndOfArchive:
+            return {RunStatus::CorruptArchive, "Truncated RAR5 archive"};
+        case WalkVerdict::Kind::TooManyEntries:
+            break;
+    }
+    return {RunStatus::LimitExceeded, "Too many archive entries"};
+}
+
+// The reader's data for the current entry.
+class ReaderData : public EntryData {
+  public:
+    explicit ReaderData(struct archive* reader) : reader_(reader) {}
+
+    std::size_t read(char* buffer, std::size_t capacity) override {
+        const la_ssize_t n = archive_read_data(reader_, buffer, capacity);
+        if (n < 0) fail_from_reader(reader_);
+        return static_cast<std::size_t>(n);
+    }
+
+  private:
+    struct archive* reader_;
+};
+
+class LibarchivePass {
+  public:
+    LibarchivePass(Job& job, const RarHeaderIndex& index, struct archive* reader,
+                   EntryWriter& writer)
+        : job_(job), index_(index), reader_(reader), writer_(writer), copies_(job, job.input_path) {}
+
+    void run() {
+        struct archive_entry* entry = nullptr;
+        for (;;) {
+            check_cancelled(job_);
+            const int result = archive_read_next_header(reader_, &entry);
+            if (result == ARCHIVE_EOF) break;
+            if (result != ARCHIVE_OK) fail_from_reader(reader_);
+            write_entry(entry);
+        }
+        // The reader may end before the entry the walk found a fault in: never a short ZIP.
+        if (index_.verdict) {
+            const Refusal refusal = refusal_of(index_.verdict->kind);
+            refuse(refusal.status, refusal.text);
+        }
+        finish();
+    }
+
+  private:
+    void write_entry(struct archive_entry* entry) {
+        const std::uint64_t position = writer_.headers();
+        const FileHeaderFacts* facts =
+            position < index_.files.size() ? &index_.files[static_cast<std::size_t>(position)]
+                                           : nullptr;
+        EntryPlan plan;
+        if (index_.verdict && index_.verdict->at_file == position) {
+            plan.walk_refusal = refusal_of(index_.verdict->kind);
+        }
+        ReaderData reader_data(reader_);
+        plan.data = &reader_data;
+        std::optional<FileCopyData> copy;
+        if (facts != nullptr && facts->redirection) {
+            require_same_entry(*facts, entry);
+            if (facts->redirection->type == Redirection::kFileCopy) {
+                // libarchive leaves the size of a redirected entry unset; the header has it.
+                archive_entry_set_size(entry, static_cast<la_int64_t>(facts->unpacked_size));
+                std::optional<CopyTarget> target = copy_target(*facts);
+                if (target) plan.expected_crc = index_.files[target->index].data_crc;
+                copy.emplace(copies_, std::move(target));
+                plan.data = &*copy;
+            } else {
+                plan.special = true;
+            }
+        } else if (facts != nullptr && facts->stored &&
+                   static_cast<std::uint64_t>(archive_entry_size(entry)) == facts->unpacked_size) {
+            // libarchive checks the CRC of compressed entries only. A size that differs means
+            // the walk and the reader disagree on which header this is: no check then.
+            plan.expected_crc = facts->data_crc;
+        }
+        writer_.write(entry, plan);
+        remember_target(entry, facts, position);
+    }
+
+    // The walk and the reader must mean the same header before a redirection is acted on.
+    static void require_same_entry(const FileHeaderFacts& facts, struct archive_entry* entry) {
+        const char* name = archive_entry_pathname_utf8(entry);
+        if (name == nullptr || facts.name != name) {
+            refuse(RunStatus::CorruptArchive, "RAR entry does not match its header");
+        }
+    }
+
+    // The earlier plain file stored under the copy's target name, of the copy's size.
+    std::optional<CopyTarget> copy_target(const FileHeaderFacts& copy) const {
+        const auto found = targets_.find(copy.redirection->target);
+        if (found == targets_.end()) return std::nullopt;
+        const FileHeaderFacts& target = index_.files[static_cast<std::size_t>(found->second)];
+        if (target.unpacked_size != copy.unpacked_size) return std::nullopt;
+        return CopyTarget{found->second, found->first, target.unpacked_size};
+    }
+
+    // Plain files written so far may be the target of a later copy.
+    void remember_target(struct archive_entry* entry, const FileHeaderFacts* facts,
+                         std::uint64_t position) {
+        if (!index_.has_file_copies || facts == nullptr || facts->redirection ||
+            facts->directory || archive_entry_filetype(entry) != AE_IFREG) {
+            return;
+        }
+        const char* name = archive_entry_pathname_utf8(entry);
+        if (name != nullptr) targets_.emplace(name, position);
+    }
+
+    void finish() {
+        const int family = archive_format(reader_) & kFormatFamilyMask;
+        if (family != ARCHIVE_FORMAT_RAR && family != ARCHIVE_FORMAT_RAR_V5) {
+            refuse(RunStatus::NotRar, "Input is not a RAR archive");
+        }
+        if (archive_read_has_encrypted_entries(reader_) > 0) {
+            refuse(RunStatus::Encrypted, "Archive contains encrypted entries");
+        }
+        if (archive_read_close(reader_) != ARCHIVE_OK) fail_from_reader(reader_);
+    }
+
+    Job& job_;
+    const RarHeaderIndex& index_;
+    struct archive* reader_;
+    EntryWriter& writer_;
+    CopySource copies_;
+    std::unordered_map<std::string, std::uint64_t> targets_;  // stored name -> position
+};
+
+}  // namespace
+
+void copy_with_libarchive(Job& job, const RarHeaderIndex& index, struct archive* reader,
+                          EntryWriter& writer) {
+    LibarchivePass(job, index, reader, writer).run();
+}
+
+}  // namespace brenmoor::core
