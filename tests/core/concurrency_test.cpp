@@ -61,8 +61,8 @@ TEST_F(ConcurrencyTest, CancelDuringTheCopyRemovesThePartialZip) {
     brenmoor_destroy(job);
 }
 
-TEST_F(ConcurrencyTest, CountersOnlyGrowAndEndAtTheTotals) {
-    brenmoor_job* job = make_job();
+// Runs the job while another thread keeps reading its counters; true when they never went down.
+bool run_watching_counters(brenmoor_job* job, int& status) {
     std::atomic<bool> done{false};
     std::uint64_t last_bytes = 0;
     std::uint64_t last_entries = 0;
@@ -78,14 +78,57 @@ TEST_F(ConcurrencyTest, CountersOnlyGrowAndEndAtTheTotals) {
             ++observations;
         }
     });
-    const int status = brenmoor_run(job);
+    status = brenmoor_run(job);
     done = true;
     reader.join();
+    return monotonic && observations > 0;
+}
+
+TEST_F(ConcurrencyTest, CountersOnlyGrowAndEndAtTheTotals) {
+    brenmoor_job* job = make_job();
+    int status = -1;
+    EXPECT_TRUE(run_watching_counters(job, status));
     EXPECT_EQ(status, 0) << brenmoor_error(job);
-    EXPECT_TRUE(monotonic);
-    EXPECT_GT(observations, 0);
     EXPECT_EQ(brenmoor_bytes(job), 16u << 20);
     EXPECT_EQ(brenmoor_entries(job), 8u);
+    brenmoor_destroy(job);
+}
+
+// libarchive writes the big entry, then fails on a header only the second decoder reads; the
+// retry writes the big entry again, and the counters must not go back meanwhile.
+TEST_F(ConcurrencyTest, CountersNeverGoBackWhenTheSecondDecoderStartsAgain) {
+    RarEntry odd = file_entry("odd", "x");
+    odd.rar4_extra_flags = 0x1000;  // extended time announced, none stored
+    const std::string big = random_bytes(4 << 20, 42);
+    write_file(dir_ / "retry.rar", write_rar4(RarArchive{{file_entry("big", big), odd}}));
+    brenmoor_job* job = brenmoor_create((dir_ / "retry.rar").c_str(), zip_.c_str(),
+                                        kDefaultMaxBytes, kDefaultMaxEntries);
+    int status = -1;
+    EXPECT_TRUE(run_watching_counters(job, status));
+    EXPECT_EQ(status, 0) << brenmoor_error(job);
+    EXPECT_EQ(brenmoor_bytes(job), big.size() + 1);
+    EXPECT_EQ(brenmoor_entries(job), 2u);
+    brenmoor_destroy(job);
+}
+
+TEST_F(ConcurrencyTest, CancelWhileCopyingAFileCopyRemovesThePartialZip) {
+    const std::string target = random_bytes(4 << 20, 7);
+    RarEntry copy = file_entry("copy", "");
+    copy.link = LinkKind::FileCopy;
+    copy.link_target = "target";
+    copy.declared_size = target.size();
+    write_file(dir_ / "copies.rar", write_rar5(RarArchive{{file_entry("target", target), copy}}));
+    brenmoor_job* job = brenmoor_create((dir_ / "copies.rar").c_str(), zip_.c_str(),
+                                        kDefaultMaxBytes, kDefaultMaxEntries);
+    std::atomic<int> status{-1};
+    std::thread worker([&] { status = brenmoor_run(job); });
+    while (brenmoor_bytes(job) <= target.size() && status == -1)
+        std::this_thread::yield();
+    brenmoor_cancel(job);
+    worker.join();
+    ASSERT_EQ(status, 4) << "the run ended before the cancel took effect";
+    EXPECT_LT(brenmoor_bytes(job), 2 * target.size());
+    EXPECT_FALSE(fs::exists(zip_));
     brenmoor_destroy(job);
 }
 
