@@ -41,5 +41,26 @@ int main(int argc, char** argv) {
     write_file(dir / "rar4-secret.rar", write_rar4(RarArchive{{secret}}));
     write_file(dir / "rar5-link.rar", write_rar5(RarArchive{{link}}));
     write_file(dir / "rar4-link.rar", write_rar4(RarArchive{{link}}));
+
+    // The second decoder's path: solid, compressed by RAR 2.0, and a header only it accepts.
+    RarArchive solid = plain;
+    solid.rar4_main_flags = 0x0008;
+    write_file(dir / "rar4-solid.rar", write_rar4(solid));
+    RarEntry old = file_entry("old", std::string(64, '\x55'));
+    old.rar4_version = 20;
+    old.rar4_method = 0x33;
+    write_file(dir / "rar4-v20.rar", write_rar4(RarArchive{{windows, old}}));
+    RarEntry odd_time = file_entry("odd-time", "x");
+    odd_time.rar4_extra_flags = 0x1000;
+    write_file(dir / "rar4-retry.rar", write_rar4(RarArchive{{file_entry("a", "alpha"), odd_time}}));
+
+    // RAR5 file copies, resolved through a second reader.
+    RarEntry copy = file_entry("copy", "");
+    copy.link = LinkKind::FileCopy;
+    copy.link_target = "d/a.txt";
+    copy.declared_size = 5;
+    RarArchive copies = plain;
+    copies.entries.push_back(copy);
+    write_file(dir / "rar5-copies.rar", write_rar5(copies));
     return 0;
 }

@@ -26,5 +26,8 @@ export ASAN_OPTIONS="allocator_may_return_null=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 # Each run writes and flushes a ZIP; on tmpfs the flush costs nothing and runs go far faster.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 # -timeout: any single conversion over 10 s counts as a hang.
+# -close_fd_mask=2: the second decoder writes its own diagnostics to standard error; libFuzzer
+# keeps its output and any sanitizer report on a copy of it.
 exec ./fuzz/brenmoor_core_fuzzer -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -close_fd_mask=2 \
   -print_final_stats=1 fuzz-corpus fuzz-seeds

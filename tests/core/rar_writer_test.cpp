@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "process.h"
+#include "rar29_packer.h"
 #include "rar_writer.h"
 #include "temp_dir.h"
+#include "test_data.h"
 
 namespace brenmoor::testing {
 namespace {
@@ -46,6 +48,52 @@ TEST_P(RarWriterTest, BsdtarListsAndExtractsWhatWasWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, RarWriterTest, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? "Rar5" : "Rar4"; });
+
+// The packer's output must be RAR 2.9 data for other readers too: bsdtar (libarchive) for
+// files on their own, unar (an independent decoder) for a solid stream that copies across
+// files, far back and at every length.
+TEST(Rar29Packer, IndependentReadersUnpackWhatWasPacked) {
+    const std::string text = text_like(300000, 3);
+    const std::string files[] = {text, random_bytes(70000, 4), std::string(20000, 'a'),
+                                 text.substr(1000, 90000) + random_bytes(100, 5), "", "x"};
+    TempDir dir;
+    RarArchive single;
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        single.entries.push_back(packed_entry("single/" + std::to_string(i), files[i]));
+    }
+    const std::vector<std::string> stream(std::begin(files), std::end(files));
+    const std::vector<std::string> packed = pack_rar29_solid(stream);
+    RarArchive solid;
+    solid.rar4_main_flags = 0x0008;
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        RarEntry e = packed_entry("solid/" + std::to_string(i), files[i], packed[i]);
+        if (i > 0) e.rar4_extra_flags = 0x0010;
+        solid.entries.push_back(e);
+    }
+    ASSERT_LT(packed[0].size(), text.size() / 2) << "text is not compressed";
+
+    write_file(dir / "single.rar", write_rar4(single));
+    write_file(dir / "solid.rar", write_rar4(solid));
+    const auto out = dir / "out";
+    std::filesystem::create_directory(out);
+    if (have_program("bsdtar")) {
+        const ProcessResult r =
+            run_process({"bsdtar", "-xf", (dir / "single.rar").string(), "-C", out.string()});
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+    }
+    if (have_program("unar")) {
+        const ProcessResult r = run_process(
+            {"unar", "-q", "-no-directory", "-o", out.string(), (dir / "solid.rar").string()});
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+    }
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        for (const char* kind : {"single", "solid"}) {
+            const auto path = out / kind / std::to_string(i);
+            if (!std::filesystem::exists(out / kind)) continue;  // that reader is missing
+            EXPECT_EQ(read_file(path), files[i]) << path;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace brenmoor::testing

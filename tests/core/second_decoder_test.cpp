@@ -10,8 +10,10 @@
 
 #include "conversion.h"
 #include "conversion_expectations.h"
+#include "rar29_packer.h"
 #include "rar_writer.h"
 #include "temp_dir.h"
+#include "test_data.h"
 #include "zip_reader.h"
 
 namespace brenmoor::testing {
@@ -102,6 +104,9 @@ TEST_F(SecondDecoderTest, GivesWhatLibarchiveGivesForTheSameHeaders) {
         {"Windows attributes",
          {{windows(directory_entry("Folder"), 0x10),
            windows(file_entry("Folder\\ro.txt", "read only"), 0x21)}}},
+        {"compressed entries",
+         {{packed_entry("text.txt", text_like(200000, 1)), packed_entry("noise", random_bytes(5000, 2)),
+           packed_entry("nothing", "")}}},
         {"names in the Unicode form", {{file_entry("Отчёт/данные.txt", "д"),
                                         file_entry("emoji 😀.txt", "e")}}},
         {"UTF-8 name with the Unicode flag", {{named_field("über.txt")}}},
@@ -162,6 +167,27 @@ TEST_F(SecondDecoderTest, SolidAndOldCompressionGoToTheSecondDecoder) {
         EXPECT_TRUE(refused_with(run(write_rar4(RarArchive{{old}}), zip_), 7,
                                  "Cannot decode RAR data", zip_));
     }
+}
+
+// A solid stream: each file goes on from the last one's tables and copies from earlier files.
+TEST_F(SecondDecoderTest, ConvertsASolidStreamOfCompressedFiles) {
+    const std::string text = text_like(500000, 7);
+    const std::vector<std::string> files = {text, text.substr(100, 150000) + "tail",
+                                            random_bytes(300000, 8), "", text.substr(0, 70000)};
+    const std::vector<std::string> packed = pack_rar29_solid(files);
+    RarArchive archive;
+    archive.rar4_main_flags = kMainSolid;
+    std::map<std::string, std::string> expected;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        RarEntry e = packed_entry("f" + std::to_string(i), files[i], packed[i]);
+        if (i > 0) e.rar4_extra_flags = kFileSolid;
+        archive.entries.push_back(e);
+        expected["f" + std::to_string(i)] = files[i];
+    }
+    const ConversionResult result = run(write_rar4(archive), zip_);
+    ASSERT_EQ(result.status, 0) << result;
+    EXPECT_EQ(result.entries, files.size());
+    EXPECT_EQ(zip_tree(zip_), expected);
 }
 
 // libarchive refuses a file header whose extended-time flag has no field; other readers take

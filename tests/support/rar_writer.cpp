@@ -139,7 +139,7 @@ std::string rar4_file_block(const RarEntry& e) {
     put_le(fields, data.size() & 0xFFFFFFFFu, 4);
     put_le(fields, unpacked & 0xFFFFFFFFu, 4);
     fields.push_back(e.host == HostOs::Windows ? 2 : 3);
-    put_le(fields, crc32_of(data), 4);
+    put_le(fields, e.data_crc.value_or(crc32_of(data)), 4);
     put_le(fields, e.mtime ? dos_time(*e.mtime) : 0, 4);
     fields.push_back(static_cast<char>(e.rar4_version));
     fields.push_back(static_cast<char>(e.rar4_method));
@@ -205,7 +205,7 @@ std::string rar5_extra(const RarEntry& e) {
 }
 
 std::string rar5_file_header(const RarEntry& e) {
-    return rar5_stored_header(e, e.data.size(), crc32_of(e.data)) + e.data;
+    return rar5_stored_header(e, e.data.size(), e.data_crc.value_or(crc32_of(e.data))) + e.data;
 }
 
 }  // namespace

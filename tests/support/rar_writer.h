@@ -25,6 +25,7 @@ struct RarEntry {
     // Defaults: Unix 0100644 / 040755; Windows 0x20 (archive) / 0x10 (directory).
     std::optional<std::uint32_t> attributes;
     std::optional<std::uint64_t> declared_size;       // unpacked size; default data.size()
+    std::optional<std::uint32_t> data_crc;            // of the unpacked data; default of data
     std::optional<std::uint32_t> mtime = 1700000000;  // Unix seconds (even, for DOS time)
     bool encrypted = false;  // RAR4 password flag with salt; RAR5 file-encryption record
     LinkKind link = LinkKind::None;
