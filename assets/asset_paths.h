@@ -5,7 +5,7 @@ namespace brenmoor::assets {
 // Resource paths of the files the build embeds (see CMakeLists.txt beside this file).
 
 // Licence notices.
-extern const char* const thirdPartyNotices;  // libarchive and zlib
+extern const char* const thirdPartyNotices;  // libarchive, zlib and libunarr
 extern const char* const robotoLicence;
 extern const char* const notoSymbolsLicence;
 extern const char* const qtLicence;

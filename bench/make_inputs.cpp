@@ -3,6 +3,9 @@
 //   large.payload    the same entry data back to back, for gzip -6 as a single-core yardstick
 //   small-files.rar  20 000 small text files in 100 folders
 //   flat-10m.rar, flat-1g.rar   random data, for peak memory against archive size
+//   rar29-solid.rar  about 75 MiB in 12 files, compressed by RAR 2.9's LZ method as one solid
+//                    stream (only the second decoder reads it)
+//   rar29-separate.rar  the same files, each compressed on its own (libarchive reads it)
 // With --zip64 it writes only zip64.rar instead: one 4.5 GiB entry and 70 000 small ones, the
 // shape that needs ZIP64 in the result (streamed, never held in memory).
 
@@ -11,9 +14,11 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <zlib.h>
 
+#include "rar29_packer.h"
 #include "rar_writer.h"
 
 namespace fs = std::filesystem;
@@ -83,6 +88,26 @@ void write_flat(const fs::path& path, std::size_t megabytes) {
     write_file(path, write_rar5(archive));
 }
 
+void write_rar29(const fs::path& dir) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 12; ++i) {
+        files.push_back(i % 2 == 0 ? text_data(6400 * 1024) : random_data(6400 * 1024));
+    }
+    const std::vector<std::string> stream = pack_rar29_solid(files);
+    RarArchive solid;
+    solid.rar4_main_flags = 0x0008;
+    RarArchive separate;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string name = "part" + std::to_string(i) + ".bin";
+        RarEntry in_stream = packed_entry(name, files[i], stream[i]);
+        if (i > 0) in_stream.rar4_extra_flags = 0x0010;
+        solid.entries.push_back(std::move(in_stream));
+        separate.entries.push_back(packed_entry(name, files[i]));
+    }
+    write_file(dir / "rar29-solid.rar", write_rar4(solid));
+    write_file(dir / "rar29-separate.rar", write_rar4(separate));
+}
+
 void write_zip64(const fs::path& path) {
     constexpr std::uint64_t kHugeSize = 4608ull << 20;  // 4.5 GiB
     const std::string block = text_data(1 << 20);
@@ -127,5 +152,6 @@ int main(int argc, char** argv) {
     write_small_files(dir);
     write_flat(dir / "flat-10m.rar", 10);
     write_flat(dir / "flat-1g.rar", 1024);
+    write_rar29(dir);
     return 0;
 }

@@ -7,7 +7,7 @@ namespace brenmoor::presentation {
 
 void registerBrenmoorNotices(LicenceRegistry& registry) {
     registry.addProducer({
-        {{"libarchive", "zlib"}, assets::thirdPartyNotices},
+        {{"libarchive", "zlib", "libunarr"}, assets::thirdPartyNotices},
         {{"Roboto"}, assets::robotoLicence},
         {{"Noto Sans Symbols", "Noto Sans Symbols 2"}, assets::notoSymbolsLicence},
     });

@@ -1,7 +1,7 @@
 # Builds the Debian package with CPack and checks it: its name and version, that it depends on
-# the Qt libraries the program links and on the QML modules the screen imports, what it
-# recommends, and that its contents are exactly the installed layout, owned by root, with the
-# program reachable through a relative link.
+# the Qt libraries the program links, the QML modules the screen imports and the core's readers,
+# what it recommends, and that its contents are exactly the installed layout, owned by root,
+# with the program reachable through a relative link.
 #
 # cmake -DCPACK=... -DCPACK_CONFIG=... -DWORK_DIR=... -DVERSION=... -DREADELF=...
 #       -DQML_DIR=... -DQT_QML_DIR=... -P check_deb_package.cmake
@@ -55,7 +55,8 @@ function(check_relations deb program)
   if(NOT qt_packages OR NOT qml_packages)
     brenmoor_fail("found no Qt libraries (${qt_packages}) or QML modules (${qml_packages})")
   endif()
-  brenmoor_missing(missing "${qt_packages};${qml_packages}" "${depends}")
+  # The core's readers: libarchive first, libunarr for what libarchive cannot decode.
+  brenmoor_missing(missing "${qt_packages};${qml_packages};libarchive13;libunarr1" "${depends}")
   if(missing)
     brenmoor_fail("Depends lacks ${missing}")
   endif()

@@ -91,11 +91,13 @@ class LicenceNoticesTest : public QObject {
         QTest::addColumn<QStringList>("wholeSources");
 
         const QString licences = BRENMOOR_COMMON_LICENSES_DIR;
-        QTest::newRow("libarchive and zlib")
+        QTest::newRow("libarchive, zlib and libunarr")
             << QString(assets::thirdPartyNotices)
             << QStringList({"Tim Kientzle", "Redistribution and use in source and binary forms",
-                            "Jean-loup Gailly and Mark Adler", "This software is provided 'as-is'"})
-            << QStringList({BRENMOOR_LIBARCHIVE_COPYRIGHT, BRENMOOR_ZLIB_COPYRIGHT});
+                            "Jean-loup Gailly and Mark Adler", "This software is provided 'as-is'",
+                            "the unarr project authors", "GNU Lesser General Public License"})
+            << QStringList(
+                   {BRENMOOR_LIBARCHIVE_COPYRIGHT, BRENMOOR_ZLIB_COPYRIGHT, BRENMOOR_UNARR_COPYRIGHT});
         QTest::newRow("Roboto") << QString(assets::robotoLicence)
                                 << QStringList({"Copyright 2015, Google Inc.", "Apache License",
                                                 "Version 2.0, January 2004"})
@@ -183,7 +185,7 @@ class LicenceNoticesTest : public QObject {
 
         model.load();  // once is enough
         QCOMPARE(recorder.reads, allNotices());
-        QCOMPARE(model.rowCount(), 7);
+        QCOMPARE(model.rowCount(), 8);
         QCOMPARE(loaded.count(), 1);
     }
 
@@ -193,10 +195,12 @@ class LicenceNoticesTest : public QObject {
         LicenceModel model(&registry);
         model.load();
 
-        QCOMPARE(names(model), QStringList({"libarchive", "Material Icons", "Noto Sans Symbols",
-                                            "Noto Sans Symbols 2", "Qt", "Roboto", "zlib"}));
+        QCOMPARE(names(model),
+                 QStringList({"libarchive", "libunarr", "Material Icons", "Noto Sans Symbols",
+                              "Noto Sans Symbols 2", "Qt", "Roboto", "zlib"}));
         QCOMPARE(textsOf(model, "libarchive"), QStringList{text(assets::thirdPartyNotices)});
         QCOMPARE(textsOf(model, "zlib"), textsOf(model, "libarchive"));
+        QCOMPARE(textsOf(model, "libunarr"), textsOf(model, "libarchive"));
         QCOMPARE(textsOf(model, "Roboto"), QStringList{text(assets::robotoLicence)});
         QCOMPARE(textsOf(model, "Noto Sans Symbols"),
                  QStringList{text(assets::notoSymbolsLicence)});
@@ -230,14 +234,15 @@ class LicenceNoticesTest : public QObject {
         QTest::newRow("libraries")
             << third << QStringList({"Material Icons", "Qt"}) << QStringList({third, qt, icons});
         QTest::newRow("Roboto") << roboto
-                                << QStringList({"libarchive", "Material Icons", "Qt", "zlib"})
+                                << QStringList({"libarchive", "libunarr", "Material Icons", "Qt",
+                                                "zlib"})
                                 << QStringList({third, roboto, qt, icons});
         QTest::newRow("Noto") << noto
-                              << QStringList(
-                                     {"libarchive", "Material Icons", "Qt", "Roboto", "zlib"})
+                              << QStringList({"libarchive", "libunarr", "Material Icons", "Qt",
+                                              "Roboto", "zlib"})
                               << allNotices();
         QTest::newRow("Qt") << qt
-                            << QStringList({"libarchive", "Noto Sans Symbols",
+                            << QStringList({"libarchive", "libunarr", "Noto Sans Symbols",
                                             "Noto Sans Symbols 2", "Roboto", "zlib"})
                             << QStringList({third, roboto, noto, qt});
     }
