@@ -11,6 +11,7 @@
 
 #include "brenmoor_core.h"
 #include "conversion.h"
+#include "rar29_packer.h"
 #include "rar_writer.h"
 #include "temp_dir.h"
 
@@ -50,11 +51,41 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(OutOfMemory, AnyFailedAllocationEndsTheRunCleanly) {
+// Each way through the core: libarchive, the second decoder, the retry after libarchive failed,
+// and RAR5 file copies read through a second reader.
+std::string archive_taking(int way) {
+    const RarArchive plain{{directory_entry("d"), file_entry("d/a.txt", std::string(200000, 'a')),
+                            file_entry("b.txt", "bee")}};
+    RarEntry odd_time = file_entry("odd", "x");
+    odd_time.rar4_extra_flags = 0x1000;  // no extended time stored: only the retry reads it
+    RarEntry copy = file_entry("copy", "");
+    copy.link = LinkKind::FileCopy;
+    copy.link_target = "b.txt";
+    copy.declared_size = 3;
+    switch (way) {
+        case 0:
+            return write_rar5(plain);
+        case 1: {
+            RarArchive solid{{directory_entry("d"), packed_entry("d/a.txt", std::string(200000, 'a')),
+                              file_entry("b.txt", "bee")}};
+            solid.rar4_main_flags = 0x0008;
+            return write_rar4(solid);
+        }
+        case 2:
+            return write_rar4(RarArchive{{file_entry("a", "alpha"), odd_time}});
+        default:
+            break;
+    }
+    RarArchive copies = plain;
+    copies.entries.push_back(copy);
+    return write_rar5(copies);
+}
+
+class OutOfMemory : public ::testing::TestWithParam<int> {};
+
+TEST_P(OutOfMemory, AnyFailedAllocationEndsTheRunCleanly) {
     TempDir dir;
-    RarArchive archive{{directory_entry("d"), file_entry("d/a.txt", std::string(200000, 'a')),
-                        file_entry("b.txt", "bee")}};
-    write_file(dir / "in.rar", write_rar5(archive));
+    write_file(dir / "in.rar", archive_taking(GetParam()));
     const fs::path zip = dir / "out.zip";
     const std::string bad_alloc_text = std::bad_alloc().what();
 
@@ -82,6 +113,13 @@ TEST(OutOfMemory, AnyFailedAllocationEndsTheRunCleanly) {
     }
     EXPECT_GT(failures, 5);
 }
+
+std::string way_name(const ::testing::TestParamInfo<int>& info) {
+    const char* names[] = {"Libarchive", "SecondDecoder", "Retry", "FileCopies"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, OutOfMemory, ::testing::Range(0, 4), way_name);
 
 TEST(OutOfMemory, CreateGivesNullAndLeaksNothing) {
     // Long paths, so every copy allocates; LeakSanitizer checks that nothing is left behind.
