@@ -54,7 +54,8 @@ void drop_from_page_cache(const fs::path& path) {
 
 std::string random_text(std::mt19937_64& generator, std::size_t size) {
     std::string out(size, ' ');
-    for (auto& c : out) c = static_cast<char>('a' + generator() % 26);
+    for (auto& c : out)
+        c = static_cast<char>('a' + generator() % 26);
     return out;
 }
 
@@ -113,13 +114,13 @@ int main(int argc, char** argv) {
                 const fs::path output = dir / "out.zip";
                 fs::remove(output);
                 const auto converted = std::chrono::steady_clock::now();
-                brenmoor_job* run = brenmoor_create(input.c_str(), output.c_str(),
-                                                    17179869184ull, 1000000);
+                brenmoor_job* run =
+                    brenmoor_create(input.c_str(), output.c_str(), 17179869184ull, 1000000);
                 const int status = brenmoor_run(run);
                 brenmoor_destroy(run);
-                conversion_s.push_back(std::chrono::duration<double>(
-                                           std::chrono::steady_clock::now() - converted)
-                                           .count());
+                conversion_s.push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - converted)
+                        .count());
                 if (status != 0) return 1;
             }
             std::printf("| %s | %zu KiB | %.1f | %llu | %.1f | %.2f |\n", rar5 ? "RAR5" : "RAR4",

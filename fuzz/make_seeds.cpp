@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     write_file(dir / "rar4-v20.rar", write_rar4(RarArchive{{windows, old}}));
     RarEntry odd_time = file_entry("odd-time", "x");
     odd_time.rar4_extra_flags = 0x1000;
-    write_file(dir / "rar4-retry.rar", write_rar4(RarArchive{{file_entry("a", "alpha"), odd_time}}));
+    write_file(dir / "rar4-retry.rar",
+               write_rar4(RarArchive{{file_entry("a", "alpha"), odd_time}}));
 
     // RAR5 file copies, resolved through a second reader.
     RarEntry copy = file_entry("copy", "");

@@ -1,6 +1,5 @@
 #include "file_copy_source.h"
 
-
 #include "archive_errors.h"
 #include "failure.h"
 #include "job.h"

@@ -30,7 +30,9 @@ class CopySource {
     // Positions the second reader at the target's data. Throws Failure CorruptArchive when
     // the entry there is not the target.
     void seek(const CopyTarget& target);
-    struct archive* reader() const { return reader_.get(); }
+    struct archive* reader() const {
+        return reader_.get();
+    }
 
   private:
     const Job& job_;

@@ -51,7 +51,11 @@ class LibarchivePass {
   public:
     LibarchivePass(Job& job, const RarHeaderIndex& index, struct archive* reader,
                    EntryWriter& writer)
-        : job_(job), index_(index), reader_(reader), writer_(writer), copies_(job, job.input_path) {}
+        : job_(job),
+          index_(index),
+          reader_(reader),
+          writer_(writer),
+          copies_(job, job.input_path) {}
 
     void run() {
         struct archive_entry* entry = nullptr;
@@ -73,8 +77,8 @@ class LibarchivePass {
   private:
     void write_entry(struct archive_entry* entry) {
         const std::uint64_t position = writer_.headers();
-        const FileHeaderFacts* facts =
-            position < index_.files.size() ? &index_.files[static_cast<std::size_t>(position)]
+        const FileHeaderFacts* facts = position < index_.files.size()
+                                           ? &index_.files[static_cast<std::size_t>(position)]
                                            : nullptr;
         EntryPlan plan;
         if (index_.verdict && index_.verdict->at_file == position) {
@@ -125,8 +129,8 @@ class LibarchivePass {
     // Plain files written so far may be the target of a later copy.
     void remember_target(struct archive_entry* entry, const FileHeaderFacts* facts,
                          std::uint64_t position) {
-        if (!index_.has_file_copies || facts == nullptr || facts->redirection ||
-            facts->directory || archive_entry_filetype(entry) != AE_IFREG) {
+        if (!index_.has_file_copies || facts == nullptr || facts->redirection || facts->directory ||
+            archive_entry_filetype(entry) != AE_IFREG) {
             return;
         }
         const char* name = archive_entry_pathname_utf8(entry);

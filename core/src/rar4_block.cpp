@@ -114,8 +114,8 @@ Rar4Blocks::Step Rar4Blocks::next(Rar4Block& block) {
 
     const bool file_like = block.type == kRar4FileBlock || block.type == kServiceBlock;
     const bool old_block = block.type >= kFirstOldBlock && block.type < kServiceBlock;
-    const bool known = file_like || old_block || block.type == kRar4MainBlock ||
-                       block.type == kRar4EndBlock;
+    const bool known =
+        file_like || old_block || block.type == kRar4MainBlock || block.type == kRar4EndBlock;
     if (!known) return Step::Damaged;
 
     std::size_t minimum = kBaseSize;

@@ -162,9 +162,9 @@ std::string entry_name(const Rar4FileHeader& header) {
 void describe_rar4_entry(const Rar4FileHeader& header, struct archive_entry* entry) {
     const std::string name = entry_name(header);
     const std::time_t dos_mtime = local_dos_time(header.dos_time);
-    const std::time_t mtime =
-        header.has_ext_time() ? extended_mtime(header.ext_time, dos_mtime).value_or(dos_mtime)
-                              : dos_mtime;
+    const std::time_t mtime = header.has_ext_time()
+                                  ? extended_mtime(header.ext_time, dos_mtime).value_or(dos_mtime)
+                                  : dos_mtime;
     archive_entry_copy_pathname(entry, name.c_str());
     archive_entry_set_mode(entry, mode_of(header));
     archive_entry_set_size(entry, static_cast<la_int64_t>(header.unpacked_size));

@@ -85,8 +85,8 @@ std::optional<Redirection> redirection_record(std::string_view payload) {
     const auto length = fields.vint();
     if (!type || !flags || !length) return std::nullopt;
     if (*length > payload.size() - fields.position()) return std::nullopt;
-    return Redirection{*type, std::string(payload.substr(fields.position(),
-                                                         static_cast<std::size_t>(*length)))};
+    return Redirection{
+        *type, std::string(payload.substr(fields.position(), static_cast<std::size_t>(*length)))};
 }
 
 ExtraRecords extra_records(std::string_view extra) {

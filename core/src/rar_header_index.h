@@ -22,10 +22,10 @@ struct Redirection {
 // file header, so the n-th entry it reads is described by the n-th element.
 struct FileHeaderFacts {
     std::uint64_t unpacked_size = 0;
-    std::optional<std::uint32_t> data_crc;  // CRC32 of the unpacked data, when the header has it
-    bool stored = false;                    // data kept uncompressed
-    bool directory = false;                 // RAR5 directory flag
-    std::string name;                       // RAR5 stored name, kept for redirections only
+    std::optional<std::uint32_t> data_crc;   // CRC32 of the unpacked data, when the header has it
+    bool stored = false;                     // data kept uncompressed
+    bool directory = false;                  // RAR5 directory flag
+    std::string name;                        // RAR5 stored name, kept for redirections only
     std::optional<Redirection> redirection;  // RAR5
 };
 

@@ -55,8 +55,7 @@ class StoredData : public EntryData {
 // A compressed file's data from the second decoder, tied to the header the walk read.
 class DecodedData : public EntryData {
   public:
-    DecodedData(SecondDecoder& decoder, const Rar4FileHeader& header,
-                struct archive_entry* entry)
+    DecodedData(SecondDecoder& decoder, const Rar4FileHeader& header, struct archive_entry* entry)
         : decoder_(decoder), header_(header), entry_(entry) {}
 
     void open() override {

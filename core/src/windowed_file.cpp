@@ -32,7 +32,8 @@ std::optional<std::string_view> WindowedFile::read(std::uint64_t offset, std::si
 std::optional<std::uint32_t> WindowedFile::crc32(std::uint64_t offset, std::uint64_t length) {
     uLong crc = ::crc32(0L, Z_NULL, 0);
     while (length > 0) {
-        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(length, kCrcPiece));
+        const std::size_t piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(length, kCrcPiece));
         const auto bytes = read(offset, piece, piece);
         if (!bytes || bytes->size() < piece) return std::nullopt;
         crc = ::crc32(crc, reinterpret_cast<const Bytef*>(bytes->data()), static_cast<uInt>(piece));

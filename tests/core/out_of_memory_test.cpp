@@ -66,7 +66,8 @@ std::string archive_taking(int way) {
         case 0:
             return write_rar5(plain);
         case 1: {
-            RarArchive solid{{directory_entry("d"), packed_entry("d/a.txt", std::string(200000, 'a')),
+            RarArchive solid{{directory_entry("d"),
+                              packed_entry("d/a.txt", std::string(200000, 'a')),
                               file_entry("b.txt", "bee")}};
             solid.rar4_main_flags = 0x0008;
             return write_rar4(solid);

@@ -46,8 +46,8 @@ TEST_F(FileCopyTest, EveryCopyHoldsItsTargetsDataUnderItsOwnNameTimeAndPermissio
     RarEntry copy = copy_of("backup/report.txt", "docs/report.txt", report.size());
     copy.attributes = 0100600;
     copy.mtime = 1600000000;
-    const RarArchive archive{{file_entry("docs/report.txt", report), file_entry("other", "o"),
-                              copy, copy_of("again.txt", "docs/report.txt", report.size()),
+    const RarArchive archive{{file_entry("docs/report.txt", report), file_entry("other", "o"), copy,
+                              copy_of("again.txt", "docs/report.txt", report.size()),
                               copy_of("o2", "other", 1)}};
     const ConversionResult result = run(archive);
     ASSERT_EQ(result.status, 0) << result;
@@ -69,10 +69,10 @@ TEST_F(FileCopyTest, CopiesCountAgainstBothLimits) {
     const RarArchive archive{{file_entry("a", std::string(60, 'a')), copy_of("b", "a", 60)}};
     EXPECT_EQ(run(archive, 120).status, 0);
     fs::remove(zip_);
-    EXPECT_TRUE(refused_with(run(archive, 119), 8, "Uncompressed archive exceeds the size limit",
-                             zip_));
-    EXPECT_TRUE(refused_with(run(archive, kDefaultMaxBytes, 1), 8, "Too many archive entries",
-                             zip_));
+    EXPECT_TRUE(
+        refused_with(run(archive, 119), 8, "Uncompressed archive exceeds the size limit", zip_));
+    EXPECT_TRUE(
+        refused_with(run(archive, kDefaultMaxBytes, 1), 8, "Too many archive entries", zip_));
 }
 
 TEST_F(FileCopyTest, CopiesThatCannotBeResolvedAreRefused) {

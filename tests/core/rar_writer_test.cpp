@@ -54,8 +54,12 @@ INSTANTIATE_TEST_SUITE_P(Formats, RarWriterTest, ::testing::Values(false, true),
 // files, far back and at every length.
 TEST(Rar29Packer, IndependentReadersUnpackWhatWasPacked) {
     const std::string text = text_like(300000, 3);
-    const std::string files[] = {text, random_bytes(70000, 4), std::string(20000, 'a'),
-                                 text.substr(1000, 90000) + random_bytes(100, 5), "", "x"};
+    const std::string files[] = {text,
+                                 random_bytes(70000, 4),
+                                 std::string(20000, 'a'),
+                                 text.substr(1000, 90000) + random_bytes(100, 5),
+                                 "",
+                                 "x"};
     TempDir dir;
     RarArchive single;
     for (std::size_t i = 0; i < std::size(files); ++i) {

@@ -105,10 +105,10 @@ TEST_F(SecondDecoderTest, GivesWhatLibarchiveGivesForTheSameHeaders) {
          {{windows(directory_entry("Folder"), 0x10),
            windows(file_entry("Folder\\ro.txt", "read only"), 0x21)}}},
         {"compressed entries",
-         {{packed_entry("text.txt", text_like(200000, 1)), packed_entry("noise", random_bytes(5000, 2)),
-           packed_entry("nothing", "")}}},
-        {"names in the Unicode form", {{file_entry("Отчёт/данные.txt", "д"),
-                                        file_entry("emoji 😀.txt", "e")}}},
+         {{packed_entry("text.txt", text_like(200000, 1)),
+           packed_entry("noise", random_bytes(5000, 2)), packed_entry("nothing", "")}}},
+        {"names in the Unicode form",
+         {{file_entry("Отчёт/данные.txt", "д"), file_entry("emoji 😀.txt", "e")}}},
         {"UTF-8 name with the Unicode flag", {{named_field("über.txt")}}},
         {"UTF-8 name without the Unicode flag", {{named_field("naïve.txt", 0)}}},
         {"packed run against the ASCII name",
@@ -206,20 +206,20 @@ TEST_F(SecondDecoderTest, RetriesWhatLibarchiveFailsAndCountsEachEntryOnce) {
 
 TEST_F(SecondDecoderTest, KeepsLibarchivesAccountWhenTheRetryFailsToo) {
     // The second decoder finds the damaged data libarchive never got to.
-    std::string bytes = write_rar4(RarArchive{
-        {with_ext_time(file_entry("odd", "x"), ""), file_entry("damaged", "payload")}});
+    std::string bytes = write_rar4(
+        RarArchive{{with_ext_time(file_entry("odd", "x"), ""), file_entry("damaged", "payload")}});
     bytes[bytes.find("payload")] = 'P';
     EXPECT_TRUE(refused_with(run(bytes, zip_), 7, "Invalid header size", zip_));
 
     // A damaged header later on: no retry at all.
-    bytes = write_rar4(RarArchive{{with_ext_time(file_entry("odd", "x"), ""),
-                                   file_entry("next", "y")}});
+    bytes = write_rar4(
+        RarArchive{{with_ext_time(file_entry("odd", "x"), ""), file_entry("next", "y")}});
     bytes[bytes.find("next")] = 'N';
     EXPECT_TRUE(refused_with(run(bytes, zip_), 7, "Invalid header size", zip_));
 
     // A refusal of another kind from the retry is the archive's first fault.
-    const RarArchive over{{with_ext_time(file_entry("odd", "x"), ""),
-                           file_entry("big", std::string(100, 'b'))}};
+    const RarArchive over{
+        {with_ext_time(file_entry("odd", "x"), ""), file_entry("big", std::string(100, 'b'))}};
     EXPECT_TRUE(refused_with(run(write_rar4(over), zip_, 50), 8,
                              "Uncompressed archive exceeds the size limit", zip_));
 }

@@ -56,13 +56,25 @@ TEST_P(WalkVerdictOrder, EarlierFaultsWin) {
         int status;
         const char* text;
     } cases[] = {
-        {"link", {{first, symlink_entry()}}, kDefaultMaxBytes, 6,
+        {"link",
+         {{first, symlink_entry()}},
+         kDefaultMaxBytes,
+         6,
          "Links and special files are not supported"},
-        {"unsafe name", {{first, file_entry("../x", "x")}}, kDefaultMaxBytes, 6,
+        {"unsafe name",
+         {{first, file_entry("../x", "x")}},
+         kDefaultMaxBytes,
+         6,
          "Parent traversal in entry path"},
-        {"duplicate", {{first, file_entry("a", "again")}}, kDefaultMaxBytes, 6,
+        {"duplicate",
+         {{first, file_entry("a", "again")}},
+         kDefaultMaxBytes,
+         6,
          "Empty or duplicate archive entry"},
-        {"over the size limit", {{first, file_entry("big", std::string(100, 'b'))}}, 50, 8,
+        {"over the size limit",
+         {{first, file_entry("big", std::string(100, 'b'))}},
+         50,
+         8,
          "Uncompressed archive exceeds the size limit"},
     };
     for (const auto& c : cases) {

@@ -44,7 +44,8 @@ const Slots kSlots;
 
 template <std::size_t N>
 int slot_of(const std::array<std::uint32_t, N>& bases, std::uint32_t value) {
-    return static_cast<int>(std::upper_bound(bases.begin(), bases.end(), value) - bases.begin()) - 1;
+    return static_cast<int>(std::upper_bound(bases.begin(), bases.end(), value) - bases.begin()) -
+           1;
 }
 
 struct Token {
@@ -61,7 +62,8 @@ class BitWriter {
         }
     }
     std::string finish() {
-        while (filled_ != 0) put(0, 1);
+        while (filled_ != 0)
+            put(0, 1);
         return std::move(out_);
     }
 
@@ -99,13 +101,16 @@ std::vector<int> code_lengths(std::vector<std::uint64_t> counts) {
             nodes.pop();
             Node b = nodes.top();
             nodes.pop();
-            for (std::size_t s : a.symbols) ++lengths[s];
-            for (std::size_t s : b.symbols) ++lengths[s];
+            for (std::size_t s : a.symbols)
+                ++lengths[s];
+            for (std::size_t s : b.symbols)
+                ++lengths[s];
             a.symbols.insert(a.symbols.end(), b.symbols.begin(), b.symbols.end());
             nodes.push(Node{a.weight + b.weight, std::move(a.symbols)});
         }
         if (*std::max_element(lengths.begin(), lengths.end()) <= kMaxCodeLength) return lengths;
-        for (auto& c : counts) c = c == 0 ? 0 : (c + 1) / 2;  // flatten and try again
+        for (auto& c : counts)
+            c = c == 0 ? 0 : (c + 1) / 2;  // flatten and try again
     }
 }
 
@@ -127,9 +132,7 @@ struct Code {
     std::vector<std::uint32_t> codes;
     explicit Code(const std::vector<std::uint64_t>& counts)
         : lengths(code_lengths(counts)), codes(canonical_codes(lengths)) {}
-    void put(BitWriter& out, std::size_t symbol) const {
-        out.put(codes[symbol], lengths[symbol]);
-    }
+    void put(BitWriter& out, std::size_t symbol) const { out.put(codes[symbol], lengths[symbol]); }
 };
 
 // Distances of 0x2000 and more are sent one shorter, and of 0x40000 and more two shorter.
@@ -140,11 +143,14 @@ std::uint32_t length_adjustment(std::uint32_t distance) {
 // Greedy matches over the whole stream, one token list per file.
 std::vector<std::vector<Token>> tokenize(const std::vector<std::string>& files) {
     std::string stream;
-    for (const std::string& f : files) stream += f;
+    for (const std::string& f : files)
+        stream += f;
     std::vector<std::int64_t> head(1 << 16, -1);
     std::vector<std::int64_t> previous(stream.size(), -1);
     const auto hash = [&](std::size_t at) {
-        const auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(stream[i])); };
+        const auto b = [&](std::size_t i) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(stream[i]));
+        };
         return ((b(at) << 8) ^ (b(at + 1) << 4) ^ b(at + 2)) & 0xFFFFu;
     };
     const auto remember = [&](std::size_t at) {
@@ -169,8 +175,10 @@ std::vector<std::vector<Token>> tokenize(const std::vector<std::string>& files) 
                     if (distance > kMaxDistance) break;
                     std::size_t length = 0;
                     const std::size_t limit = std::min(kMaxMatch, end - pos);
-                    while (length < limit && stream[c + length] == stream[pos + length]) ++length;
-                    const std::size_t minimum = 3 + length_adjustment(static_cast<std::uint32_t>(distance));
+                    while (length < limit && stream[c + length] == stream[pos + length])
+                        ++length;
+                    const std::size_t minimum =
+                        3 + length_adjustment(static_cast<std::uint32_t>(distance));
                     if (length >= minimum && length > best_length) {
                         best_length = length;
                         best_distance = distance;
@@ -185,7 +193,8 @@ std::vector<std::vector<Token>> tokenize(const std::vector<std::string>& files) 
             }
             out.push_back(Token{static_cast<std::uint32_t>(best_length),
                                 static_cast<std::uint32_t>(best_distance)});
-            for (std::size_t i = 0; i < best_length; ++i) remember(pos++);
+            for (std::size_t i = 0; i < best_length; ++i)
+                remember(pos++);
         }
     }
     return tokens;
@@ -222,11 +231,16 @@ void put_tables(BitWriter& out, const Code& main, const Code& offset, const Code
     out.put(0, 1);  // LZ, not PPMd
     out.put(0, 1);  // new tables, not changes to the old ones
     // The pre-code: lengths 0..15 as four-bit codes, in symbol order.
-    for (int s = 0; s < 20; ++s) out.put(s < 16 ? 4 : 0, 4);
-    for (int l : main.lengths) out.put(static_cast<std::uint32_t>(l), 4);
-    for (int l : offset.lengths) out.put(static_cast<std::uint32_t>(l), 4);
-    for (int l : low.lengths) out.put(static_cast<std::uint32_t>(l), 4);
-    for (int l : length_lengths) out.put(static_cast<std::uint32_t>(l), 4);
+    for (int s = 0; s < 20; ++s)
+        out.put(s < 16 ? 4 : 0, 4);
+    for (int l : main.lengths)
+        out.put(static_cast<std::uint32_t>(l), 4);
+    for (int l : offset.lengths)
+        out.put(static_cast<std::uint32_t>(l), 4);
+    for (int l : low.lengths)
+        out.put(static_cast<std::uint32_t>(l), 4);
+    for (int l : length_lengths)
+        out.put(static_cast<std::uint32_t>(l), 4);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include <archive.h>
-#include <unarr.h>
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unarr.h>
 #include <unistd.h>
 
 #include <cerrno>

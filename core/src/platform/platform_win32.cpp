@@ -1,11 +1,11 @@
 #include <archive.h>
-#include <unarr.h>
 #include <fcntl.h>
 #include <io.h>
 #include <locale.h>
 #include <share.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unarr.h>
 
 #include <cerrno>
 

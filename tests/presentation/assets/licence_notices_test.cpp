@@ -96,8 +96,8 @@ class LicenceNoticesTest : public QObject {
             << QStringList({"Tim Kientzle", "Redistribution and use in source and binary forms",
                             "Jean-loup Gailly and Mark Adler", "This software is provided 'as-is'",
                             "the unarr project authors", "GNU Lesser General Public License"})
-            << QStringList(
-                   {BRENMOOR_LIBARCHIVE_COPYRIGHT, BRENMOOR_ZLIB_COPYRIGHT, BRENMOOR_UNARR_COPYRIGHT});
+            << QStringList({BRENMOOR_LIBARCHIVE_COPYRIGHT, BRENMOOR_ZLIB_COPYRIGHT,
+                            BRENMOOR_UNARR_COPYRIGHT});
         QTest::newRow("Roboto") << QString(assets::robotoLicence)
                                 << QStringList({"Copyright 2015, Google Inc.", "Apache License",
                                                 "Version 2.0, January 2004"})
@@ -234,8 +234,8 @@ class LicenceNoticesTest : public QObject {
         QTest::newRow("libraries")
             << third << QStringList({"Material Icons", "Qt"}) << QStringList({third, qt, icons});
         QTest::newRow("Roboto") << roboto
-                                << QStringList({"libarchive", "libunarr", "Material Icons", "Qt",
-                                                "zlib"})
+                                << QStringList(
+                                       {"libarchive", "libunarr", "Material Icons", "Qt", "zlib"})
                                 << QStringList({third, roboto, qt, icons});
         QTest::newRow("Noto") << noto
                               << QStringList({"libarchive", "libunarr", "Material Icons", "Qt",
