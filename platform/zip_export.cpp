@@ -38,7 +38,10 @@ class ExportFolder {
 
 void protectSource(const fs::path& destination, const fs::path& sourcePath,
                    const fs::path& resultPath) {
-    const fs::path source = fs::canonical(sourcePath);
+    // A source that is gone (deleted, moved, its drive unplugged) cannot be overwritten; it must
+    // not stop the only converted copy from being saved.
+    const fs::path source = fs::weakly_canonical(sourcePath);
+    const bool sourceExists = fs::exists(source);
     std::error_code ec;
     const fs::file_status status = fs::status(destination, ec);
     if (ec && status.type() != fs::file_type::not_found) {
@@ -52,7 +55,9 @@ void protectSource(const fs::path& destination, const fs::path& sourcePath,
     const fs::path target =
         exists ? fs::canonical(destination) : fs::absolute(destination).lexically_normal();
     if (target == source) throw domain::PlatformError("source_overwrite");
-    if (exists && fs::equivalent(source, target)) throw domain::PlatformError("source_overwrite");
+    if (exists && sourceExists && fs::equivalent(source, target)) {
+        throw domain::PlatformError("source_overwrite");
+    }
 
     // The work folder is removed with everything in it by the next conversion.
     const fs::path workFolder = fs::weakly_canonical(resultPath).parent_path();

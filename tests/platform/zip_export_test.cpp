@@ -99,11 +99,25 @@ TEST_F(ZipExportTest, ReplacesAnUnrelatedFile) {
     EXPECT_TRUE(no_export_folder_left());
 }
 
-TEST_F(ZipExportTest, SourceGoneSinceChoosingFailsBeforeWriting) {
+// The converted ZIP may be the only copy left: a source deleted, moved or on a drive that is
+// gone must not stop it being saved, and the other names of the source still do.
+TEST_F(ZipExportTest, SavesWhenTheSourceIsGone) {
+    const fs::path drive = dir_ / "drive";
+    fs::create_directories(drive);
+    const fs::path unplugged = drive / "Archive.rar";
+    write_file(unplugged, "the source RAR");
+    fs::remove_all(drive);
     fs::remove(source_);
-    EXPECT_THROW(exportZipFile(out_ / "a.zip", source_, result_), fs::filesystem_error);
-    EXPECT_FALSE(fs::exists(out_ / "a.zip"));
-    EXPECT_TRUE(no_export_folder_left());
+    for (const fs::path& gone : {source_, unplugged}) {
+        SCOPED_TRACE(gone);
+        exportZipFile(out_ / "a.zip", gone, result_);
+        EXPECT_EQ(read_file(out_ / "a.zip"), "the converted ZIP");
+        EXPECT_TRUE(no_export_folder_left());
+        fs::remove(out_ / "a.zip");
+    }
+    EXPECT_EQ(refusal_code([&] { exportZipFile(out_ / ".." / "Archive.rar", source_, result_); }),
+              "source_overwrite")
+        << "its own path is still the source's";
 }
 
 TEST_F(ZipExportTest, TheWorkFolderIsNoPlaceToSave) {
