@@ -47,8 +47,8 @@ void ask(QFileDialog* dialog, FileDialogs::Answer answer) {
 }  // namespace
 
 QString withZipEnding(const QString& chosen) {
-    const QString name = QFileInfo(chosen).fileName();
-    return name.contains(u'.') ? chosen : chosen + QStringLiteral(".zip");
+    const QString ending = QStringLiteral(".zip");
+    return chosen.endsWith(ending, Qt::CaseInsensitive) ? chosen : chosen + ending;
 }
 
 void QtFileDialogs::openArchive(Answer answer) {

@@ -7,8 +7,9 @@
 
 namespace brenmoor::platform {
 
-// Where a chosen save path really points: ".zip" is added to a name with no ending at all, as
-// the dialog's own default suffix does; a name with any ending is kept as the person typed it.
+// Where a chosen save path really points: ".zip" (in any letter case) is kept, every other name
+// gets ".zip" added, also one with another ending ("backup 2024.01.05", "Old.rar"); the
+// dialog's own default suffix adds it only to a name without any ending.
 QString withZipEnding(const QString& chosen);
 
 // FileDialogs through QFileDialog, opened asynchronously and modal to the application window.

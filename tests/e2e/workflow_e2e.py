@@ -377,7 +377,8 @@ def run(session):
     shutil.rmtree(extracted_zip)
     shutil.rmtree(extracted_rar)
 
-    # 5. Failures: a password, a file that is not a RAR, the source as the destination.
+    # 5. Failures: a password, a file that is not a RAR, the source as the destination (under
+    #    a ".zip" name of its own, a link to it: any other name gets ".zip" added).
     session.choose("Secret.rar")
     session.keys("Return")
     wait_for("the password message", lambda: session.alert() == PASSWORD)
@@ -394,8 +395,11 @@ def run(session):
     session.click(wait_for("the core's button", lambda: session.button("Преобразовать")))
     session.wait_status(READY_TO_SAVE, timeout=60)
     session.keys("ctrl+s")
-    session.answer_dialog(source, replace=True)
+    alias = os.path.join(session.files, "Old-link.zip")
+    os.symlink(source, alias)
+    session.answer_dialog(alias, replace=True)
     wait_for("the source-overwrite message", lambda: session.alert() == SOURCE_OVERWRITE)
+    check(os.path.islink(alias), "the link to the source was replaced")
     session.wait_status(READY_TO_SAVE)
     check(sha256(source) == before, "the source RAR changed")
     session.shot("source-overwrite")

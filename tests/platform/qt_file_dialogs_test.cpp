@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QWindow>
 #include <QtTest>
@@ -190,7 +191,8 @@ class QtFileDialogsTest : public QObject {
     }
 
     // Typing "old" where old.zip exists must ask before replacing it: the dialog adds the
-    // ending and asks; a name with an ending of its own is kept as typed.
+    // ending and asks. A name with another ending gets ".zip" too, and is asked about again
+    // when that file exists.
     void anExistingZipIsNeverReplacedUnasked() {
         QtFileDialogs dialogs;
         dialogs.saveZip(QStringLiteral("Backup.zip"), answers_.recorder());
@@ -207,12 +209,28 @@ class QtFileDialogsTest : public QObject {
 
         dialogs.saveZip(QStringLiteral("Backup.zip"), answers_.recorder());
         openDialog()->setDirectory(dir_.path());
-        typeAndConfirm(openDialog(), QStringLiteral("x.tar"));
+        typeAndConfirm(openDialog(), QStringLiteral("backup 2024.01.05"));
         QTRY_COMPARE(answers_.received.size(), std::size_t(2));
-        QCOMPARE(answers_.received[1], std::optional(dir_.filePath(QStringLiteral("x.tar"))));
+        QCOMPARE(answers_.received[1],
+                 std::optional(dir_.filePath(QStringLiteral("backup 2024.01.05.zip"))));
+
+        QFile existing(dir_.filePath(QStringLiteral("x.tar.zip")));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.close();
+        dialogs.saveZip(QStringLiteral("Backup.zip"), answers_.recorder());
+        dialog = openDialog();
+        dialog->setDirectory(dir_.path());
+        const QPointer<QFileDialog> first(dialog);
+        typeAndConfirm(dialog, QStringLiteral("x.tar"));
+        QTRY_VERIFY(openDialog() != nullptr && openDialog() != first);
+        QCOMPARE(answers_.received.size(), std::size_t(2));
+        QCOMPARE(openDialog()->selectedFiles().value(0),
+                 dir_.filePath(QStringLiteral("x.tar.zip")));
+        openDialog()->reject();
+        QTRY_COMPARE(answers_.received.size(), std::size_t(3));
     }
 
-    // What a dialog that adds no ending itself (a native one) hands back.
+    // What a dialog hands back, and the name saved: ".zip" unless the name ends so already.
     void theEndingAddedToANameWithoutOne_data() {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("destination");
@@ -225,9 +243,13 @@ class QtFileDialogsTest : public QObject {
         QTest::newRow("upper case") << "/home/u/X.ZIP"
                                     << "/home/u/X.ZIP";
         QTest::newRow("other ending") << "/home/u/Old.rar"
-                                      << "/home/u/Old.rar";
+                                      << "/home/u/Old.rar.zip";
+        QTest::newRow("dotted date") << "/home/u/backup 2024.01.05"
+                                     << "/home/u/backup 2024.01.05.zip";
+        QTest::newRow("zip not at the end") << "/home/u/x.zip.bak"
+                                            << "/home/u/x.zip.bak.zip";
         QTest::newRow("hidden") << "/home/u/.x"
-                                << "/home/u/.x";
+                                << "/home/u/.x.zip";
     }
 
     void theEndingAddedToANameWithoutOne() {
