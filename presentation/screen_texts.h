@@ -72,7 +72,7 @@ inline constexpr char kVersionButton[] = "Brenmoor / 0.2.0";
 
 // About dialog.
 inline constexpr char kAboutLegal[] = "Локальное преобразование RAR → ZIP.";
-inline constexpr char kAboutCredits[] = "Построено на Qt, libarchive и zlib.";
+inline constexpr char kAboutCredits[] = "Построено на Qt, libarchive, libunarr и zlib.";
 inline constexpr char kAboutLimits[] =
     "RAR4 и RAR5 без пароля, одним файлом. До 16 ГиБ распакованных данных и 100 000 записей.";
 inline constexpr char kViewLicences[] = "Посмотреть лицензии";
