@@ -29,6 +29,14 @@ std::optional<std::string_view> archive_error(std::int32_t code) {
     }
 }
 
+std::string_view cancelled_sentence() {
+    return "Конвертация отменена.";
+}
+
+std::string_view output_exists_sentence() {
+    return "Файл с таким именем уже есть, он не будет заменён. Укажите другое имя.";
+}
+
 std::string output_name(std::optional<std::string_view> archive_name) {
     if (!archive_name) return "archive.zip";
     std::string_view name = *archive_name;

@@ -4,7 +4,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "command_line.h"
@@ -13,12 +17,14 @@
 #include "job_runner.h"
 #include "memory_tuning.h"
 #include "progress_text.h"
+#include "staged_output.h"
 
 namespace {
 
 using namespace brenmoor;
 
 constexpr int kUsageError = 64;
+constexpr int kFileError = 3;
 constexpr int kCancelled = 4;
 constexpr char kVersion[] = "0.2.0";
 
@@ -47,14 +53,65 @@ class StatusLine {
     bool shown_ = false;
 };
 
-void report_failure(const std::string& input, const cli::JobOutcome& outcome) {
-    const auto sentence = application::archive_error(outcome.status);
-    if (sentence) {
-        std::fprintf(stderr, "brenmoor-convert: %s: %.*s (%s)\n", input.c_str(),
-                     static_cast<int>(sentence->size()), sentence->data(), outcome.error.c_str());
+// "brenmoor-convert: FILE: sentence (the core's own text)", about the file the failure concerns.
+void report(const std::string& file, std::optional<std::string_view> sentence,
+            const std::string& detail) {
+    if (!sentence) {
+        std::fprintf(stderr, "brenmoor-convert: %s: %s\n", file.c_str(), detail.c_str());
+    } else if (detail.empty()) {
+        std::fprintf(stderr, "brenmoor-convert: %s: %.*s\n", file.c_str(),
+                     static_cast<int>(sentence->size()), sentence->data());
     } else {
-        std::fprintf(stderr, "brenmoor-convert: %s: %s\n", input.c_str(), outcome.error.c_str());
+        std::fprintf(stderr, "brenmoor-convert: %s: %.*s (%s)\n", file.c_str(),
+                     static_cast<int>(sentence->size()), sentence->data(), detail.c_str());
     }
+}
+
+// A file error concerns the ZIP unless the archive itself cannot be read.
+bool readable_file(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(path, ignored) && std::ifstream(path).is_open();
+}
+
+int convert_one(const std::string& input, const std::string& output, bool verbose) {
+    std::error_code ignored;
+    if (std::filesystem::exists(std::filesystem::symlink_status(output, ignored))) {
+        report(output, application::output_exists_sentence(), {});
+        return kFileError;
+    }
+    cli::StagedOutput staged(output);
+    StatusLine status(verbose);
+    const cli::JobOutcome outcome =
+        cli::run_job(input, staged.hidden_path().string(),
+                     [&](std::uint64_t entries, std::uint64_t bytes, double s) {
+                         status.show(cli::progress_text(entries, bytes, s));
+                     });
+    status.clear();
+    if (outcome.status != 0) {
+        const bool about_zip = outcome.status == kFileError && readable_file(input);
+        report(about_zip ? output : input,
+               outcome.status == kCancelled ? application::cancelled_sentence()
+                                            : application::archive_error(outcome.status),
+               outcome.error);
+        return outcome.status;
+    }
+    try {
+        staged.publish();
+    } catch (const std::filesystem::filesystem_error& error) {
+        if (error.code() == std::errc::file_exists) {
+            report(output, application::output_exists_sentence(), {});
+        } else {
+            report(output, application::archive_error(kFileError), error.what());
+        }
+        return kFileError;
+    }
+    if (verbose) {
+        std::fprintf(
+            stderr, "%s\n",
+            cli::summary_text(input, output, outcome.entries, outcome.bytes, outcome.seconds)
+                .c_str());
+    }
+    return 0;
 }
 
 int convert_all(const cli::CommandLine& line) {
@@ -62,24 +119,9 @@ int convert_all(const cli::CommandLine& line) {
     int exit_status = 0;
     for (const std::string& input : line.inputs) {
         if (cli::interrupted()) return exit_status != 0 ? exit_status : kCancelled;
-        const std::string output = line.output ? *line.output : output_beside(input);
-        StatusLine status(verbose);
-        const cli::JobOutcome outcome =
-            cli::run_job(input, output, [&](std::uint64_t entries, std::uint64_t bytes, double s) {
-                status.show(cli::progress_text(entries, bytes, s));
-            });
-        status.clear();
-        if (outcome.status == 0) {
-            if (verbose) {
-                std::fprintf(stderr, "%s\n",
-                             cli::summary_text(input, output, outcome.entries, outcome.bytes,
-                                               outcome.seconds)
-                                 .c_str());
-            }
-        } else {
-            report_failure(input, outcome);
-            if (exit_status == 0) exit_status = outcome.status;
-        }
+        const int status =
+            convert_one(input, line.output ? *line.output : output_beside(input), verbose);
+        if (exit_status == 0) exit_status = status;
     }
     return exit_status;
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -121,14 +123,51 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST_F(CliTest, NeverOverwritesAnExistingFile) {
+// What is in the folder besides the given names: hidden files a run left behind, say.
+std::vector<std::string> others_in(const fs::path& dir, const std::vector<std::string>& known) {
+    std::vector<std::string> others;
+    for (const auto& item : fs::directory_iterator(dir)) {
+        const std::string name = item.path().filename().string();
+        if (std::find(known.begin(), known.end(), name) == known.end()) others.push_back(name);
+    }
+    return others;
+}
+
+TEST_F(CliTest, NeverOverwritesAnExistingFileAndSaysSoAboutIt) {
     write_file(dir_ / "in.rar", small_rar());
     write_file(dir_ / "in.zip", "keep me");
     const ProcessResult result = convert_cli({(dir_ / "in.rar").string()});
     EXPECT_EQ(result.exit_code, 3);
-    EXPECT_TRUE(contains(result.output, "Output already exists; refusing to overwrite it"))
+    EXPECT_TRUE(contains(result.output, (dir_ / "in.zip").string() +
+                                            ": Файл с таким именем уже есть, он не будет заменён."))
         << result.output;
     EXPECT_EQ(read_file(dir_ / "in.zip"), "keep me");
+    EXPECT_EQ(others_in(dir_.path(), {"in.rar", "in.zip"}), std::vector<std::string>{});
+}
+
+TEST_F(CliTest, NamesTheZipWhenItCannotBeWritten) {
+    write_file(dir_ / "in.rar", small_rar());
+    const fs::path zip = dir_ / "no-such-folder" / "out.zip";
+    const ProcessResult result = convert_cli({"-o", zip.string(), (dir_ / "in.rar").string()});
+    EXPECT_EQ(result.exit_code, 3);
+    EXPECT_TRUE(contains(
+        result.output, "brenmoor-convert: " + zip.string() + ": Не удалось прочитать или записать"))
+        << result.output;
+}
+
+// New files get 0666 less the umask, as any program's would; the core's private 0600 is only
+// for the file while it is written.
+TEST_F(CliTest, TheZipGetsTheUsualPermissions) {
+    write_file(dir_ / "in.rar", small_rar());
+    for (const auto& [mask, mode] : {std::pair{"022", fs::perms(0644)}, {"007", fs::perms(0660)}}) {
+        SCOPED_TRACE(mask);
+        fs::remove(dir_ / "in.zip");
+        const ProcessResult result =
+            run_process({"sh", "-c", std::string("umask ") + mask + " && exec \"$0\" \"$1\"",
+                         kProgram, (dir_ / "in.rar").string()});
+        ASSERT_EQ(result.exit_code, 0) << result.output;
+        EXPECT_EQ(fs::status(dir_ / "in.zip").permissions() & fs::perms::all, mode);
+    }
 }
 
 TEST_F(CliTest, GoesOnAfterAFailureAndExitsWithTheFirstFailure) {
@@ -200,24 +239,63 @@ TEST_F(CliTest, ShowsProgressAndASummaryOnlyOnATerminal) {
     EXPECT_FALSE(contains(quiet.output, "готово")) << quiet.output;
 }
 
-TEST_F(CliTest, InterruptCancelsAndLeavesNoPartialZip) {
+// Long enough to be interrupted: 48 MiB that deflate cannot shrink.
+void write_big_rar(const fs::path& path) {
     RarArchive archive;
     for (int i = 0; i < 6; ++i) {
         archive.entries.push_back(file_entry("part" + std::to_string(i),
                                              random_bytes(8 << 20, static_cast<unsigned>(i))));
     }
-    write_file(dir_ / "big.rar", write_rar5(archive));
-    ChildProcess child({kProgram, (dir_ / "big.rar").string()});
+    write_file(path, write_rar5(archive));
+}
+
+// Returns once the ZIP of big.rar is being written, under its hidden name.
+void wait_until_converting(const fs::path& dir) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(dir_ / "big.zip") && std::chrono::steady_clock::now() < deadline) {
+    while (others_in(dir, {"big.rar"}).empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ASSERT_TRUE(fs::exists(dir_ / "big.zip")) << "the conversion never started";
-    child.send_signal(SIGINT);
+    ASSERT_FALSE(others_in(dir, {"big.rar"}).empty()) << "the conversion never started";
+    ASSERT_EQ(others_in(dir, {"big.rar"})[0].rfind(".big.zip.brenmoor-", 0), 0u)
+        << others_in(dir, {"big.rar"})[0];
+}
+
+class CliInterruptTest : public ::testing::TestWithParam<int> {
+  protected:
+    TempDir dir_;
+};
+
+// Ctrl+C, a kill and a closed terminal all cancel cleanly: exit 4, the reason in Russian, and
+// nothing left in the folder.
+TEST_P(CliInterruptTest, CancelsAndLeavesNothing) {
+    write_big_rar(dir_ / "big.rar");
+    ChildProcess child({kProgram, (dir_ / "big.rar").string()});
+    wait_until_converting(dir_.path());
+    child.send_signal(GetParam());
     const ProcessResult result = child.wait();
     EXPECT_EQ(result.exit_code, 4) << result.output;
-    EXPECT_TRUE(contains(result.output, "Conversion cancelled")) << result.output;
+    EXPECT_TRUE(contains(result.output, "Конвертация отменена. (Conversion cancelled)"))
+        << result.output;
+    EXPECT_EQ(others_in(dir_.path(), {"big.rar"}), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliInterruptTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& p) { return std::string(sigabbrev_np(p.param)); });
+
+// A run killed outright cannot clean up, but it leaves no broken ZIP under the name asked for,
+// and the next run converts.
+TEST_F(CliTest, AKilledRunLeavesNoZipUnderItsName) {
+    write_big_rar(dir_ / "big.rar");
+    {
+        ChildProcess child({kProgram, (dir_ / "big.rar").string()});
+        wait_until_converting(dir_.path());
+        child.send_signal(SIGKILL);
+        EXPECT_EQ(child.wait().exit_code, 128 + SIGKILL);
+    }
     EXPECT_FALSE(fs::exists(dir_ / "big.zip"));
+    const ProcessResult again = convert_cli({(dir_ / "big.rar").string()});
+    EXPECT_EQ(again.exit_code, 0) << again.output;
+    EXPECT_TRUE(fs::exists(dir_ / "big.zip"));
 }
 
 }  // namespace
