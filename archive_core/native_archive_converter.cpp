@@ -38,14 +38,7 @@ void NativeArchiveConverter::shutDown() {
 
 void NativeArchiveConverter::convert(const QString& inputPath, const QString& outputPath,
                                      ProgressCallback onProgress, FinishedCallback onFinished) {
-    const auto fail = [&](std::exception_ptr error) {
-        QMetaObject::invokeMethod(
-            this,
-            [onFinished, error] {
-                onFinished(ConversionOutcome{{}, error});
-            },
-            Qt::QueuedConnection);
-    };
+    const auto fail = [&](std::exception_ptr error) { failLater(onFinished, error); };
     if (activeJob_ != nullptr) {
         fail(std::make_exception_ptr(std::logic_error("A conversion is already running.")));
         return;
@@ -85,9 +78,22 @@ void NativeArchiveConverter::convert(const QString& inputPath, const QString& ou
         Qt::QueuedConnection);
     worker_->start();
     if (!worker_->isRunning() && !worker_->isFinished()) {
+        // The job took the callback; it goes back to the caller with the failure.
+        FinishedCallback finished = std::move(onFinished_);
         release();
-        fail(std::make_exception_ptr(std::runtime_error("Cannot start the conversion worker")));
+        failLater(
+            std::move(finished),
+            std::make_exception_ptr(std::runtime_error("Cannot start the conversion worker")));
     }
+}
+
+void NativeArchiveConverter::failLater(FinishedCallback onFinished, std::exception_ptr error) {
+    QMetaObject::invokeMethod(
+        this,
+        [onFinished = std::move(onFinished), error] {
+            onFinished(ConversionOutcome{{}, error});
+        },
+        Qt::QueuedConnection);
 }
 
 void NativeArchiveConverter::cancel() {

@@ -50,6 +50,7 @@ class NativeArchiveConverter : public QObject {
 
   private:
     void finish(std::int32_t status);
+    void failLater(FinishedCallback onFinished, std::exception_ptr error);
     ArchiveProgress readProgress();
     void release();
 
