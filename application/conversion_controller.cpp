@@ -116,16 +116,17 @@ void ConversionController::chooseArchive() {
     notify();
     QPointer<ConversionController> self(this);
     gateway_->chooseArchive(
-        [self](std::optional<domain::SelectedArchive> chosen, std::exception_ptr error) {
-            if (!self) return;
+        [self, generation = generation_](std::optional<domain::SelectedArchive> chosen,
+                                         std::exception_ptr error) {
+            if (!self || !self->current(generation)) return;
             if (error || !chosen) {
                 self->finishChoosing(error);
                 return;
             }
             self->cleanWorkspace();
             std::optional<domain::SelectedArchive> previous = std::exchange(self->archive_, chosen);
-            const auto chosenDone = [self](std::exception_ptr releaseError) {
-                if (!self) return;
+            const auto chosenDone = [self, generation](std::exception_ptr releaseError) {
+                if (!self || !self->current(generation)) return;
                 if (!releaseError) {
                     self->phase_ = Phase::ready;
                     self->progress_ = ArchiveProgress{};
@@ -163,24 +164,24 @@ void ConversionController::convert(bool saveWhenReady) {
     notify();
     cleanWorkspace();
     QPointer<ConversionController> self(this);
-    gateway_->createWorkspace(
-        [self, saveWhenReady](std::optional<QString> path, std::exception_ptr error) {
-            if (!self) return;
-            if (!error && !path) {
-                error = std::make_exception_ptr(std::runtime_error("No work folder was made"));
-            }
-            if (error) {
-                self->conversionFailed(error);
-                return;
-            }
-            self->workspacePath_ = *path;
-            if (self->phase_ == Phase::cancelling) {
-                self->conversionFailed(std::make_exception_ptr(
-                    ArchiveException(4, QStringLiteral("Cancelled before conversion"))));
-                return;
-            }
-            self->startJob(saveWhenReady);
-        });
+    gateway_->createWorkspace([self, saveWhenReady, generation = generation_](
+                                  std::optional<QString> path, std::exception_ptr error) {
+        if (!self || !self->current(generation)) return;
+        if (!error && !path) {
+            error = std::make_exception_ptr(std::runtime_error("No work folder was made"));
+        }
+        if (error) {
+            self->conversionFailed(error);
+            return;
+        }
+        self->workspacePath_ = *path;
+        if (self->phase_ == Phase::cancelling) {
+            self->conversionFailed(std::make_exception_ptr(
+                ArchiveException(4, QStringLiteral("Cancelled before conversion"))));
+            return;
+        }
+        self->startJob(saveWhenReady);
+    });
 }
 
 void ConversionController::startJob(bool saveWhenReady) {
@@ -243,8 +244,9 @@ void ConversionController::save() {
     notify();
     QPointer<ConversionController> self(this);
     gateway_->exportZip(archive_->path, resultPath(), outputName(),
-                        [self](std::optional<QString> destination, std::exception_ptr error) {
-                            if (!self) return;
+                        [self, generation = generation_](std::optional<QString> destination,
+                                                         std::exception_ptr error) {
+                            if (!self || !self->current(generation)) return;
                             if (error) {
                                 self->phase_ = Phase::readyToSave;
                                 std::optional<domain::PlatformError> platformError;
@@ -267,15 +269,19 @@ void ConversionController::save() {
 void ConversionController::revealResult() {
     if (savedPath_.isNull()) return;
     QPointer<ConversionController> self(this);
-    gateway_->reveal(savedPath_, [self](std::exception_ptr error) {
-        if (!self || !error) return;
+    gateway_->reveal(savedPath_, [self, generation = generation_](std::exception_ptr error) {
+        if (!self || !self->current(generation) || !error) return;
         self->errorMessage_ = QString::fromUtf8(kRevealFailed);
         self->notify();
     });
 }
 
 void ConversionController::shutDown() {
+    // What is still queued for the work started so far may no longer change anything.
+    ++generation_;
     converter_.shutDown();
+    // A save in progress reads the work folder's ZIP: it ends before the folder goes.
+    gateway_->finishPendingWork();
     cleanWorkspace();
     gateway_->finishPendingWork();
 }

@@ -78,6 +78,8 @@ class ConversionController : public QObject {
     void conversionFailed(std::exception_ptr error);
     void conversionSucceeded(bool saveWhenReady);
     QString resultPath() const;
+    // Whether a completion of work started at `generation` may still act.
+    bool current(std::uint64_t generation) const { return generation == generation_; }
 
     archive_core::NativeArchiveConverter& converter_;
     std::shared_ptr<domain::FileGateway> gateway_;
@@ -89,6 +91,7 @@ class ConversionController : public QObject {
     QString savedPath_;
     QString workspacePath_;
     bool choosing_ = false;
+    std::uint64_t generation_ = 0;  // advanced by shutDown()
 };
 
 }  // namespace brenmoor::application

@@ -73,8 +73,14 @@ void NativeArchiveConverter::convert(const QString& inputPath, const QString& ou
     const NativeRun native{reinterpret_cast<quintptr>(job)};
     worker_.reset(QThread::create(
         [bindings = bindings_, native, status] { *status = native.call(*bindings); }));
+    // A stopped job's end may still be queued when the next job starts: only the job it
+    // belongs to may be finished by it.
+    const std::uint64_t serial = ++jobSerial_;
     connect(
-        worker_.get(), &QThread::finished, this, [this, status] { finish(*status); },
+        worker_.get(), &QThread::finished, this,
+        [this, status, serial] {
+            if (serial == jobSerial_ && activeJob_ != nullptr) finish(*status);
+        },
         Qt::QueuedConnection);
     worker_->start();
     if (!worker_->isRunning() && !worker_->isFinished()) {

@@ -58,6 +58,7 @@ class NativeArchiveConverter : public QObject {
     const qint64 maxBytes_;
     const qint64 maxEntries_;
     NativeJob* activeJob_ = nullptr;
+    std::uint64_t jobSerial_ = 0;  // of the latest job started
     std::unique_ptr<QTimer> timer_;
     std::unique_ptr<QThread> worker_;
     ProgressCallback onProgress_;

@@ -349,6 +349,25 @@ class ConversionControllerTest : public QObject {
                                              << "";
     }
 
+    // Quitting while the ZIP is being saved: the save ends first, then the work folder goes,
+    // and nothing queued for the old work changes the controller afterwards.
+    void quittingDuringASaveFinishesTheSaveFirst() {
+        choose(dir_.filePath(QStringLiteral("good.rar")));
+        convertGood();
+        const QString workspace = driver_->controller.workspacePath();
+        driver_->gateway->exportRuns = true;
+        driver_->controller.save();
+        QCOMPARE(driver_->controller.phase(), Phase::saving);
+        driver_->controller.shutDown();
+        QCOMPARE(driver_->gateway->events,
+                 (std::vector<QString>{QStringLiteral("export finished"),
+                                       QStringLiteral("removed ") + workspace}));
+        QVERIFY(QFile::exists(dir_.filePath(QStringLiteral("saved/Backup.zip"))));
+        QTest::qWait(20);
+        QCOMPARE(driver_->controller.phase(), Phase::saving);
+        QVERIFY(driver_->controller.savedPath().isNull());
+    }
+
     void savedNames() {
         QFETCH(QString, savedPath);
         QFETCH(QString, savedName);

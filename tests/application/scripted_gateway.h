@@ -17,7 +17,7 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
 
     std::deque<std::optional<SelectedArchive>> archivesToChoose;  // none: dialog closed
     bool chooseFails = false;
-    bool holdChoose = false;  // keep the open dialog open until releaseHeldChoose()
+    bool holdChoose = false;     // keep the open dialog open until releaseHeldChoose()
     bool holdWorkspace = false;  // keep createWorkspace open until releaseHeldWorkspace()
     bool removeFails = false;
     enum class ExportAnswer {
@@ -28,6 +28,10 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
     } exportAnswer = ExportAnswer::Save;
     QString exportDestination;
     bool holdExport = false;  // keep the save dialog open until releaseHeldExport()
+    // The save dialog answers exportDestination at once; the copy then runs until
+    // finishPendingWork(), like the real gateway's work off the UI thread.
+    bool exportRuns = false;
+    std::vector<QString> events;  // "export finished", "removed <folder>", in order
     bool revealFails = false;
 
     std::vector<QString> released;
@@ -74,6 +78,7 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
 
     void removeWorkspace(const QString& path, DoneVoid done) override {
         removed.push_back(path);
+        events.push_back(QStringLiteral("removed ") + path);
         if (!removeFails) QDir(path).removeRecursively();
         const bool fails = removeFails;
         later([done, fails] { done(fails ? error("folder is busy") : nullptr); });
@@ -81,6 +86,14 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
     void exportZip(const QString&, const QString& resultPath, const QString& suggestedName,
                    Done<QString> done) override {
         exported.push_back(suggestedName);
+        if (exportRuns) {
+            running_ = [this, done, resultPath] {
+                QFile::copy(resultPath, exportDestination);
+                events.push_back(QStringLiteral("export finished"));
+                later([this, done] { done(exportDestination, nullptr); });
+            };
+            return;
+        }
         if (holdExport) {
             heldExport_ = [done] { done(std::nullopt, nullptr); };
             return;
@@ -101,6 +114,9 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
             }
         });
     }
+    void finishPendingWork() override {
+        if (running_) std::exchange(running_, nullptr)();
+    }
     void reveal(const QString& path, DoneVoid done) override {
         revealed.push_back(path);
         const bool fails = revealFails;
@@ -120,4 +136,5 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
     std::function<void()> held_;
     std::function<void()> heldExport_;
     std::function<void()> heldChoose_;
+    std::function<void()> running_;
 };

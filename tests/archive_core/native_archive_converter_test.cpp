@@ -226,6 +226,22 @@ class NativeArchiveConverterTest : public QObject {
         QVERIFY(!finished);
     }
 
+    // The stopped job's worker has ended, but its end is still queued when the next job
+    // starts: it must not finish or destroy the next one.
+    void aStoppedJobsQueuedEndNeverTouchesTheNextJob() {
+        NativeArchiveConverter converter(realCore(), kMaxBytes, kMaxEntries);
+        Run first;
+        start(converter, path("big.rar"), path("stopped.zip"), first);
+        QTRY_VERIFY(!first.progress.empty() && first.progress.back().bytes > 0);
+        converter.shutDown();
+        Run second;
+        start(converter, path("small.rar"), path("next.zip"), second);
+        QTRY_VERIFY(second.outcome.has_value());
+        QVERIFY2(!second.outcome->error, "the next job was ended by the stopped one's end");
+        QVERIFY(!first.outcome.has_value());
+        QVERIFY(QFile::exists(path("next.zip")));
+    }
+
   private:
     QString path(const QString& name) const { return dir_.filePath(name); }
 
