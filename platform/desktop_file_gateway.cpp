@@ -18,6 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr char kWorkspacePrefix[] = "brenmoor-job-";
+
 fs::path nativePath(const QString& path) {
     return fs::path(path.toStdU16String());
 }
@@ -51,7 +53,12 @@ void later(QObject* context, F f) {
 
 DesktopFileGateway::DesktopFileGateway(std::unique_ptr<FileDialogs> dialogs, domain::LogSink log,
                                        QObject* parent)
-    : QObject(parent), dialogs_(std::move(dialogs)), log_(std::move(log)) {}
+    : QObject(parent), dialogs_(std::move(dialogs)), log_(std::move(log)) {
+    const fs::path temporary = nativePath(QDir::tempPath());
+    offUiThread(
+        this, pool_, [temporary] { removeAbandonedFolders(temporary, kWorkspacePrefix); },
+        [](std::exception_ptr) {});
+}
 
 DesktopFileGateway::~DesktopFileGateway() {
     finishPendingWork();
@@ -85,8 +92,17 @@ void DesktopFileGateway::releaseArchive(const domain::SelectedArchive&, DoneVoid
 
 void DesktopFileGateway::createWorkspace(Done<QString> done) {
     try {
-        const fs::path folder = makePrivateFolder(nativePath(QDir::tempPath()), "brenmoor-job-");
+        const fs::path folder = makePrivateFolder(nativePath(QDir::tempPath()), kWorkspacePrefix);
+        std::shared_ptr<FolderLock> lock;
+        try {
+            lock = std::make_shared<FolderLock>(FolderLock::create(folder));
+        } catch (...) {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+            throw;
+        }
         const QString path = QString::fromStdU16String(folder.u16string());
+        workspaceLocks_.insert(path, std::move(lock));
         later(this, [done, path] { done(path, nullptr); });
     } catch (...) {
         later(this, [done, error = std::current_exception()] { done(std::nullopt, error); });
@@ -95,8 +111,17 @@ void DesktopFileGateway::createWorkspace(Done<QString> done) {
 
 void DesktopFileGateway::removeWorkspace(const QString& path, DoneVoid done) {
     const fs::path folder = nativePath(path);
+    std::shared_ptr<FolderLock> lock = workspaceLocks_.take(path);
     offUiThread(
-        this, pool_, [folder] { fs::remove_all(folder); }, std::move(done));
+        this, pool_,
+        [folder, lock] {
+            if (lock) {
+                removeLockedFolder(folder, std::move(*lock));
+            } else {
+                fs::remove_all(folder);
+            }
+        },
+        std::move(done));
 }
 
 void DesktopFileGateway::exportZip(const QString& sourcePath, const QString& resultPath,

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
 #include <memory>
 
 #include "diagnostic_log.h"
+#include "durable_files.h"
 #include "file_dialogs.h"
 #include "file_gateway.h"
 
@@ -13,6 +15,8 @@ namespace brenmoor::platform {
 
 // The FileGateway of a desktop: dialogs through FileDialogs, private work folders in the
 // system temporary folder, folder removal and export off the UI thread, and the file manager.
+// On construction it removes, off the UI thread, the work folders that killed or crashed
+// starts of the program left behind.
 class DesktopFileGateway : public QObject, public domain::FileGateway {
     Q_OBJECT
 
@@ -39,6 +43,9 @@ class DesktopFileGateway : public QObject, public domain::FileGateway {
   private:
     std::unique_ptr<FileDialogs> dialogs_;
     domain::LogSink log_;
+    // Each work folder's lock, held while the folder is in use, so a later start can tell it
+    // from one a killed program left.
+    QHash<QString, std::shared_ptr<FolderLock>> workspaceLocks_;
     QThreadPool pool_;  // exports and removals; waited for before the gateway goes
 };
 

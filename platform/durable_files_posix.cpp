@@ -1,5 +1,8 @@
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -70,6 +73,43 @@ void copyAndFlush(const fs::path& from, const fs::path& to) {
     }
     if (::fsync(out.get()) != 0) failErrno("flush", to);
     if (::close(out.release()) != 0) failErrno("close", to);
+}
+
+FolderLock FolderLock::create(const fs::path& folder) {
+    // Made under another name and renamed once locked, so that no other start ever finds the
+    // lock file free while this one is still taking it.
+    const fs::path making = folder / (std::string(kFolderLockName) + ".new");
+    Descriptor fd(::open(making.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd.get() < 0) failErrno("create lock", making);
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) failErrno("lock", making);
+    if (::rename(making.c_str(), (folder / kFolderLockName).c_str()) != 0) {
+        failErrno("rename lock", making);
+    }
+    return FolderLock(fd.release());
+}
+
+std::optional<FolderLock> FolderLock::takeIfFree(const fs::path& folder) {
+    const fs::path file = folder / kFolderLockName;
+    Descriptor fd(::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
+    return FolderLock(fd.release());
+}
+
+FolderLock::~FolderLock() {
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+
+void removeLockedFolder(const fs::path& folder, FolderLock lock) {
+    // Let go only once the folder is gone, so no other start takes it for abandoned meanwhile.
+    const FolderLock held = std::move(lock);
+    fs::remove_all(folder);
+}
+
+bool ownedByCurrentUser(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && info.st_uid == ::geteuid();
 }
 
 void flushFolder(const fs::path& folder) {

@@ -1,7 +1,11 @@
-#include <bcrypt.h>
 #include <windows.h>
+// After windows.h, which they need.
+#include <aclapi.h>
+#include <bcrypt.h>
+#include <sddl.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -88,6 +92,61 @@ void copyAndFlush(const fs::path& from, const fs::path& to) {
         }
     }
     if (!::FlushFileBuffers(out.get())) failLastError("flush", to);
+}
+
+FolderLock FolderLock::create(const fs::path& folder) {
+    // Opened without sharing: nobody else can open the file while this handle lives.
+    const fs::path file = folder / kFolderLockName;
+    const HANDLE handle =
+        ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                      CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) failLastError("create lock", file);
+    return FolderLock(reinterpret_cast<std::intptr_t>(handle));
+}
+
+std::optional<FolderLock> FolderLock::takeIfFree(const fs::path& folder) {
+    const fs::path file = folder / kFolderLockName;
+    const HANDLE handle =
+        ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    return FolderLock(reinterpret_cast<std::intptr_t>(handle));
+}
+
+FolderLock::~FolderLock() {
+    if (handle_ != reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE)) {
+        ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    }
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept
+    : handle_(std::exchange(other.handle_, reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE))) {
+}
+
+void removeLockedFolder(const fs::path& folder, FolderLock lock) {
+    // A folder cannot go while a file in it is open: the lock goes first.
+    { const FolderLock released = std::move(lock); }
+    fs::remove_all(folder);
+}
+
+bool ownedByCurrentUser(const fs::path& path) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                                nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return false;
+    }
+    const std::unique_ptr<void, decltype(&::LocalFree)> freeDescriptor(descriptor, ::LocalFree);
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+    const Handle tokenHandle(token);
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> buffer(size);
+    if (size == 0 || !::GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
+        return false;
+    }
+    return ::EqualSid(owner, reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid) != 0;
 }
 
 void flushFolder(const fs::path&) {

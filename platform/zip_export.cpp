@@ -1,6 +1,7 @@
 #include "zip_export.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 #include "durable_files.h"
@@ -10,6 +11,8 @@ namespace brenmoor::platform {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr char kExportPrefix[] = ".brenmoor-export-";
 
 void report(const ExportProblem& problem, const char* what, const fs::path& path,
             std::error_code error) {
@@ -21,11 +24,21 @@ void report(const ExportProblem& problem, const char* what, const fs::path& path
 class ExportFolder {
   public:
     ExportFolder(const fs::path& parent, const ExportProblem& problem)
-        : path_(makePrivateFolder(parent, ".brenmoor-export-")), problem_(problem) {}
+        : path_(makePrivateFolder(parent, kExportPrefix)), problem_(problem) {
+        try {
+            lock_.emplace(FolderLock::create(path_));
+        } catch (...) {
+            std::error_code ignored;
+            fs::remove_all(path_, ignored);
+            throw;
+        }
+    }
     ~ExportFolder() {
-        std::error_code error;
-        fs::remove_all(path_, error);
-        if (error) report(problem_, "remove export folder", path_, error);
+        try {
+            removeLockedFolder(path_, std::move(*lock_));
+        } catch (const fs::filesystem_error& error) {
+            report(problem_, "remove export folder", path_, error.code());
+        }
     }
     ExportFolder(const ExportFolder&) = delete;
     ExportFolder& operator=(const ExportFolder&) = delete;
@@ -34,6 +47,7 @@ class ExportFolder {
   private:
     fs::path path_;
     const ExportProblem& problem_;
+    std::optional<FolderLock> lock_;
 };
 
 void protectSource(const fs::path& destination, const fs::path& sourcePath,
@@ -85,6 +99,8 @@ void exportZipFile(const fs::path& destination, const fs::path& sourcePath,
                    const fs::path& resultPath, const ExportProblem& laterProblem) {
     protectSource(destination, sourcePath, resultPath);
     const fs::path parent = fs::absolute(destination).parent_path();
+    // What a killed or crashed save left here goes first.
+    removeAbandonedFolders(parent, kExportPrefix);
     const ExportFolder folder(parent, laterProblem);
     const fs::path temporary = folder.path() / "result.zip";
     copyAndFlush(resultPath, temporary);

@@ -75,6 +75,28 @@ class DesktopFileGatewayTest : public QObject {
         QVERIFY(removeWorkspace(second) == nullptr);
     }
 
+    // A work folder a killed start left goes when the next gateway starts; one in use stays.
+    void abandonedWorkFoldersGoAtStart() {
+        QTemporaryDir temp;
+        const QByteArray previous = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temp.path().toUtf8());
+        const QString live = createWorkspace();
+        QCOMPARE(QFileInfo(live).absolutePath(), QDir(temp.path()).absolutePath());
+        write(live + QStringLiteral("/result.zip"), "zip");
+        const std::filesystem::path left =
+            std::filesystem::path(temp.path().toStdString()) / "brenmoor-job-left00";
+        std::filesystem::create_directory(left);
+        brenmoor::platform::FolderLock::create(left);  // its program is gone
+        write(QString::fromStdString((left / "result.zip").string()), "zip");
+
+        DesktopFileGateway next(std::make_unique<ScriptedDialogs>());
+        next.finishPendingWork();
+        qputenv("TMPDIR", previous);
+        QVERIFY(!std::filesystem::exists(left));
+        QVERIFY(QFileInfo::exists(live + QStringLiteral("/result.zip")));
+        QVERIFY(removeWorkspace(live) == nullptr);
+    }
+
     void choosingAnArchive() {
         QVERIFY(dir_.isValid());
         const QString rar = dir_.filePath(QStringLiteral("Backup.RAR"));

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "durable_files.h"
 #include "platform_error.h"
 #include "rar_writer.h"
 #include "temp_dir.h"
@@ -127,6 +128,23 @@ TEST_F(ZipExportTest, TheWorkFolderIsNoPlaceToSave) {
         EXPECT_FALSE(fs::exists(destination));
     }
     EXPECT_TRUE(no_export_folder_left());
+}
+
+// What a killed save left beside the destination goes with the next save there; a save in
+// progress (its folder locked) stays.
+TEST_F(ZipExportTest, RemovesWhatAKilledSaveLeftBeside) {
+    const fs::path left = out_ / ".brenmoor-export-left00";
+    const fs::path running = out_ / ".brenmoor-export-running";
+    for (const fs::path& folder : {left, running}) {
+        fs::create_directory(folder);
+        write_file(folder / "result.zip", "half a ZIP");
+    }
+    FolderLock::create(left);
+    const FolderLock in_use = FolderLock::create(running);
+    exportZipFile(out_ / "new.zip", source_, result_);
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(running / "result.zip"));
+    EXPECT_EQ(read_file(out_ / "new.zip"), "the converted ZIP");
 }
 
 // A write that fails half-way (a file size limit, in a child process) leaves the destination
