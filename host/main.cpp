@@ -7,6 +7,7 @@
 #include "fatal_start.h"
 #include "host_window.h"
 #include "memory_tuning.h"
+#include "termination_signals.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral("0.2.0"));
     // Lets the desktop match the window to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("brenmoor"));
+    // A logout or a closed terminal quits as closing the window does.
+    brenmoor::platform::quitOnTerminationSignals(app);
 
     brenmoor::host::HostWindow window;
     if (!window.open()) brenmoor::host::failStart();

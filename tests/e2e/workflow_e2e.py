@@ -415,6 +415,51 @@ def run(session):
     check(code == 0, f"exit code {code}")
     check(session.work_folders() == [], f"work folders left: {session.work_folders()}")
 
+    # 7. A logout (SIGTERM), Ctrl+C in its terminal (SIGINT) and a closed terminal (SIGHUP)
+    #    end the program as closing the window does.
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        session.start_app()
+        session.choose("Big.rar")
+        session.keys("Return")
+        session.wait_status(CONVERTING)
+        wait_for("a work folder", lambda: session.work_folders())
+        session.app.send_signal(number)
+        code = session.wait_exit(timeout=30)
+        check(code == 0, f"exit code {code} after {signal.Signals(number).name}")
+        check(session.work_folders() == [],
+              f"work folders left after {signal.Signals(number).name}: {session.work_folders()}")
+
+    # 8. A signal in the middle of a save lets the save finish first.
+    session.start_app()
+    session.choose("Backup.rar")
+    session.keys("Return")
+    session.wait_status(READY_TO_SAVE, timeout=60)
+    session.keys("ctrl+s")
+    late = os.path.join(session.files, "Late.zip")
+    session.answer_dialog(late)
+    session.app.send_signal(signal.SIGTERM)
+    code = session.wait_exit(timeout=30)
+    check(code == 0, f"exit code {code} after a signal while saving")
+    check(subprocess.run(["unzip", "-tq", late], capture_output=True).returncode == 0,
+          "the save did not finish")
+    leftovers = [name for name in os.listdir(session.files) if name.startswith(".brenmoor-")]
+    check(leftovers == [] and session.work_folders() == [],
+          f"left behind: {leftovers + session.work_folders()}")
+
+    # 9. What a killed program leaves, the next start removes.
+    session.start_app()
+    session.choose("Big.rar")
+    session.keys("Return")
+    session.wait_status(CONVERTING)
+    left = wait_for("a work folder", lambda: session.work_folders())
+    session.app.kill()
+    session.app.wait()
+    check(session.work_folders() == left, "the killed program's work folder is not there")
+    session.start_app()
+    wait_for("the abandoned work folder to go", lambda: session.work_folders() == [])
+    session.close_window()
+    check(session.wait_exit(timeout=30) == 0, "no clean exit after the clean-up")
+
 
 def main():
     if len(sys.argv) != 4:
