@@ -1,5 +1,6 @@
 // What is happening now, with the byte and entry counts, and the cancel button while a
-// conversion runs. Screen readers get one status node named with the whole line.
+// conversion runs. Screen readers get one status node named with the main line; the counts are
+// its description, so a long conversion can be followed.
 import QtQuick
 
 Item {
@@ -40,6 +41,7 @@ Item {
             maximumLineCount: 1
             Accessible.role: Accessible.StatusBar
             Accessible.name: text
+            Accessible.description: status.screen.detailLine
             HoverHandler { id: mainHover }
             ThemedToolTip {
                 theme: status.theme

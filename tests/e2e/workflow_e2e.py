@@ -213,6 +213,11 @@ class Session:
         bars = self.nodes(pyatspi.ROLE_STATUS_BAR)
         return bars[0].name if bars else None
 
+    def status_counts(self):
+        """The byte and entry counts a screen reader hears with the status."""
+        bars = self.nodes(pyatspi.ROLE_STATUS_BAR)
+        return bars[0].description if bars else None
+
     def alert(self):
         alerts = self.nodes(pyatspi.ROLE_ALERT)
         return alerts[0].name if alerts else None
@@ -355,7 +360,14 @@ def run(session):
     check(session.alert() is None, f"cancelling showed a message: {session.alert()}")
     session.shot("cancelled")
     session.keys("Return")
+    # A screen reader follows the counts as the status node's description.
+    first = wait_for("counts in the status description",
+                     lambda: " обработано · записей: " in (session.status_counts() or "")
+                     and session.status_counts())
     session.wait_status(READY_TO_SAVE, timeout=120)
+    final = session.status_counts()
+    check(final != first and final.startswith("128,0 МиБ обработано"),
+          f"status description at the end: {final!r} (first {first!r})")
     session.shot("converted")
 
     # 4. Ctrl+S, a destination typed, Enter: the ZIP is there, sound, with the RAR's content.

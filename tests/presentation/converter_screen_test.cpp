@@ -277,6 +277,19 @@ class ConverterScreenTest : public QObject {
                  QStringLiteral("Архив на месте. Можно начинать."));
     }
 
+    // The counts reach a screen reader as the status node's description (the end-to-end run
+    // follows it changing over AT-SPI).
+    void progressIsTheStatusDescription() {
+        QVERIFY(driver_->reach(Phase::ready, photos()));
+        QAccessibleInterface* status = QAccessible::queryAccessibleInterface(item("status-main"));
+        QVERIFY(status != nullptr);
+        QCOMPARE(status->text(QAccessible::Description), model_->detailLine());
+        driver_->controller.convert();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
+        QVERIFY(model_->detailLine().contains(QStringLiteral("обработано")));
+        QCOMPARE(status->text(QAccessible::Description), model_->detailLine());
+    }
+
     // Tab reaches the cards and the core, Space activates them; a click leaves no focus ring.
     void keyboardFocusAndSpace() {
         QVERIFY(driver_->reach(Phase::ready, photos()));
