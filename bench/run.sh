@@ -63,8 +63,10 @@ compare "large (text + random)" "$inputs/large.rar"
 large_ours=$last_ours
 compare "20 000 small files" "$inputs/small-files.rar"
 if [ -f ../shared/corpus/INDEX.tsv ]; then
-  while IFS=$'\t' read -r file statuses _; do
+  while IFS=$'\t' read -r file statuses what; do
     case "$file" in \#*|"") continue ;; esac
+    # bsdtar cannot read the archives only the second decoder does; those are timed below.
+    case "$what" in *"reference: unar"*) continue ;; esac
     [ "$statuses" = "0" ] && compare "corpus: $file" "../shared/corpus/$file"
   done <../shared/corpus/INDEX.tsv
 fi

@@ -87,12 +87,14 @@ class LibarchivePass {
         ReaderData reader_data(reader_);
         plan.data = &reader_data;
         std::optional<FileCopyData> copy;
-        if (facts != nullptr && facts->redirection) {
-            require_same_entry(*facts, entry);
-            if (facts->redirection->type == Redirection::kFileCopy) {
+        const auto redirected = index_.redirections.find(position);
+        if (facts != nullptr && redirected != index_.redirections.end()) {
+            const Redirection& redirection = redirected->second;
+            require_same_entry(redirection, entry);
+            if (redirection.type == Redirection::kFileCopy) {
                 // libarchive leaves the size of a redirected entry unset; the header has it.
                 archive_entry_set_size(entry, static_cast<la_int64_t>(facts->unpacked_size));
-                std::optional<CopyTarget> target = copy_target(*facts);
+                std::optional<CopyTarget> target = copy_target(redirection, *facts);
                 if (target) plan.expected_crc = index_.files[target->index].data_crc;
                 copy.emplace(copies_, std::move(target));
                 plan.data = &*copy;
@@ -106,20 +108,21 @@ class LibarchivePass {
             plan.expected_crc = facts->data_crc;
         }
         writer_.write(entry, plan);
-        remember_target(entry, facts, position);
+        if (redirected == index_.redirections.end()) remember_target(entry, facts, position);
     }
 
     // The walk and the reader must mean the same header before a redirection is acted on.
-    static void require_same_entry(const FileHeaderFacts& facts, struct archive_entry* entry) {
+    static void require_same_entry(const Redirection& redirection, struct archive_entry* entry) {
         const char* name = archive_entry_pathname_utf8(entry);
-        if (name == nullptr || facts.name != name) {
+        if (name == nullptr || redirection.name != name) {
             refuse(RunStatus::CorruptArchive, "RAR entry does not match its header");
         }
     }
 
     // The earlier plain file stored under the copy's target name, of the copy's size.
-    std::optional<CopyTarget> copy_target(const FileHeaderFacts& copy) const {
-        const auto found = targets_.find(copy.redirection->target);
+    std::optional<CopyTarget> copy_target(const Redirection& redirection,
+                                          const FileHeaderFacts& copy) const {
+        const auto found = targets_.find(redirection.target);
         if (found == targets_.end()) return std::nullopt;
         const FileHeaderFacts& target = index_.files[static_cast<std::size_t>(found->second)];
         if (target.unpacked_size != copy.unpacked_size) return std::nullopt;
@@ -129,7 +132,7 @@ class LibarchivePass {
     // Plain files written so far may be the target of a later copy.
     void remember_target(struct archive_entry* entry, const FileHeaderFacts* facts,
                          std::uint64_t position) {
-        if (!index_.has_file_copies || facts == nullptr || facts->redirection || facts->directory ||
+        if (!index_.has_file_copies || facts == nullptr || facts->directory ||
             archive_entry_filetype(entry) != AE_IFREG) {
             return;
         }

@@ -85,8 +85,11 @@ std::optional<Redirection> redirection_record(std::string_view payload) {
     const auto length = fields.vint();
     if (!type || !flags || !length) return std::nullopt;
     if (*length > payload.size() - fields.position()) return std::nullopt;
-    return Redirection{
-        *type, std::string(payload.substr(fields.position(), static_cast<std::size_t>(*length)))};
+    Redirection redirection;
+    redirection.type = *type;
+    redirection.target = std::string(
+        payload.substr(fields.position(), static_cast<std::size_t>(*length)));
+    return redirection;
 }
 
 ExtraRecords extra_records(std::string_view extra) {
@@ -117,6 +120,7 @@ struct Header {
     std::uint64_t next_offset = 0;
     bool encrypted = false;
     std::optional<FileHeaderFacts> file;
+    std::optional<Redirection> redirection;
 };
 
 Header cut_short() {
@@ -200,10 +204,10 @@ std::optional<Header> read_header(WindowedFile& file, std::uint64_t offset, std:
             ExtraRecords records =
                 extra_records(body.substr(body.size() - static_cast<std::size_t>(extra_size)));
             header.encrypted = records.encrypted;
-            header.file->redirection = std::move(records.redirection);
+            header.redirection = std::move(records.redirection);
         }
         // The name is only needed to tie a redirection to the entry libarchive returns.
-        if (header.file->redirection) header.file->name = std::string(name);
+        if (header.redirection) header.redirection->name = std::string(name);
     }
     return header;
 }
@@ -227,9 +231,11 @@ void walk_rar5_headers(const Job& job, WindowedFile& file, RarHeaderIndex& index
                 return verdict(WalkVerdict::Kind::TooManyEntries);
             }
             if (header->encrypted) return verdict(WalkVerdict::Kind::EncryptedEntry);
-            const auto& redirection = header->file->redirection;
-            if (redirection && redirection->type == Redirection::kFileCopy) {
-                index.has_file_copies = true;
+            if (header->redirection) {
+                if (header->redirection->type == Redirection::kFileCopy) {
+                    index.has_file_copies = true;
+                }
+                index.redirections.emplace(index.files.size(), std::move(*header->redirection));
             }
             index.files.push_back(*header->file);
         }

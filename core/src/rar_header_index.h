@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace brenmoor::core {
@@ -10,23 +11,23 @@ namespace brenmoor::core {
 struct Job;
 class WindowedFile;
 
+// What the file headers of an archive say, in archive order: libarchive returns one entry per
+// file header, so the n-th entry it reads is described by the n-th element. Kept small: there
+// may be a hundred thousand.
+struct FileHeaderFacts {
+    std::uint64_t unpacked_size = 0;
+    std::optional<std::uint32_t> data_crc;  // CRC32 of the unpacked data, when the header has it
+    bool stored = false;                    // data kept uncompressed
+    bool directory = false;                 // RAR5 directory flag
+};
+
 // A RAR5 file-system redirection record: a link of some kind, or a file stored as a copy of
-// an earlier one.
+// an earlier one; with the stored name of the header that carries it.
 struct Redirection {
     static constexpr std::uint64_t kFileCopy = 5;
     std::uint64_t type = 0;
     std::string target;  // for file copies: the stored name of the file copied
-};
-
-// What the file headers of an archive say, in archive order: libarchive returns one entry per
-// file header, so the n-th entry it reads is described by the n-th element.
-struct FileHeaderFacts {
-    std::uint64_t unpacked_size = 0;
-    std::optional<std::uint32_t> data_crc;   // CRC32 of the unpacked data, when the header has it
-    bool stored = false;                     // data kept uncompressed
-    bool directory = false;                  // RAR5 directory flag
-    std::string name;                        // RAR5 stored name, kept for redirections only
-    std::optional<Redirection> redirection;  // RAR5
+    std::string name;
 };
 
 // A fault the walk found that libarchive would let through; it belongs to the file header at
@@ -50,6 +51,8 @@ struct RarHeaderIndex {
     enum class Format { Unknown, Rar4, Rar5 };
     Format format = Format::Unknown;
     std::vector<FileHeaderFacts> files;  // as far as the walk got, at most max_entries
+    // RAR5: the redirections among those headers, by their position in `files`.
+    std::unordered_map<std::uint64_t, Redirection> redirections;
     std::optional<WalkVerdict> verdict;  // the first one; the walk stops there
     // RAR 1.5-4.x: every block up to the end of the archive is sound.
     bool chain_intact = false;
