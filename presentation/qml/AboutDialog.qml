@@ -10,7 +10,14 @@ Popup {
     required property QtObject screen
     required property QtObject theme
     property bool reduceMotion: false
-    signal licencesRequested()
+    // Opened from the keyboard: the focused button shows its ring; from the mouse it does not.
+    property bool openedByKeyboard: false
+    signal licencesRequested(bool byKeyboard)
+
+    function openFrom(byKeyboard) {
+        openedByKeyboard = byKeyboard
+        open()
+    }
 
     modal: true
     // Popups live in the window's overlay, outside the root's theme; they need their own.
@@ -32,7 +39,12 @@ Popup {
         color: about.theme.surface
         radius: 24
     }
-    onOpened: closeButton.forceActiveFocus(Qt.TabFocusReason)
+    Overlay.modal: Scrim { reduceMotion: about.reduceMotion }
+    onOpened: {
+        const reason = openedByKeyboard ? Qt.TabFocusReason : Qt.PopupFocusReason
+        closeButton.forceActiveFocus(reason)
+        closeButton.focusReason = reason  // also when the button kept its focus from last time
+    }
 
     contentItem: Column {
         spacing: 0
@@ -80,7 +92,7 @@ Popup {
                 theme: about.theme
                 reduceMotion: about.reduceMotion
                 text: about.screen.texts.viewLicences
-                onClicked: about.licencesRequested()
+                onClicked: about.licencesRequested(visualFocus)
             }
             TextButton {
                 id: closeButton

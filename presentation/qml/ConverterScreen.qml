@@ -105,7 +105,7 @@ Item {
                 screen: page.screen
                 theme: page.theme
                 reduceMotion: page.reduceMotion
-                onAboutRequested: about.open()
+                onAboutRequested: byKeyboard => about.openFrom(byKeyboard)
             }
             Item { width: 1; height: 22 }
         }
@@ -117,9 +117,9 @@ Item {
         screen: page.screen
         theme: page.theme
         reduceMotion: page.reduceMotion
-        onLicencesRequested: {
+        onLicencesRequested: byKeyboard => {
             about.close()
-            licencePage.open()
+            licencePage.openFrom(byKeyboard)
         }
     }
 
@@ -132,5 +132,7 @@ Item {
         reduceMotion: page.reduceMotion
         width: page.width
         height: page.height
+        // The page is reached from the about dialog, and leads back to it.
+        onClosed: about.openFrom(openedByKeyboard)
     }
 }

@@ -7,7 +7,7 @@ Column {
     required property QtObject screen
     required property QtObject theme
     property bool reduceMotion: false
-    signal aboutRequested()
+    signal aboutRequested(bool byKeyboard)
 
     spacing: 0
 
@@ -17,19 +17,22 @@ Column {
         color: footer.theme.line
     }
     Item { width: 1; height: 14 }
+    // One vertical centre for the lock, the note and the version button.
     Item {
         width: footer.width
         height: Math.max(note.implicitHeight, version.height)
         Icon {
             id: lock
+            objectName: "privacy-lock"
             name: "lock_outline"
             size: 12
             color: footer.theme.mutedInk
-            y: 2
+            anchors.verticalCenter: parent.verticalCenter
         }
         Text {
             id: note
             objectName: "privacy-note"
+            anchors.verticalCenter: parent.verticalCenter
             x: lock.width + 7
             width: parent.width - x - 12 - version.width
             text: footer.screen.texts.privacyNote
@@ -50,7 +53,7 @@ Column {
             text: footer.screen.texts.versionButton
             textColor: footer.theme.mutedInk
             textSize: 10
-            onClicked: footer.aboutRequested()
+            onClicked: footer.aboutRequested(visualFocus)
         }
     }
 }

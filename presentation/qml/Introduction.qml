@@ -36,21 +36,34 @@ Item {
             }
         }
         Item { width: 1; height: 15 }
-        Text {
+        // Lines of exactly 1.13 times the size, the glyphs centred in each: Qt's fixed line
+        // height gives the first line its natural height instead, 9 px more at 45 px.
+        Item {
             objectName: "headline"
             width: parent.width
-            // Fixed words of our own, so styled text is safe here.
-            textFormat: Text.StyledText
-            text: intro.screen.texts.headlineFirst + "<br/><font color=\"#73"
-                  + intro.theme.ink.toString().substring(1) + "\">"
-                  + intro.screen.texts.headlineSecond + "</font>"
-            color: intro.theme.ink
-            font.pixelSize: intro.headlineSize
-            font.weight: 500
-            font.letterSpacing: -1.8
-            lineHeightMode: Text.FixedHeight
-            lineHeight: intro.headlineSize * 1.13
-            wrapMode: Text.Wrap
+            height: headline.lineCount * headline.lineHeight
+            Text {
+                id: headline
+                objectName: "headline-text"
+                y: (headline.lineHeight - metrics.height) / 2
+                width: parent.width
+                // Fixed words of our own, so styled text is safe here.
+                textFormat: Text.StyledText
+                text: intro.screen.texts.headlineFirst + "<br/><font color=\"#73"
+                      + intro.theme.ink.toString().substring(1) + "\">"
+                      + intro.screen.texts.headlineSecond + "</font>"
+                color: intro.theme.ink
+                font.pixelSize: intro.headlineSize
+                font.weight: 500
+                font.letterSpacing: -1.8
+                lineHeightMode: Text.FixedHeight
+                lineHeight: intro.headlineSize * 1.13
+                wrapMode: Text.Wrap
+            }
+            FontMetrics {
+                id: metrics
+                font: headline.font
+            }
         }
     }
     Text {

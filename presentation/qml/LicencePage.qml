@@ -12,6 +12,12 @@ Popup {
     property bool reduceMotion: false
     property int selected: -1
     property string selectedText: ""
+    property bool openedByKeyboard: false
+
+    function openFrom(byKeyboard) {
+        openedByKeyboard = byKeyboard
+        open()
+    }
 
     modal: true
     // Popups live in the window's overlay, outside the root's theme; they need their own.
@@ -28,13 +34,16 @@ Popup {
         NumberAnimation { property: "opacity"; from: 1; to: 0; duration: licencePage.reduceMotion ? 0 : 150 }
     }
     background: Rectangle { color: licencePage.theme.canvas }
+    Overlay.modal: Scrim { reduceMotion: licencePage.reduceMotion }
     onAboutToShow: {
         selected = -1
         selectedText = ""
         licences.load()
     }
     onOpened: {
-        closeButton.forceActiveFocus(Qt.TabFocusReason)
+        const reason = openedByKeyboard ? Qt.TabFocusReason : Qt.PopupFocusReason
+        closeButton.forceActiveFocus(reason)
+        closeButton.focusReason = reason  // also when the button kept its focus from last time
         const first = packages.itemAtIndex(0)
         if (first)
             first.clicked()
@@ -99,18 +108,27 @@ Popup {
             }
         }
         ScrollView {
+            id: noticeScroll
+            objectName: "licence-scroll"
             x: packages.x + packages.width + 24
             y: packages.y
             width: parent.width - x - 24
             height: packages.height
             clip: true
+            // Lines wrap at the page's width: there is nothing to scroll sideways to.
+            contentWidth: availableWidth
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
             Text {
                 objectName: "licence-text"
-                width: parent.width
+                width: noticeScroll.availableWidth
+                // The scroll bar's thumb sits over this margin, never over the text.
+                rightPadding: noticeScroll.ScrollBar.vertical.width + 8
                 text: licencePage.selectedText
                 textFormat: Text.PlainText
                 color: licencePage.theme.ink
                 font.pixelSize: 11
+                lineHeightMode: Text.FixedHeight
+                lineHeight: 11 * 1.5
                 wrapMode: Text.Wrap
             }
         }

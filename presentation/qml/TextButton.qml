@@ -1,5 +1,6 @@
 // The small text button of the theme: mixed case, 11 px weight 500, radius 9, 32 high,
-// 12 px side padding, at least 64 wide, `coral` unless told otherwise.
+// 12 px side padding, at least 64 wide, `coral` unless told otherwise. Space and Enter both
+// press it when it has the focus.
 import QtQuick
 import QtQuick.Controls
 
@@ -19,6 +20,8 @@ AbstractButton {
     hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: text
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
 
     contentItem: Text {
         id: label

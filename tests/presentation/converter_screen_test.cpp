@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QtTest>
+#include <cmath>
 
 #include "brenmoor_notices.h"
 #include "converter_screen_model.h"
@@ -229,6 +230,102 @@ class ConverterScreenTest : public QObject {
         QVERIFY(!driver_->controller.busy());
         click("close-licences");
         QTRY_VERIFY(!object("licence-page")->property("visible").toBool());
+    }
+
+    // The dialogs as a person moves through them: the licence page leads back to the about
+    // dialog; Enter and Space press the focused button; a dialog opened with the mouse shows no
+    // focus ring, one opened from the keyboard does.
+    void dialogFlow() {
+        click("version-button");
+        QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
+        QQuickItem* close = item("close-about");
+        QTRY_VERIFY(close->hasActiveFocus());
+        QVERIFY(!close->property("visualFocus").toBool());
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
+
+        QQuickItem* version = item("version-button");
+        version->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(view_.get(), Qt::Key_Space);
+        QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
+        QTRY_VERIFY(close->property("visualFocus").toBool());
+        QTest::keyClick(view_.get(), Qt::Key_Space);
+        QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
+
+        click("version-button");
+        QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
+        click("view-licences");
+        QTRY_VERIFY(object("licence-page")->property("opened").toBool());
+        QTRY_VERIFY(item("close-licences")->hasActiveFocus());
+        QVERIFY(!item("close-licences")->property("visualFocus").toBool());
+        QTest::keyClick(view_.get(), Qt::Key_Enter);  // the keypad's
+        QTRY_VERIFY(!object("licence-page")->property("visible").toBool());
+        QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
+        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
+    }
+
+    // A modal dialog darkens the screen behind it, as a standard dialog does; it never lightens.
+    void theAboutDialogDarkensTheScreen() {
+        const QPoint outside(30, 400);  // beside the dialog, on the station's background
+        const QColor before = view_->grabWindow().pixelColor(outside);
+        click("version-button");
+        QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
+        QTest::qWait(400);  // every fade has ended
+        const QColor behind = view_->grabWindow().pixelColor(outside);
+        QVERIFY2(behind.lightness() < before.lightness() * 3 / 4,
+                 qPrintable(QStringLiteral("%1 behind the dialog, %2 without it")
+                                .arg(behind.name(), before.name())));
+    }
+
+    // Notices wrap at the page's width and scroll only downwards, clear of the scroll bar.
+    void licenceTextsWrapAtThePageWidth() {
+        view_->resize(760, 680);
+        click("version-button");
+        QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
+        click("view-licences");
+        QTRY_VERIFY(object("licence-page")->property("opened").toBool());
+        QQuickItem* text = item("licence-text");
+        QQuickItem* scroll = item("licence-scroll");
+        QTRY_VERIFY(!text->property("text").toString().isEmpty());
+        const qreal available = scroll->property("availableWidth").toReal();
+        QVERIFY(available > 100);
+        QCOMPARE(text->width(), available);
+        QCOMPARE(scroll->property("contentWidth").toReal(), available);
+        QVERIFY(text->property("contentWidth").toReal() <=
+                available - text->property("rightPadding").toReal());
+        QVERIFY(text->property("rightPadding").toReal() > 0);
+        QVERIFY2(text->property("lineCount").toInt() >
+                     text->property("text").toString().count(u'\n') + 1,
+                 "no line was wrapped");
+    }
+
+    // The lock, the privacy note and the version button share one vertical centre.
+    void footerRowIsCentred() {
+        const auto centre = [this](const char* name) {
+            QQuickItem* target = item(name);
+            return target->mapToScene(QPointF(0, target->height() / 2)).y();
+        };
+        for (const int width : {1080, 760}) {
+            view_->resize(width, 800);
+            QTRY_COMPARE(item("privacy-note")->width() > 0, true);
+            QVERIFY(std::abs(centre("privacy-lock") - centre("version-button")) < 1.0);
+            QVERIFY(std::abs(centre("privacy-note") - centre("version-button")) < 1.0);
+        }
+    }
+
+    // The headline is two lines of 1.13 times its size, as described: no more.
+    void headlineHasTheDescribedLineHeight() {
+        for (const int width : {1080, 700}) {
+            view_->resize(width, 800);
+            QQuickItem* headline = item("headline");
+            const qreal size = width < 720 ? 35 : 45;
+            QTRY_COMPARE(item("headline-text")->property("font").value<QFont>().pixelSize(),
+                         int(size));
+            QCOMPARE(item("headline-text")->property("lineCount").toInt(), 2);
+            QVERIFY2(std::abs(headline->height() - 2 * size * 1.13) < 1.0,
+                     qPrintable(QString::number(headline->height())));
+        }
     }
 
     void theErrorPanelShowsTheMessageAsPlainText() {

@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
                         std::fprintf(stderr, "%s did not open\n", popup);
                         return 1;
                     }
+                    QTest::qWait(400);  // the settled picture: every fade has ended
                     failures +=
                         shoot(view, out.filePath(QString::fromLatin1(popup) + QLatin1Char('-') +
                                                  QString::fromLatin1(layout.name) +

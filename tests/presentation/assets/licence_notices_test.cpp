@@ -93,11 +93,12 @@ class LicenceNoticesTest : public QObject {
         const QString licences = BRENMOOR_COMMON_LICENSES_DIR;
         QTest::newRow("libarchive, zlib and libunarr")
             << QString(assets::thirdPartyNotices)
-            << QStringList({"Tim Kientzle", "Redistribution and use in source and binary forms",
-                            "Jean-loup Gailly and Mark Adler", "This software is provided 'as-is'",
-                            "the unarr project authors", "GNU Lesser General Public License"})
-            << QStringList({BRENMOOR_LIBARCHIVE_COPYRIGHT, BRENMOOR_ZLIB_COPYRIGHT,
-                            BRENMOOR_UNARR_COPYRIGHT});
+            << QStringList({"Copyright (c) 2003-2018 Tim Kientzle",
+                            "Redistribution and use in source and binary forms",
+                            "Copyright 1995-2013 Jean-loup Gailly and Mark Adler",
+                            "This software is provided 'as-is'",
+                            "Copyright 2015, the unarr project authors"})
+            << QStringList({licences + "/LGPL-3", licences + "/Apache-2.0"});
         QTest::newRow("Roboto") << QString(assets::robotoLicence)
                                 << QStringList({"Copyright 2015, Google Inc.", "Apache License",
                                                 "Version 2.0, January 2004"})
@@ -115,6 +116,22 @@ class LicenceNoticesTest : public QObject {
         QTest::newRow("Material Icons")
             << QString(assets::materialIconsLicence) << QStringList{"Apache License"}
             << QStringList{BRENMOOR_MATERIAL_ICONS_DIR "/LICENSE"};
+    }
+
+    // The libraries' notices are their holders and licences, as a reader wants them: not the
+    // copyright files' own bookkeeping, and not who packaged them for Debian.
+    void libraryNoticesAreReadable() {
+        const std::optional<QString> shipped = readResourceText(assets::thirdPartyNotices);
+        QVERIFY(shipped.has_value());
+        for (const QString& line : shipped->split(u'\n')) {
+            for (const char* field : {"Format:", "Files:", "Files-Excluded:", "Upstream-Contact:",
+                                      "Upstream-Name:", "Source:", "Comment:", "License:"}) {
+                QVERIFY2(!line.startsWith(QString::fromLatin1(field)), qPrintable(line));
+            }
+        }
+        for (const char* packager : {"Mark Brown", "Alec Leamas"}) {
+            QVERIFY2(!shipped->contains(QString::fromLatin1(packager)), packager);
+        }
     }
 
     void everyNoticeIsTheRealLicence() {
