@@ -6,6 +6,7 @@
 //   rar29-solid.rar  about 75 MiB in 12 files, compressed by RAR 2.9's LZ method as one solid
 //                    stream (only the second decoder reads it)
 //   rar29-separate.rar  the same files, each compressed on its own (libarchive reads it)
+//   rar29-solid-small.rar  the first two of those files as a solid stream, for peak memory
 // With --zip64 it writes only zip64.rar instead: one 4.5 GiB entry and 70 000 small ones, the
 // shape that needs ZIP64 in the result (streamed, never held in memory).
 
@@ -106,6 +107,9 @@ void write_rar29(const fs::path& dir) {
     }
     write_file(dir / "rar29-solid.rar", write_rar4(solid));
     write_file(dir / "rar29-separate.rar", write_rar4(separate));
+    RarArchive small = solid;
+    small.entries.resize(2);
+    write_file(dir / "rar29-solid-small.rar", write_rar4(small));
 }
 
 void write_zip64(const fs::path& path) {

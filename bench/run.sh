@@ -12,7 +12,7 @@ rounds=${ROUNDS:-5}
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench --target brenmoor-convert make_bench_inputs >/dev/null
 inputs=build-bench/inputs
-[ -f "$inputs/rar29-solid.rar" ] || build-bench/bench/make_bench_inputs "$inputs"
+[ -f "$inputs/rar29-solid-small.rar" ] || build-bench/bench/make_bench_inputs "$inputs"
 convert=build-bench/cli/brenmoor-convert
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -94,21 +94,21 @@ done
 # reads, and once compressed file by file, which libarchive reads; unar (an independent RAR
 # decoder) unpacks the solid one as a yardstick.
 echo
-echo "| RAR 2.9 compressed, 12 files | size | decoder | brenmoor-convert s | peak MiB | unar s |"
+echo "| RAR 2.9 compressed (12 files; small: 2) | size | decoder | brenmoor-convert s | peak MiB | unar s |"
 echo "|---|---|---|---|---|---|"
-for kind in separate solid; do
+for kind in separate solid solid-small; do
   rar=$inputs/rar29-$kind.rar
   rm -f "$work/brenmoor" "$work/unar"
   for _ in $(seq "$rounds"); do
     run_timed brenmoor "$convert" -q -o "$work/out.zip" "$rar"
-    if [ "$kind" = solid ]; then
+    if [ "$kind" != separate ]; then
       rm -rf "$work/unar-out"
       /usr/bin/time -f "%e %M" -o "$work/time" unar -q -o "$work/unar-out" "$rar" >/dev/null 2>&1
       cat "$work/time" >>"$work/unar"
     fi
   done
   decoder=libarchive
-  [ "$kind" = solid ] && decoder="second decoder"
+  [ "$kind" != separate ] && decoder="second decoder"
   unar_s=-
   [ -f "$work/unar" ] && unar_s=$(cut -d' ' -f1 "$work/unar" | median)
   awk -v n="$kind" -v d="$decoder" -v s="$(stat -c %s "$rar")" \

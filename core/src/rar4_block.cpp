@@ -30,7 +30,8 @@ constexpr std::uint8_t kLastKnownHost = 5;  // MS-DOS, OS/2, Windows, Unix, Mac 
 
 // Small data: read ahead over many headers at once. Large data: read little past a header,
 // since the next one lies beyond the data anyway.
-constexpr std::size_t kWideWindow = 64 * 1024;
+constexpr std::size_t kWideWindow = 1024 * 1024;
+constexpr std::size_t kSmallData = 64 * 1024;
 constexpr std::size_t kNarrowWindow = 4 * 1024;
 
 std::uint64_t little_endian(std::string_view bytes, std::size_t at, std::size_t count) {
@@ -158,7 +159,7 @@ Rar4Blocks::Step Rar4Blocks::next(Rar4Block& block) {
     const std::uint64_t advance = block.header_size + block.data_size;
     if (advance > UINT64_MAX - offset_) return Step::Damaged;
     offset_ += advance;
-    prefetch_ = block.data_size < kWideWindow ? kWideWindow : kNarrowWindow;
+    prefetch_ = block.data_size < kSmallData ? kWideWindow : kNarrowWindow;
     return Step::Block;
 }
 

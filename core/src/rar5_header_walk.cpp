@@ -27,7 +27,8 @@ constexpr std::uint64_t kMaxHeaderSize = 2 * 1024 * 1024;
 constexpr std::size_t kHeaderPrefix = 4 + 4;
 // Small entries: read ahead over many headers at once. Large ones: read little past a header,
 // since the next one lies beyond the data anyway.
-constexpr std::size_t kWideWindow = 64 * 1024;
+constexpr std::size_t kWideWindow = 1024 * 1024;
+constexpr std::size_t kSmallData = 64 * 1024;
 constexpr std::size_t kNarrowWindow = 4 * 1024;
 
 // Reads RAR5 fields in order; once a read fails, the header is not parsed any further.
@@ -240,7 +241,7 @@ void walk_rar5_headers(const Job& job, WindowedFile& file, RarHeaderIndex& index
             index.files.push_back(*header->file);
         }
         offset = header->next_offset;
-        prefetch = header->data_size < kWideWindow ? kWideWindow : kNarrowWindow;
+        prefetch = header->data_size < kSmallData ? kWideWindow : kNarrowWindow;
     }
 }
 
