@@ -8,13 +8,13 @@
 namespace brenmoor::testing {
 namespace {
 
-constexpr int kMainSymbols = 299;
-constexpr int kOffsetSymbols = 60;
-constexpr int kLowOffsetSymbols = 17;
-constexpr int kLengthSymbols = 28;
+constexpr std::size_t kMainSymbols = 299;
+constexpr std::size_t kOffsetSymbols = 60;
+constexpr std::size_t kLowOffsetSymbols = 17;
+constexpr std::size_t kLengthSymbols = 28;
 constexpr int kMaxCodeLength = 15;
-constexpr int kEndOfFileSymbol = 256;
-constexpr int kFirstMatchSymbol = 271;
+constexpr std::size_t kEndOfFileSymbol = 256;
+constexpr std::size_t kFirstMatchSymbol = 271;
 constexpr std::size_t kMaxDistance = 0x3FFFF;
 constexpr std::size_t kMaxMatch = 255;
 constexpr int kChainSteps = 48;
@@ -27,14 +27,14 @@ struct Slots {
     std::array<int, kOffsetSymbols> offset_bits{};
     Slots() {
         std::uint32_t base = 0;
-        for (int i = 0; i < kLengthSymbols; ++i) {
-            length_bits[i] = i < 8 ? 0 : (i - 4) / 4;
+        for (std::size_t i = 0; i < kLengthSymbols; ++i) {
+            length_bits[i] = i < 8 ? 0 : static_cast<int>(i - 4) / 4;
             length_base[i] = base;
             base += 1u << length_bits[i];
         }
         base = 0;
-        for (int i = 0; i < kOffsetSymbols; ++i) {
-            offset_bits[i] = i < 4 ? 0 : i < 36 ? (i - 2) / 2 : i < 48 ? 16 : 18;
+        for (std::size_t i = 0; i < kOffsetSymbols; ++i) {
+            offset_bits[i] = i < 4 ? 0 : i < 36 ? static_cast<int>(i - 2) / 2 : i < 48 ? 16 : 18;
             offset_base[i] = base;
             base += 1u << offset_bits[i];
         }
@@ -43,9 +43,9 @@ struct Slots {
 const Slots kSlots;
 
 template <std::size_t N>
-int slot_of(const std::array<std::uint32_t, N>& bases, std::uint32_t value) {
-    return static_cast<int>(std::upper_bound(bases.begin(), bases.end(), value) - bases.begin()) -
-           1;
+std::size_t slot_of(const std::array<std::uint32_t, N>& bases, std::uint32_t value) {
+    const auto after = std::upper_bound(bases.begin(), bases.end(), value);
+    return static_cast<std::size_t>(after - bases.begin()) - 1u;
 }
 
 struct Token {
@@ -57,7 +57,8 @@ class BitWriter {
   public:
     void put(std::uint32_t value, int bits) {
         for (int i = bits - 1; i >= 0; --i) {
-            current_ = static_cast<unsigned char>((current_ << 1) | ((value >> i) & 1u));
+            current_ = static_cast<unsigned char>((static_cast<unsigned>(current_) << 1u) |
+                                                  ((value >> i) & 1u));
             if (++filled_ == 8) flush_byte();
         }
     }
@@ -201,9 +202,9 @@ std::vector<std::vector<Token>> tokenize(const std::vector<std::string>& files) 
 }
 
 struct MatchParts {
-    int length_slot;
+    std::size_t length_slot;
     std::uint32_t length_extra;
-    int offset_slot;
+    std::size_t offset_slot;
     std::uint32_t offset_extra;  // without the low four bits where those have their own code
     int low_offset;              // -1 when the slot sends no low-offset symbol
 };
@@ -257,8 +258,8 @@ std::vector<std::string> pack_rar29_solid(const std::vector<std::string>& files)
                 continue;
             }
             const MatchParts p = split(t);
-            ++main_counts[static_cast<std::size_t>(kFirstMatchSymbol + p.length_slot)];
-            ++offset_counts[static_cast<std::size_t>(p.offset_slot)];
+            ++main_counts[kFirstMatchSymbol + p.length_slot];
+            ++offset_counts[p.offset_slot];
             if (p.low_offset >= 0) ++low_counts[static_cast<std::size_t>(p.low_offset)];
         }
     }
@@ -278,9 +279,9 @@ std::vector<std::string> pack_rar29_solid(const std::vector<std::string>& files)
                 continue;
             }
             const MatchParts p = split(t);
-            main.put(out, static_cast<std::size_t>(kFirstMatchSymbol + p.length_slot));
+            main.put(out, kFirstMatchSymbol + p.length_slot);
             out.put(p.length_extra, kSlots.length_bits[p.length_slot]);
-            offset.put(out, static_cast<std::size_t>(p.offset_slot));
+            offset.put(out, p.offset_slot);
             const int bits = kSlots.offset_bits[p.offset_slot];
             if (p.low_offset >= 0) {
                 if (bits > 4) out.put(p.offset_extra, bits - 4);
