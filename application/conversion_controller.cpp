@@ -1,14 +1,14 @@
-#include "conversion_controller.h"
+#include "application/conversion_controller.h"
 
 #include <QCoreApplication>
 #include <QMetaEnum>
 #include <QPointer>
 #include <utility>
 
-#include "archive_exception.h"
-#include "conversion_messages.h"
-#include "native_archive_converter.h"
-#include "platform_error.h"
+#include "application/conversion_messages.h"
+#include "archive_core/archive_exception.h"
+#include "archive_core/native_archive_converter.h"
+#include "domain/platform_error.h"
 
 namespace brenmoor::application {
 namespace {

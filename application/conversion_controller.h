@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
-#include "archive_progress.h"
-#include "diagnostic_log.h"
-#include "file_gateway.h"
+#include "archive_core/archive_progress.h"
+#include "domain/diagnostic_log.h"
+#include "domain/file_gateway.h"
 
 namespace brenmoor::archive_core {
 class NativeArchiveConverter;

@@ -1,4 +1,4 @@
-#include "conversion_messages.h"
+#include "application/conversion_messages.h"
 
 #include <algorithm>
 #include <cctype>

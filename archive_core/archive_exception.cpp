@@ -1,4 +1,4 @@
-#include "archive_exception.h"
+#include "archive_core/archive_exception.h"
 
 #include <utility>
 

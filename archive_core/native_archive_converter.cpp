@@ -1,9 +1,9 @@
-#include "native_archive_converter.h"
+#include "archive_core/native_archive_converter.h"
 
 #include <stdexcept>
 #include <utility>
 
-#include "archive_exception.h"
+#include "archive_core/archive_exception.h"
 
 namespace brenmoor::archive_core {
 namespace {

@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "archive_progress.h"
-#include "native_bindings.h"
+#include "archive_core/archive_progress.h"
+#include "archive_core/native_bindings.h"
 
 namespace brenmoor::archive_core {
 

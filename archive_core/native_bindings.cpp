@@ -1,4 +1,4 @@
-#include "native_bindings.h"
+#include "archive_core/native_bindings.h"
 
 #include <QCoreApplication>
 #include <QDir>

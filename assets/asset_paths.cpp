@@ -1,4 +1,4 @@
-#include "asset_paths.h"
+#include "assets/asset_paths.h"
 
 namespace brenmoor::assets {
 

@@ -19,8 +19,8 @@
 
 #include <zlib.h>
 
-#include "rar29_packer.h"
-#include "rar_writer.h"
+#include "tests/support/rar29_packer.h"
+#include "tests/support/rar_writer.h"
 
 namespace fs = std::filesystem;
 using namespace brenmoor::testing;

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "brenmoor_core.h"
-#include "job.h"
-#include "rar_header_index.h"
-#include "rar_writer.h"
+#include "core/include/brenmoor_core.h"
+#include "core/src/job.h"
+#include "core/src/rar_header_index.h"
+#include "tests/support/rar_writer.h"
 
 namespace fs = std::filesystem;
 using namespace brenmoor;

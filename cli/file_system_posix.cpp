@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "staged_output.h"
+#include "cli/staged_output.h"
 
 namespace brenmoor::cli {
 namespace {

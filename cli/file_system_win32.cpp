@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "staged_output.h"
+#include "cli/staged_output.h"
 
 namespace brenmoor::cli {
 

@@ -1,12 +1,12 @@
-#include "job_runner.h"
+#include "cli/job_runner.h"
 
 #include <chrono>
 #include <future>
 #include <memory>
 #include <thread>
 
-#include "brenmoor_core.h"
-#include "interruption.h"
+#include "cli/interruption.h"
+#include "core/include/brenmoor_core.h"
 
 namespace brenmoor::cli {
 namespace {

@@ -11,13 +11,13 @@
 #include <system_error>
 #include <vector>
 
-#include "command_line.h"
-#include "conversion_messages.h"
-#include "interruption.h"
-#include "job_runner.h"
-#include "memory_tuning.h"
-#include "progress_text.h"
-#include "staged_output.h"
+#include "application/conversion_messages.h"
+#include "cli/command_line.h"
+#include "cli/interruption.h"
+#include "cli/job_runner.h"
+#include "cli/progress_text.h"
+#include "cli/staged_output.h"
+#include "platform/memory_tuning.h"
 
 namespace {
 

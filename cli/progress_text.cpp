@@ -1,8 +1,8 @@
-#include "progress_text.h"
+#include "cli/progress_text.h"
 
 #include <limits>
 
-#include "byte_size_text.h"
+#include "presentation/byte_size_text.h"
 
 namespace brenmoor::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "staged_output.h"
+#include "cli/staged_output.h"
 
 #include <random>
 #include <string>

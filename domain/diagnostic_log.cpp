@@ -1,4 +1,4 @@
-#include "diagnostic_log.h"
+#include "domain/diagnostic_log.h"
 
 #include <cstdio>
 

@@ -1,2 +1,2 @@
 // Gives the SelectedArchive gadget its meta-object (generated from the header).
-#include "file_gateway.h"
+#include "domain/file_gateway.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "brenmoor_core.h"
+#include "core/include/brenmoor_core.h"
 
 namespace {
 

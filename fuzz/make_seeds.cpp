@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "rar_writer.h"
+#include "tests/support/rar_writer.h"
 
 using namespace brenmoor::testing;
 

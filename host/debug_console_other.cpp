@@ -1,4 +1,4 @@
-#include "debug_console.h"
+#include "host/debug_console.h"
 
 namespace brenmoor::host {
 

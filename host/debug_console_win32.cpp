@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "debug_console.h"
+#include "host/debug_console.h"
 
 namespace brenmoor::host {
 

@@ -1,4 +1,4 @@
-#include "fatal_start.h"
+#include "host/fatal_start.h"
 
 #include <QString>
 #include <QtGlobal>

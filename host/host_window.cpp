@@ -1,9 +1,9 @@
-#include "host_window.h"
+#include "host/host_window.h"
 
 #include <cstdio>
 
-#include "fatal_start.h"
-#include "title_bar.h"
+#include "host/fatal_start.h"
+#include "host/title_bar.h"
 
 namespace brenmoor::host {
 

@@ -3,7 +3,7 @@
 #include <QQuickView>
 #include <memory>
 
-#include "application_start.h"
+#include "presentation/application_start.h"
 
 namespace brenmoor::host {
 

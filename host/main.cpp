@@ -3,11 +3,11 @@
 
 #include <QApplication>
 
-#include "debug_console.h"
-#include "fatal_start.h"
-#include "host_window.h"
-#include "memory_tuning.h"
-#include "termination_signals.h"
+#include "host/debug_console.h"
+#include "host/fatal_start.h"
+#include "host/host_window.h"
+#include "platform/memory_tuning.h"
+#include "platform/termination_signals.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Platforms without a way to ask for a dark title bar keep their default look.
 
-#include "title_bar.h"
+#include "host/title_bar.h"
 
 namespace brenmoor::host {
 

@@ -6,7 +6,7 @@
 
 #include <QWindow>
 
-#include "title_bar.h"
+#include "host/title_bar.h"
 
 namespace brenmoor::host {
 

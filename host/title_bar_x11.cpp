@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "title_bar.h"
+#include "host/title_bar.h"
 
 namespace brenmoor::host {
 namespace {

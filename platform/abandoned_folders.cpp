@@ -2,7 +2,7 @@
 #include <string>
 #include <system_error>
 
-#include "durable_files.h"
+#include "platform/durable_files.h"
 
 namespace brenmoor::platform {
 namespace {

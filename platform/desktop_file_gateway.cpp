@@ -1,4 +1,4 @@
-#include "desktop_file_gateway.h"
+#include "platform/desktop_file_gateway.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "durable_files.h"
-#include "zip_export.h"
+#include "platform/durable_files.h"
+#include "platform/zip_export.h"
 
 namespace brenmoor::platform {
 namespace {

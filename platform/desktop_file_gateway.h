@@ -6,10 +6,10 @@
 #include <QThreadPool>
 #include <memory>
 
-#include "diagnostic_log.h"
-#include "durable_files.h"
-#include "file_dialogs.h"
-#include "file_gateway.h"
+#include "domain/diagnostic_log.h"
+#include "domain/file_gateway.h"
+#include "platform/durable_files.h"
+#include "platform/file_dialogs.h"
 
 namespace brenmoor::platform {
 

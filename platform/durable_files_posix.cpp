@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "durable_files.h"
+#include "platform/durable_files.h"
 
 namespace brenmoor::platform {
 namespace {

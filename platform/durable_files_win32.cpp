@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "durable_files.h"
+#include "platform/durable_files.h"
 
 namespace brenmoor::platform {
 namespace {

@@ -1,7 +1,7 @@
-#include "file_gateway_factory.h"
+#include "platform/file_gateway_factory.h"
 
-#include "desktop_file_gateway.h"
-#include "qt_file_dialogs.h"
+#include "platform/desktop_file_gateway.h"
+#include "platform/qt_file_dialogs.h"
 
 namespace brenmoor::platform {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "file_gateway.h"
+#include "domain/file_gateway.h"
 
 class QWindow;
 

@@ -1,4 +1,4 @@
-#include "motion_preference.h"
+#include "platform/motion_preference.h"
 
 namespace brenmoor::platform {
 

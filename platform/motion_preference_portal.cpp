@@ -7,7 +7,7 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 
-#include "motion_preference.h"
+#include "platform/motion_preference.h"
 
 namespace brenmoor::platform {
 namespace {

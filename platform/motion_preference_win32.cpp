@@ -5,7 +5,7 @@
 
 #include <QGuiApplication>
 
-#include "motion_preference.h"
+#include "platform/motion_preference.h"
 
 namespace brenmoor::platform {
 namespace {

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWindow>
 
-#include "file_dialogs.h"
+#include "platform/file_dialogs.h"
 
 namespace brenmoor::platform {
 

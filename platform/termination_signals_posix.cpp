@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <initializer_list>
 
-#include "termination_signals.h"
+#include "platform/termination_signals.h"
 
 namespace brenmoor::platform {
 namespace {

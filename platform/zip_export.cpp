@@ -1,11 +1,11 @@
-#include "zip_export.h"
+#include "platform/zip_export.h"
 
 #include <algorithm>
 #include <optional>
 #include <system_error>
 
-#include "durable_files.h"
-#include "platform_error.h"
+#include "domain/platform_error.h"
+#include "platform/durable_files.h"
 
 namespace brenmoor::platform {
 namespace {

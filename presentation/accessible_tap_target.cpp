@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 
-#include "tap_target.h"
+#include "presentation/tap_target.h"
 
 namespace brenmoor::presentation {
 namespace {

@@ -1,18 +1,18 @@
-#include "application_start.h"
+#include "presentation/application_start.h"
 
 #include <QQuickView>
 #include <vector>
 
-#include "conversion_controller.h"
-#include "converter_screen_model.h"
-#include "file_gateway_factory.h"
-#include "licence_model.h"
-#include "brenmoor_notices.h"
-#include "licence_registry.h"
-#include "motion_preference.h"
-#include "native_archive_converter.h"
-#include "screen_loader.h"
-#include "theme_object.h"
+#include "application/conversion_controller.h"
+#include "archive_core/native_archive_converter.h"
+#include "platform/file_gateway_factory.h"
+#include "platform/motion_preference.h"
+#include "presentation/converter_screen_model.h"
+#include "presentation/notices/brenmoor_notices.h"
+#include "presentation/notices/licence_model.h"
+#include "presentation/notices/licence_registry.h"
+#include "presentation/screen_loader.h"
+#include "presentation/theme_object.h"
 
 namespace brenmoor::presentation {
 

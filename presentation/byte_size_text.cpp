@@ -1,4 +1,4 @@
-#include "byte_size_text.h"
+#include "presentation/byte_size_text.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "converter_screen_model.h"
+#include "presentation/converter_screen_model.h"
 
-#include "byte_size_text.h"
-#include "screen_texts.h"
+#include "presentation/byte_size_text.h"
+#include "presentation/screen_texts.h"
 
 namespace brenmoor::presentation {
 namespace {

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QVariantMap>
 
-#include "conversion_controller.h"
-#include "station_state.h"
+#include "application/conversion_controller.h"
+#include "presentation/station_state.h"
 
 namespace brenmoor::presentation {
 

@@ -1,4 +1,4 @@
-#include "screen_loader.h"
+#include "presentation/screen_loader.h"
 
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -8,10 +8,10 @@
 #include <QQuickView>
 #include <QtQml>
 
-#include "application_fonts.h"
-#include "painting_palette.h"
-#include "painting_types.h"
-#include "tap_target.h"
+#include "presentation/fonts/application_fonts.h"
+#include "presentation/painting/painting_palette.h"
+#include "presentation/painting/painting_types.h"
+#include "presentation/tap_target.h"
 
 namespace brenmoor::presentation {
 

@@ -1,4 +1,4 @@
-#include "station_state.h"
+#include "presentation/station_state.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "tap_target.h"
+#include "presentation/tap_target.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

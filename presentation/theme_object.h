@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QObject>
 
-#include "painting_palette.h"
+#include "presentation/painting/painting_palette.h"
 
 namespace brenmoor::presentation {
 

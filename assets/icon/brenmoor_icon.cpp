@@ -3,7 +3,7 @@
 // pixels at every size, so even the 16 px picture stays sharp; only the badge's corners and the
 // slopes of the arrowheads are antialiased.
 
-#include "brenmoor_icon.h"
+#include "assets/icon/brenmoor_icon.h"
 
 #include <QColor>
 #include <QPainter>
@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "painting_palette.h"
+#include "presentation/painting/painting_palette.h"
 
 namespace brenmoor::icon {
 namespace {

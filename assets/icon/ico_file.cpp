@@ -1,7 +1,7 @@
 // The ICO container: a directory of 16-byte entries followed by the pictures. Windows Vista and
 // later read PNG-compressed entries of any size, which keeps the 256 px picture small.
 
-#include "ico_file.h"
+#include "assets/icon/ico_file.h"
 
 #include <QBuffer>
 #include <QDataStream>

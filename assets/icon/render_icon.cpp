@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "brenmoor_icon.h"
-#include "ico_file.h"
+#include "assets/icon/brenmoor_icon.h"
+#include "assets/icon/ico_file.h"
 
 namespace {
 

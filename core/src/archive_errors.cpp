@@ -1,4 +1,4 @@
-#include "archive_errors.h"
+#include "core/src/archive_errors.h"
 
 #include <archive.h>
 
@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "failure.h"
+#include "core/src/failure.h"
 
 namespace brenmoor::core {
 namespace {

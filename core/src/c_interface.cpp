@@ -5,11 +5,11 @@
 #include <new>
 #include <string_view>
 
-#include "brenmoor_core.h"
-#include "conversion_pipeline.h"
-#include "failure.h"
-#include "job.h"
-#include "utf8.h"
+#include "core/include/brenmoor_core.h"
+#include "core/src/conversion_pipeline.h"
+#include "core/src/failure.h"
+#include "core/src/job.h"
+#include "core/src/utf8.h"
 
 using brenmoor::core::Job;
 using brenmoor::core::RunStatus;

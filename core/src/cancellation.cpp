@@ -1,5 +1,5 @@
-#include "failure.h"
-#include "job.h"
+#include "core/src/failure.h"
+#include "core/src/job.h"
 
 namespace brenmoor::core {
 

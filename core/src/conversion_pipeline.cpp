@@ -1,20 +1,20 @@
-#include "conversion_pipeline.h"
+#include "core/src/conversion_pipeline.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "archive_errors.h"
-#include "entry_writer.h"
-#include "failure.h"
-#include "job.h"
-#include "libarchive_pass.h"
-#include "locale_scope.h"
-#include "output_file.h"
-#include "rar_header_index.h"
-#include "rar_probe.h"
-#include "rar_reader.h"
-#include "second_decoder_pass.h"
-#include "zip_writer.h"
+#include "core/src/archive_errors.h"
+#include "core/src/entry_writer.h"
+#include "core/src/failure.h"
+#include "core/src/job.h"
+#include "core/src/libarchive_pass.h"
+#include "core/src/locale_scope.h"
+#include "core/src/output_file.h"
+#include "core/src/rar_header_index.h"
+#include "core/src/rar_probe.h"
+#include "core/src/rar_reader.h"
+#include "core/src/second_decoder_pass.h"
+#include "core/src/zip_writer.h"
 
 namespace brenmoor::core {
 namespace {

@@ -1,11 +1,11 @@
-#include "entry_name.h"
+#include "core/src/entry_name.h"
 
 #include <archive_entry.h>
 
 #include <algorithm>
 
-#include "failure.h"
-#include "utf8.h"
+#include "core/src/failure.h"
+#include "core/src/utf8.h"
 
 namespace brenmoor::core {
 std::string normalize_entry_name(struct archive_entry* entry) {

@@ -1,4 +1,4 @@
-#include "entry_writer.h"
+#include "core/src/entry_writer.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -7,11 +7,11 @@
 #include <atomic>
 #include <new>
 
-#include "archive_errors.h"
-#include "archive_handles.h"
-#include "entry_name.h"
-#include "failure.h"
-#include "job.h"
+#include "core/src/archive_errors.h"
+#include "core/src/archive_handles.h"
+#include "core/src/entry_name.h"
+#include "core/src/failure.h"
+#include "core/src/job.h"
 
 namespace brenmoor::core {
 namespace {

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "run_status.h"
+#include "core/src/run_status.h"
 
 struct archive;
 struct archive_entry;

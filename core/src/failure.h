@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "run_status.h"
+#include "core/src/run_status.h"
 
 namespace brenmoor::core {
 

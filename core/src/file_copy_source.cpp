@@ -1,9 +1,9 @@
-#include "file_copy_source.h"
+#include "core/src/file_copy_source.h"
 
-#include "archive_errors.h"
-#include "failure.h"
-#include "job.h"
-#include "rar_reader.h"
+#include "core/src/archive_errors.h"
+#include "core/src/failure.h"
+#include "core/src/job.h"
+#include "core/src/rar_reader.h"
 
 namespace brenmoor::core {
 namespace {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "archive_handles.h"
-#include "entry_writer.h"
+#include "core/src/archive_handles.h"
+#include "core/src/entry_writer.h"
 
 namespace brenmoor::core {
 

@@ -1,4 +1,4 @@
-#include "libarchive_pass.h"
+#include "core/src/libarchive_pass.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -7,12 +7,12 @@
 #include <string>
 #include <unordered_map>
 
-#include "archive_errors.h"
-#include "entry_writer.h"
-#include "failure.h"
-#include "file_copy_source.h"
-#include "job.h"
-#include "rar_header_index.h"
+#include "core/src/archive_errors.h"
+#include "core/src/entry_writer.h"
+#include "core/src/failure.h"
+#include "core/src/file_copy_source.h"
+#include "core/src/job.h"
+#include "core/src/rar_header_index.h"
 
 namespace brenmoor::core {
 namespace {

@@ -1,6 +1,6 @@
-#include "locale_scope.h"
+#include "core/src/locale_scope.h"
 
-#include "failure.h"
+#include "core/src/failure.h"
 
 namespace brenmoor::core {
 

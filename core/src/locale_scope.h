@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/platform.h"
+#include "core/src/platform/platform.h"
 
 namespace brenmoor::core {
 

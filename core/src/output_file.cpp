@@ -1,11 +1,11 @@
-#include "output_file.h"
+#include "core/src/output_file.h"
 
 #include <cerrno>
 #include <system_error>
 #include <utility>
 
-#include "failure.h"
-#include "platform/platform.h"
+#include "core/src/failure.h"
+#include "core/src/platform/platform.h"
 
 namespace brenmoor::core {
 

@@ -1,11 +1,11 @@
-#include "rar4_block.h"
+#include "core/src/rar4_block.h"
 
 #include <zlib.h>
 
 #include <string_view>
 
-#include "rar_signatures.h"
-#include "windowed_file.h"
+#include "core/src/rar_signatures.h"
+#include "core/src/windowed_file.h"
 
 namespace brenmoor::core {
 namespace {

@@ -1,4 +1,4 @@
-#include "rar4_entry.h"
+#include "core/src/rar4_entry.h"
 
 #include <archive_entry.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "failure.h"
-#include "rar4_block.h"
-#include "utf8.h"
+#include "core/src/failure.h"
+#include "core/src/rar4_block.h"
+#include "core/src/utf8.h"
 
 namespace brenmoor::core {
 namespace {

@@ -1,7 +1,7 @@
-#include "job.h"
-#include "rar4_block.h"
-#include "rar_header_index.h"
-#include "windowed_file.h"
+#include "core/src/job.h"
+#include "core/src/rar4_block.h"
+#include "core/src/rar_header_index.h"
+#include "core/src/windowed_file.h"
 
 namespace brenmoor::core {
 namespace {

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string_view>
 
-#include "job.h"
-#include "rar_header_index.h"
-#include "rar_signatures.h"
-#include "windowed_file.h"
+#include "core/src/job.h"
+#include "core/src/rar_header_index.h"
+#include "core/src/rar_signatures.h"
+#include "core/src/windowed_file.h"
 
 namespace brenmoor::core {
 namespace {
@@ -88,8 +88,8 @@ std::optional<Redirection> redirection_record(std::string_view payload) {
     if (*length > payload.size() - fields.position()) return std::nullopt;
     Redirection redirection;
     redirection.type = *type;
-    redirection.target = std::string(
-        payload.substr(fields.position(), static_cast<std::size_t>(*length)));
+    redirection.target =
+        std::string(payload.substr(fields.position(), static_cast<std::size_t>(*length)));
     return redirection;
 }
 

@@ -1,10 +1,10 @@
-#include "rar_header_index.h"
+#include "core/src/rar_header_index.h"
 
 #include <cstring>
 
-#include "job.h"
-#include "rar_signatures.h"
-#include "windowed_file.h"
+#include "core/src/job.h"
+#include "core/src/rar_signatures.h"
+#include "core/src/windowed_file.h"
 
 namespace brenmoor::core {
 namespace {

@@ -1,12 +1,12 @@
-#include "rar_probe.h"
+#include "core/src/rar_probe.h"
 
 #include <array>
 #include <cstring>
 #include <fstream>
 
-#include "failure.h"
-#include "job.h"
-#include "rar_signatures.h"
+#include "core/src/failure.h"
+#include "core/src/job.h"
+#include "core/src/rar_signatures.h"
 
 namespace brenmoor::core {
 namespace {

@@ -1,10 +1,10 @@
-#include "rar_reader.h"
+#include "core/src/rar_reader.h"
 
 #include <new>
 
-#include "archive_errors.h"
-#include "failure.h"
-#include "platform/platform.h"
+#include "core/src/archive_errors.h"
+#include "core/src/failure.h"
+#include "core/src/platform/platform.h"
 
 namespace brenmoor::core {
 

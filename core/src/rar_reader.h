@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "archive_handles.h"
+#include "core/src/archive_handles.h"
 
 namespace brenmoor::core {
 

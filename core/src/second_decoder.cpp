@@ -1,9 +1,9 @@
-#include "second_decoder.h"
+#include "core/src/second_decoder.h"
 
 #include <unarr.h>
 
-#include "failure.h"
-#include "platform/platform.h"
+#include "core/src/failure.h"
+#include "core/src/platform/platform.h"
 
 namespace brenmoor::core {
 namespace {

@@ -1,17 +1,17 @@
-#include "second_decoder_pass.h"
+#include "core/src/second_decoder_pass.h"
 
 #include <algorithm>
 #include <fstream>
 #include <new>
 
-#include "archive_handles.h"
-#include "entry_writer.h"
-#include "failure.h"
-#include "job.h"
-#include "rar4_block.h"
-#include "rar4_entry.h"
-#include "second_decoder.h"
-#include "windowed_file.h"
+#include "core/src/archive_handles.h"
+#include "core/src/entry_writer.h"
+#include "core/src/failure.h"
+#include "core/src/job.h"
+#include "core/src/rar4_block.h"
+#include "core/src/rar4_entry.h"
+#include "core/src/second_decoder.h"
+#include "core/src/windowed_file.h"
 
 namespace brenmoor::core {
 namespace {

@@ -1,10 +1,10 @@
-#include "utf8.h"
+#include "core/src/utf8.h"
 
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
 
-#include "platform/platform.h"
+#include "core/src/platform/platform.h"
 
 namespace brenmoor::core {
 namespace {

@@ -1,4 +1,4 @@
-#include "windowed_file.h"
+#include "core/src/windowed_file.h"
 
 #include <zlib.h>
 

@@ -1,8 +1,8 @@
-#include "zip_writer.h"
+#include "core/src/zip_writer.h"
 
 #include <new>
 
-#include "archive_errors.h"
+#include "core/src/archive_errors.h"
 
 namespace brenmoor::core {
 

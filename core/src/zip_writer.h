@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archive_handles.h"
+#include "core/src/archive_handles.h"
 
 namespace brenmoor::core {
 

@@ -1,4 +1,4 @@
-#include "application_fonts.h"
+#include "presentation/fonts/application_fonts.h"
 
 #include <QFontDatabase>
 #include <QString>
@@ -6,7 +6,7 @@
 #include <QtDebug>
 #include <initializer_list>
 
-#include "asset_paths.h"
+#include "assets/asset_paths.h"
 
 namespace brenmoor::presentation {
 namespace {

@@ -1,7 +1,7 @@
-#include "brenmoor_notices.h"
+#include "presentation/notices/brenmoor_notices.h"
 
-#include "asset_paths.h"
-#include "licence_registry.h"
+#include "assets/asset_paths.h"
+#include "presentation/notices/licence_registry.h"
 
 namespace brenmoor::presentation {
 

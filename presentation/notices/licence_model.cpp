@@ -1,8 +1,8 @@
-#include "licence_model.h"
+#include "presentation/notices/licence_model.h"
 
 #include <algorithm>
 
-#include "licence_registry.h"
+#include "presentation/notices/licence_registry.h"
 
 namespace brenmoor::presentation {
 namespace {

@@ -1,4 +1,4 @@
-#include "licence_producer.h"
+#include "presentation/notices/licence_producer.h"
 
 #include <utility>
 

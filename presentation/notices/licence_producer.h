@@ -7,7 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "licence_entry.h"
+#include "presentation/notices/licence_entry.h"
 
 namespace brenmoor::presentation {
 

@@ -1,4 +1,4 @@
-#include "licence_registry.h"
+#include "presentation/notices/licence_registry.h"
 
 #include <utility>
 

@@ -3,8 +3,8 @@
 #include <QList>
 #include <vector>
 
-#include "licence_producer.h"
-#include "resource_text.h"
+#include "presentation/notices/licence_producer.h"
+#include "presentation/notices/resource_text.h"
 
 namespace brenmoor::presentation {
 

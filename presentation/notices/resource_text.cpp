@@ -1,4 +1,4 @@
-#include "resource_text.h"
+#include "presentation/notices/resource_text.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
-#include "blurred_shadow.h"
+#include "presentation/painting/blurred_shadow.h"
 
 #include <QPainter>
 #include <cmath>
 
-#include "box_blur.h"
+#include "presentation/painting/box_blur.h"
 
 namespace brenmoor::presentation {
 

@@ -1,4 +1,4 @@
-#include "box_blur.h"
+#include "presentation/painting/box_blur.h"
 
 #include <cmath>
 #include <cstdint>

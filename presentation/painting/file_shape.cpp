@@ -1,4 +1,4 @@
-#include "file_shape.h"
+#include "presentation/painting/file_shape.h"
 
 namespace brenmoor::presentation {
 

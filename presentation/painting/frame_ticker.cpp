@@ -1,4 +1,4 @@
-#include "frame_ticker.h"
+#include "presentation/painting/frame_ticker.h"
 
 #include <utility>
 

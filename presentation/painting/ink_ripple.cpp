@@ -1,4 +1,4 @@
-#include "ink_ripple.h"
+#include "presentation/painting/ink_ripple.h"
 
 #include <QLineF>
 #include <QRectF>

@@ -1,4 +1,4 @@
-#include "orbit_geometry.h"
+#include "presentation/painting/orbit_geometry.h"
 
 #include <QtMath>
 

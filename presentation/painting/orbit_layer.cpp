@@ -1,4 +1,4 @@
-#include "orbit_layer.h"
+#include "presentation/painting/orbit_layer.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QQuickPaintedItem>
 
-#include "orbit_painter.h"
+#include "presentation/painting/orbit_painter.h"
 
 namespace brenmoor::presentation {
 

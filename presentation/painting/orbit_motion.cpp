@@ -1,4 +1,4 @@
-#include "orbit_motion.h"
+#include "presentation/painting/orbit_motion.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "frame_ticker.h"
+#include "presentation/painting/frame_ticker.h"
 
 namespace brenmoor::presentation {
 

@@ -1,11 +1,11 @@
-#include "orbit_painter.h"
+#include "presentation/painting/orbit_painter.h"
 
 #include <QtMath>
 #include <array>
 #include <cmath>
 
-#include "orbit_geometry.h"
-#include "painting_palette.h"
+#include "presentation/painting/orbit_geometry.h"
+#include "presentation/painting/painting_palette.h"
 
 namespace brenmoor::presentation {
 

@@ -1,12 +1,12 @@
-#include "painting_types.h"
+#include "presentation/painting/painting_types.h"
 
 #include <QtQml/qqml.h>
 
-#include "orbit_layer.h"
-#include "orbit_motion.h"
-#include "plate_surface.h"
-#include "soft_shadow.h"
-#include "station_backdrop.h"
+#include "presentation/painting/orbit_layer.h"
+#include "presentation/painting/orbit_motion.h"
+#include "presentation/painting/plate_surface.h"
+#include "presentation/painting/soft_shadow.h"
+#include "presentation/painting/station_backdrop.h"
 
 namespace brenmoor::presentation {
 

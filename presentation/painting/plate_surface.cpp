@@ -1,10 +1,10 @@
-#include "plate_surface.h"
+#include "presentation/painting/plate_surface.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-#include "file_shape.h"
-#include "painting_palette.h"
+#include "presentation/painting/file_shape.h"
+#include "presentation/painting/painting_palette.h"
 
 namespace brenmoor::presentation {
 

@@ -4,7 +4,7 @@
 #include <QPointF>
 #include <QQuickPaintedItem>
 
-#include "ink_ripple.h"
+#include "presentation/painting/ink_ripple.h"
 
 namespace brenmoor::presentation {
 

@@ -1,4 +1,4 @@
-#include "soft_shadow.h"
+#include "presentation/painting/soft_shadow.h"
 
 #include <QPainter>
 

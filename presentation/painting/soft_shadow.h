@@ -4,7 +4,7 @@
 #include <QPointF>
 #include <QQuickPaintedItem>
 
-#include "blurred_shadow.h"
+#include "presentation/painting/blurred_shadow.h"
 
 namespace brenmoor::presentation {
 

@@ -1,9 +1,9 @@
-#include "station_backdrop.h"
+#include "presentation/painting/station_backdrop.h"
 
 #include <QPainter>
 #include <QRadialGradient>
 
-#include "painting_palette.h"
+#include "presentation/painting/painting_palette.h"
 
 namespace brenmoor::presentation {
 

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "conversion_controller.h"
-#include "native_archive_converter.h"
-#include "rar_writer.h"
-#include "test_data.h"
-#include "workflow_driver.h"
+#include "application/conversion_controller.h"
+#include "archive_core/native_archive_converter.h"
+#include "tests/application/workflow_driver.h"
+#include "tests/support/rar_writer.h"
+#include "tests/support/test_data.h"
 
 using brenmoor::application::ConversionController;
 using brenmoor::archive_core::ArchiveProgress;

@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "conversion_controller.h"
-#include "desktop_file_gateway.h"
-#include "native_archive_converter.h"
+#include "application/conversion_controller.h"
+#include "archive_core/native_archive_converter.h"
+#include "platform/desktop_file_gateway.h"
 
 using namespace brenmoor;
 

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include "process.h"
-#include "rar_writer.h"
-#include "temp_dir.h"
-#include "test_data.h"
+#include "tests/support/process.h"
+#include "tests/support/rar_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_data.h"
 
 namespace brenmoor::testing {
 namespace {

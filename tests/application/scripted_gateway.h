@@ -6,8 +6,8 @@
 #include <deque>
 #include <stdexcept>
 
-#include "file_gateway.h"
-#include "platform_error.h"
+#include "domain/file_gateway.h"
+#include "domain/platform_error.h"
 
 // A FileGateway whose dialogs answer what the test scripted, as a user would; folders are
 // real. Every answer arrives later on the event loop, as from real dialogs.

@@ -9,8 +9,8 @@
 #include <atomic>
 #include <cerrno>
 
-#include "rar_writer.h"
-#include "workflow_driver.h"
+#include "tests/application/workflow_driver.h"
+#include "tests/support/rar_writer.h"
 
 namespace {
 

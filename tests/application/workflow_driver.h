@@ -3,9 +3,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "conversion_controller.h"
-#include "native_archive_converter.h"
-#include "scripted_gateway.h"
+#include "application/conversion_controller.h"
+#include "archive_core/native_archive_converter.h"
+#include "tests/application/scripted_gateway.h"
 
 // The real controller, converter and core with a scripted gateway, and the steps that bring the
 // workflow into any phase and keep it there (the work folder or the save dialog held open for

@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "archive_exception.h"
-#include "native_archive_converter.h"
-#include "rar_writer.h"
-#include "test_data.h"
+#include "archive_core/archive_exception.h"
+#include "archive_core/native_archive_converter.h"
+#include "tests/support/rar_writer.h"
+#include "tests/support/test_data.h"
 
 using namespace brenmoor::archive_core;
 namespace fixtures = brenmoor::testing;

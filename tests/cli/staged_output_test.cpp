@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "rar_writer.h"
-#include "staged_output.h"
-#include "temp_dir.h"
+#include "cli/staged_output.h"
+#include "tests/support/rar_writer.h"
+#include "tests/support/temp_dir.h"
 
 namespace brenmoor::cli {
 namespace {

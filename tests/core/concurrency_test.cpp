@@ -8,11 +8,11 @@
 #include <string>
 #include <thread>
 
-#include "brenmoor_core.h"
-#include "conversion.h"
-#include "rar_writer.h"
-#include "temp_dir.h"
-#include "test_data.h"
+#include "core/include/brenmoor_core.h"
+#include "tests/support/conversion.h"
+#include "tests/support/rar_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_data.h"
 
 namespace brenmoor::testing {
 namespace {

@@ -9,14 +9,14 @@
 
 #include <zlib.h>
 
-#include "conversion.h"
-#include "conversion_expectations.h"
-#include "isolated_conversion.h"
-#include "process.h"
-#include "rar_writer.h"
-#include "temp_dir.h"
-#include "test_data.h"
-#include "zip_reader.h"
+#include "tests/support/conversion.h"
+#include "tests/support/conversion_expectations.h"
+#include "tests/support/isolated_conversion.h"
+#include "tests/support/process.h"
+#include "tests/support/rar_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_data.h"
+#include "tests/support/zip_reader.h"
 
 namespace brenmoor::testing {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "isolated_conversion.h"
-#include "process.h"
-#include "rar_writer.h"
-#include "temp_dir.h"
-#include "zip_reader.h"
+#include "tests/support/isolated_conversion.h"
+#include "tests/support/process.h"
+#include "tests/support/rar_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/zip_reader.h"
 
 namespace brenmoor::testing {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "entry_name.h"
-#include "failure.h"
+#include "core/src/entry_name.h"
+#include "core/src/failure.h"
 
 namespace brenmoor::core {
 namespace {

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <string>
 
-#include "brenmoor_core.h"
-#include "conversion.h"
-#include "conversion_expectations.h"
-#include "rar_writer.h"
-#include "temp_dir.h"
+#include "core/include/brenmoor_core.h"
+#include "tests/support/conversion.h"
+#include "tests/support/conversion_expectations.h"
+#include "tests/support/rar_writer.h"
+#include "tests/support/temp_dir.h"
 
 namespace brenmoor::testing {
 namespace {

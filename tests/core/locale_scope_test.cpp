@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "locale_scope.h"
+#include "core/src/locale_scope.h"
 
 namespace brenmoor::core {
 namespace {

@@ -9,11 +9,11 @@
 #include <new>
 #include <string>
 
-#include "brenmoor_core.h"
-#include "conversion.h"
-#include "rar29_packer.h"
-#include "rar_writer.h"
-#include "temp_dir.h"
+#include "core/include/brenmoor_core.h"
+#include "tests/support/conversion.h"
+#include "tests/support/rar29_packer.h"
+#include "tests/support/rar_writer.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

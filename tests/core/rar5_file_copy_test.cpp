@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "conversion.h"
-#include "conversion_expectations.h"
-#include "rar_writer.h"
-#include "temp_dir.h"
-#include "zip_reader.h"
+#include "tests/support/conversion.h"
+#include "tests/support/conversion_expectations.h"
+#include "tests/support/rar_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/zip_reader.h"
 
 namespace brenmoor::testing {
 namespace {

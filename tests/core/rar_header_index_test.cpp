@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "failure.h"
-#include "job.h"
-#include "rar_header_index.h"
-#include "rar_writer.h"
-#include "temp_dir.h"
+#include "core/src/failure.h"
+#include "core/src/job.h"
+#include "core/src/rar_header_index.h"
+#include "tests/support/rar_writer.h"
+#include "tests/support/temp_dir.h"
 
 namespace brenmoor::core {
 namespace {

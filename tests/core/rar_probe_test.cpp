@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "failure.h"
-#include "job.h"
-#include "rar_probe.h"
-#include "rar_writer.h"
-#include "temp_dir.h"
+#include "core/src/failure.h"
+#include "core/src/job.h"
+#include "core/src/rar_probe.h"
+#include "tests/support/rar_writer.h"
+#include "tests/support/temp_dir.h"
 
 namespace brenmoor::core {
 namespace {

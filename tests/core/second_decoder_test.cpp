@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "conversion.h"
-#include "conversion_expectations.h"
-#include "rar29_packer.h"
-#include "rar_writer.h"
-#include "temp_dir.h"
-#include "test_data.h"
-#include "zip_reader.h"
+#include "tests/support/conversion.h"
+#include "tests/support/conversion_expectations.h"
+#include "tests/support/rar29_packer.h"
+#include "tests/support/rar_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_data.h"
+#include "tests/support/zip_reader.h"
 
 namespace brenmoor::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "utf8.h"
+#include "core/src/utf8.h"
 
 namespace brenmoor::core {
 namespace {

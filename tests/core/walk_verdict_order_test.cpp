@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "conversion.h"
-#include "conversion_expectations.h"
-#include "rar_writer.h"
-#include "temp_dir.h"
+#include "tests/support/conversion.h"
+#include "tests/support/conversion_expectations.h"
+#include "tests/support/rar_writer.h"
+#include "tests/support/temp_dir.h"
 
 namespace brenmoor::testing {
 namespace {

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "rar_writer.h"
-#include "test_data.h"
+#include "tests/support/rar_writer.h"
+#include "tests/support/test_data.h"
 
 namespace fixtures = brenmoor::testing;
 
@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
                              "big.bin", fixtures::random_bytes(128u << 20, 3))}}));
     fixtures::RarEntry secret = fixtures::file_entry("secret.txt", "hidden");
     secret.encrypted = true;
-    fixtures::write_file(folder / "Secret.rar", fixtures::write_rar5(fixtures::RarArchive{{secret}}));
+    fixtures::write_file(folder / "Secret.rar",
+                         fixtures::write_rar5(fixtures::RarArchive{{secret}}));
     fixtures::write_file(folder / "Notes.rar", "Just some notes, not an archive.\n");
     return 0;
 }

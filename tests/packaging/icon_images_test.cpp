@@ -7,7 +7,7 @@
 #include <QtTest>
 #include <vector>
 
-#include "painting_palette.h"
+#include "presentation/painting/painting_palette.h"
 
 using namespace brenmoor::presentation;
 

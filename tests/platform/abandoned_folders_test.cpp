@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "durable_files.h"
-#include "rar_writer.h"
-#include "temp_dir.h"
+#include "platform/durable_files.h"
+#include "tests/support/rar_writer.h"
+#include "tests/support/temp_dir.h"
 
 namespace brenmoor::platform {
 namespace {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "desktop_file_gateway.h"
-#include "platform_error.h"
+#include "domain/platform_error.h"
+#include "platform/desktop_file_gateway.h"
 
 using brenmoor::domain::PlatformError;
 using brenmoor::domain::SelectedArchive;

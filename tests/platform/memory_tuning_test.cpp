@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "memory_tuning.h"
+#include "platform/memory_tuning.h"
 
 namespace {
 

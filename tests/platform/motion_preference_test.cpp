@@ -8,7 +8,7 @@
 #include <QtTest>
 #include <map>
 
-#include "motion_preference.h"
+#include "platform/motion_preference.h"
 
 using brenmoor::platform::MotionPreference;
 

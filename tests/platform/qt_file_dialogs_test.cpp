@@ -15,7 +15,7 @@
 #include <QtTest>
 #include <optional>
 
-#include "qt_file_dialogs.h"
+#include "platform/qt_file_dialogs.h"
 
 using brenmoor::platform::FileDialogs;
 using brenmoor::platform::QtFileDialogs;

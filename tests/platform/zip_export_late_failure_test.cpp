@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "rar_writer.h"
-#include "temp_dir.h"
-#include "test_data.h"
-#include "zip_export.h"
+#include "platform/zip_export.h"
+#include "tests/support/rar_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_data.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <functional>
 #include <string>
 
-#include "durable_files.h"
-#include "platform_error.h"
-#include "rar_writer.h"
-#include "temp_dir.h"
-#include "test_data.h"
-#include "zip_export.h"
+#include "domain/platform_error.h"
+#include "platform/durable_files.h"
+#include "platform/zip_export.h"
+#include "tests/support/rar_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_data.h"
 
 namespace brenmoor::platform {
 namespace {

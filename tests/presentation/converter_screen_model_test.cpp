@@ -4,9 +4,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "converter_screen_model.h"
-#include "rar_writer.h"
-#include "workflow_driver.h"
+#include "presentation/converter_screen_model.h"
+#include "tests/application/workflow_driver.h"
+#include "tests/support/rar_writer.h"
 
 using brenmoor::presentation::ConverterScreenModel;
 using Phase = WorkflowDriver::Phase;

@@ -7,15 +7,15 @@
 #include <QtTest>
 #include <cmath>
 
-#include "brenmoor_notices.h"
-#include "converter_screen_model.h"
-#include "licence_model.h"
-#include "licence_registry.h"
-#include "motion_preference.h"
-#include "rar_writer.h"
-#include "screen_loader.h"
-#include "theme_object.h"
-#include "workflow_driver.h"
+#include "platform/motion_preference.h"
+#include "presentation/converter_screen_model.h"
+#include "presentation/notices/brenmoor_notices.h"
+#include "presentation/notices/licence_model.h"
+#include "presentation/notices/licence_registry.h"
+#include "presentation/screen_loader.h"
+#include "presentation/theme_object.h"
+#include "tests/application/workflow_driver.h"
+#include "tests/support/rar_writer.h"
 
 using namespace brenmoor::presentation;
 using Phase = WorkflowDriver::Phase;

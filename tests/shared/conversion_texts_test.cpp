@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "byte_size_text.h"
-#include "conversion_messages.h"
+#include "application/conversion_messages.h"
+#include "presentation/byte_size_text.h"
 
 namespace brenmoor {
 namespace {

@@ -1,8 +1,8 @@
-#include "conversion.h"
+#include "tests/support/conversion.h"
 
 #include <stdexcept>
 
-#include "brenmoor_core.h"
+#include "core/include/brenmoor_core.h"
 
 namespace brenmoor::testing {
 

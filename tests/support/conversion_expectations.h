@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "conversion.h"
+#include "tests/support/conversion.h"
 
 namespace brenmoor::testing {
 

@@ -1,4 +1,4 @@
-#include "isolated_conversion.h"
+#include "tests/support/isolated_conversion.h"
 
 #include <poll.h>
 #include <signal.h>

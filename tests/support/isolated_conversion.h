@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "conversion.h"
+#include "tests/support/conversion.h"
 
 namespace brenmoor::testing {
 

@@ -1,4 +1,4 @@
-#include "rar29_packer.h"
+#include "tests/support/rar29_packer.h"
 
 #include <algorithm>
 #include <array>

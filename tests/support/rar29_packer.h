@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "rar_writer.h"
+#include "tests/support/rar_writer.h"
 
 namespace brenmoor::testing {
 

@@ -1,4 +1,4 @@
-#include "rar_writer.h"
+#include "tests/support/rar_writer.h"
 
 #include <zlib.h>
 

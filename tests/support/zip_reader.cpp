@@ -1,4 +1,4 @@
-#include "zip_reader.h"
+#include "tests/support/zip_reader.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "rar_writer.h"
+#include "tests/support/rar_writer.h"
 
 namespace brenmoor::testing {
 namespace {

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "brenmoor_core.h"
-#include "rar_writer.h"
-#include "temp_dir.h"
-#include "zip_reader.h"
+#include "core/include/brenmoor_core.h"
+#include "tests/support/rar_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/zip_reader.h"
 
 namespace fs = std::filesystem;
 using namespace brenmoor::testing;

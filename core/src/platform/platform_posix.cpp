@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "platform.h"
+#include "core/src/platform/platform.h"
 
 namespace brenmoor::core::platform {
 

@@ -9,8 +9,8 @@
 
 #include <cerrno>
 
-#include "../utf8.h"
-#include "platform.h"
+#include "core/src/platform/platform.h"
+#include "core/src/utf8.h"
 
 namespace brenmoor::core::platform {
 

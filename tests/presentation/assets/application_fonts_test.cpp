@@ -4,8 +4,8 @@
 #include <QTextLayout>
 #include <QtTest>
 
-#include "application_fonts.h"
-#include "asset_paths.h"
+#include "assets/asset_paths.h"
+#include "presentation/fonts/application_fonts.h"
 
 using brenmoor::presentation::applicationFont;
 using brenmoor::presentation::registerApplicationFonts;

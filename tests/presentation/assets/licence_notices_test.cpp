@@ -2,11 +2,11 @@
 #include <functional>
 #include <optional>
 
-#include "asset_paths.h"
-#include "brenmoor_notices.h"
-#include "licence_model.h"
-#include "licence_registry.h"
-#include "resource_text.h"
+#include "assets/asset_paths.h"
+#include "presentation/notices/brenmoor_notices.h"
+#include "presentation/notices/licence_model.h"
+#include "presentation/notices/licence_registry.h"
+#include "presentation/notices/resource_text.h"
 
 using brenmoor::presentation::LicenceEntry;
 using brenmoor::presentation::LicenceLoadError;

@@ -8,15 +8,15 @@
 #include <limits>
 #include <memory>
 
-#include "manual_animation_driver.h"
-#include "orbit_layer.h"
-#include "orbit_motion.h"
-#include "painting_palette.h"
-#include "painting_types.h"
-#include "pixel_probe.h"
-#include "plate_surface.h"
-#include "soft_shadow.h"
-#include "station_backdrop.h"
+#include "presentation/painting/orbit_layer.h"
+#include "presentation/painting/orbit_motion.h"
+#include "presentation/painting/painting_palette.h"
+#include "presentation/painting/painting_types.h"
+#include "presentation/painting/plate_surface.h"
+#include "presentation/painting/soft_shadow.h"
+#include "presentation/painting/station_backdrop.h"
+#include "tests/presentation/painting/manual_animation_driver.h"
+#include "tests/presentation/painting/pixel_probe.h"
 
 using namespace brenmoor::presentation;
 using pixel_probe::blend;

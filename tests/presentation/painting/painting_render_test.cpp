@@ -4,15 +4,15 @@
 #include <cmath>
 #include <limits>
 
-#include "box_blur.h"
-#include "file_shape.h"
-#include "orbit_geometry.h"
-#include "orbit_painter.h"
-#include "painting_palette.h"
-#include "pixel_probe.h"
-#include "plate_surface.h"
-#include "soft_shadow.h"
-#include "station_backdrop.h"
+#include "presentation/painting/box_blur.h"
+#include "presentation/painting/file_shape.h"
+#include "presentation/painting/orbit_geometry.h"
+#include "presentation/painting/orbit_painter.h"
+#include "presentation/painting/painting_palette.h"
+#include "presentation/painting/plate_surface.h"
+#include "presentation/painting/soft_shadow.h"
+#include "presentation/painting/station_backdrop.h"
+#include "tests/presentation/painting/pixel_probe.h"
 
 using namespace brenmoor::presentation;
 using pixel_probe::blend;
