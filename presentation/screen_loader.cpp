@@ -9,7 +9,7 @@
 #include <QtQml>
 
 #include "presentation/fonts/application_fonts.h"
-#include "presentation/painting/painting_palette.h"
+#include "assets/palette.h"
 #include "presentation/painting/painting_types.h"
 #include "presentation/tap_target.h"
 

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QObject>
 
-#include "presentation/painting/painting_palette.h"
+#include "assets/palette.h"
 
 namespace brenmoor::presentation {
 

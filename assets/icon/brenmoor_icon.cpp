@@ -13,14 +13,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "presentation/painting/painting_palette.h"
+#include "assets/palette.h"
 
 namespace brenmoor::icon {
 namespace {
 
 // The screen's own coral and the ink drawn on it.
-const QColor badgeColour = QColor::fromRgba(presentation::palette::coral);
-const QColor inkColour = QColor::fromRgba(presentation::palette::onCoral);
+const QColor badgeColour = QColor::fromRgba(palette::coral);
+const QColor inkColour = QColor::fromRgba(palette::onCoral);
 
 // 96 dpi, so the files do not depend on the screen of the machine that renders them.
 constexpr int dotsPerMeter = 3780;

@@ -5,7 +5,8 @@
 #include <cmath>
 
 #include "presentation/painting/orbit_geometry.h"
-#include "presentation/painting/painting_palette.h"
+#include "assets/palette.h"
+#include "presentation/painting/painting_types.h"
 
 namespace brenmoor::presentation {
 

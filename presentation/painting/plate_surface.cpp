@@ -4,7 +4,8 @@
 #include <QPainterPath>
 
 #include "presentation/painting/file_shape.h"
-#include "presentation/painting/painting_palette.h"
+#include "assets/palette.h"
+#include "presentation/painting/painting_types.h"
 
 namespace brenmoor::presentation {
 

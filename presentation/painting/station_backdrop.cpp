@@ -3,7 +3,8 @@
 #include <QPainter>
 #include <QRadialGradient>
 
-#include "presentation/painting/painting_palette.h"
+#include "assets/palette.h"
+#include "presentation/painting/painting_types.h"
 
 namespace brenmoor::presentation {
 

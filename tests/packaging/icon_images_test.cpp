@@ -7,9 +7,9 @@
 #include <QtTest>
 #include <vector>
 
-#include "presentation/painting/painting_palette.h"
+#include "assets/palette.h"
 
-using namespace brenmoor::presentation;
+using namespace brenmoor;
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "presentation/painting/orbit_layer.h"
 #include "presentation/painting/orbit_motion.h"
-#include "presentation/painting/painting_palette.h"
+#include "assets/palette.h"
 #include "presentation/painting/painting_types.h"
 #include "presentation/painting/plate_surface.h"
 #include "presentation/painting/soft_shadow.h"
@@ -19,6 +19,7 @@
 #include "tests/presentation/painting/pixel_probe.h"
 
 using namespace brenmoor::presentation;
+namespace palette = brenmoor::palette;
 using pixel_probe::blend;
 using pixel_probe::translucent;
 

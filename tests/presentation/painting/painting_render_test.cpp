@@ -8,13 +8,14 @@
 #include "presentation/painting/file_shape.h"
 #include "presentation/painting/orbit_geometry.h"
 #include "presentation/painting/orbit_painter.h"
-#include "presentation/painting/painting_palette.h"
+#include "assets/palette.h"
 #include "presentation/painting/plate_surface.h"
 #include "presentation/painting/soft_shadow.h"
 #include "presentation/painting/station_backdrop.h"
 #include "tests/presentation/painting/pixel_probe.h"
 
 using namespace brenmoor::presentation;
+namespace palette = brenmoor::palette;
 using pixel_probe::blend;
 using pixel_probe::translucent;
 

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QColor>
 #include <QRgb>
 
-namespace brenmoor::presentation {
+// The colour tokens of the screen, shared with what the build draws (the application icon).
+namespace brenmoor::palette {
 
-// The screen's colour tokens, as the painted items need them.
-namespace palette {
 inline constexpr QRgb coral = 0xFFFF806B;
 inline constexpr QRgb onCoral = 0xFF30221F;
 inline constexpr QRgb lavender = 0xFFC5B6FC;
@@ -20,12 +18,5 @@ inline constexpr QRgb errorInk = 0xFFFFC0A5;
 // Used only by the archive cards: the source card, and the result card before a result.
 inline constexpr QRgb peach = 0xFFFFC0A5;
 inline constexpr QRgb pendingCard = 0xFF26242E;
-}  // namespace palette
 
-// `color` with `opacity` (0 to 1) in place of its own alpha.
-inline QColor withOpacity(QColor color, qreal opacity) {
-    color.setAlphaF(static_cast<float>(opacity));
-    return color;
-}
-
-}  // namespace brenmoor::presentation
+}  // namespace brenmoor::palette
