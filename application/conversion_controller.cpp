@@ -1,6 +1,5 @@
 #include "application/conversion_controller.h"
 
-#include <QCoreApplication>
 #include <QMetaEnum>
 #include <QPointer>
 #include <utility>
@@ -66,13 +65,7 @@ ConversionController::ConversionController(archive_core::NativeArchiveConverter&
     : QObject(parent),
       converter_(converter),
       gateway_(std::move(gateway)),
-      log_(log ? std::move(log) : LogSink(domain::writeLogLine)) {
-    // A thread still running at exit would abort the process; whoever makes the controller
-    // cannot forget this.
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        connect(app, &QCoreApplication::aboutToQuit, this, &ConversionController::shutDown);
-    }
-}
+      log_(log ? std::move(log) : LogSink(domain::writeLogLine)) {}
 
 QVariant ConversionController::archiveValue() const {
     return archive_ ? QVariant::fromValue(*archive_) : QVariant();

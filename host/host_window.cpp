@@ -22,7 +22,7 @@ HostWindow::HostWindow() {
 
 bool HostWindow::open() {
     QString error;
-    application_ = presentation::Application::start(view_, &error);
+    application_ = app::Application::start(view_, &error);
     if (!application_) {
         if (!error.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;

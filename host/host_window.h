@@ -3,7 +3,7 @@
 #include <QQuickView>
 #include <memory>
 
-#include "presentation/application_start.h"
+#include "main/application_start.h"
 
 namespace brenmoor::host {
 
@@ -22,7 +22,7 @@ class HostWindow {
 
   private:
     // Declared first, so the view and every binding into the application go before it.
-    std::unique_ptr<presentation::Application> application_;
+    std::unique_ptr<app::Application> application_;
     QQuickView view_;
 };
 

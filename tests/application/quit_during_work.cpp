@@ -39,8 +39,10 @@ int main(int argc, char** argv) {
         17179869184, 100000);
     auto gateway = std::make_shared<platform::DesktopFileGateway>(
         std::make_unique<PickArchive>(QString::fromLocal8Bit(argv[2])));
-    // The controller stops its work on aboutToQuit by itself.
     application::ConversionController controller(converter, gateway);
+    // As the composition root joins them.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &controller,
+                     &application::ConversionController::shutDown);
 
     bool started = false;
     QObject::connect(&controller, &application::ConversionController::changed, [&] {

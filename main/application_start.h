@@ -5,7 +5,7 @@
 
 class QQuickView;
 
-namespace brenmoor::presentation {
+namespace brenmoor::app {
 
 // The application library's entry and composition root: the one place where the gateway, the
 // converter, the controller and the root component are made and joined. What it makes lives
@@ -31,4 +31,4 @@ class Application {
     std::unique_ptr<Parts> parts_;
 };
 
-}  // namespace brenmoor::presentation
+}  // namespace brenmoor::app

@@ -1,5 +1,6 @@
-#include "presentation/application_start.h"
+#include "main/application_start.h"
 
+#include <QCoreApplication>
 #include <QQuickView>
 #include <vector>
 
@@ -14,18 +15,18 @@
 #include "presentation/screen_loader.h"
 #include "presentation/theme_object.h"
 
-namespace brenmoor::presentation {
+namespace brenmoor::app {
 
 class Application::Parts {
   public:
     std::vector<std::unique_ptr<QTranslator>> translators;
-    LicenceRegistry notices;
-    std::unique_ptr<LicenceModel> licenceModel;
+    presentation::LicenceRegistry notices;
+    std::unique_ptr<presentation::LicenceModel> licenceModel;
     std::unique_ptr<archive_core::NativeArchiveConverter> converter;
     std::unique_ptr<application::ConversionController> controller;
-    std::unique_ptr<ConverterScreenModel> screen;
+    std::unique_ptr<presentation::ConverterScreenModel> screen;
     platform::MotionPreference motion;
-    ThemeObject theme;
+    presentation::ThemeObject theme;
 };
 
 Application::Application(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
@@ -34,9 +35,10 @@ Application::~Application() = default;
 
 std::unique_ptr<Application> Application::start(QQuickView& view, QString* error) {
     auto parts = std::make_unique<Parts>();
-    prepareToolkit(parts->translators);
-    registerBrenmoorNotices(parts->notices);  // nothing is read until the licence page opens
-    parts->licenceModel = std::make_unique<LicenceModel>(&parts->notices);
+    presentation::prepareToolkit(parts->translators);
+    // Nothing is read until the licence page opens.
+    presentation::registerBrenmoorNotices(parts->notices);
+    parts->licenceModel = std::make_unique<presentation::LicenceModel>(&parts->notices);
 
     auto gateway = platform::createFileGateway(&view);
     parts->converter = std::make_unique<archive_core::NativeArchiveConverter>(
@@ -45,12 +47,15 @@ std::unique_ptr<Application> Application::start(QQuickView& view, QString* error
         kMaxBytes, kMaxEntries);
     parts->controller =
         std::make_unique<application::ConversionController>(*parts->converter, gateway);
-    parts->screen = std::make_unique<ConverterScreenModel>(*parts->controller);
+    // A thread still running at exit would abort the process: quitting stops the work first.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     parts->controller.get(), &application::ConversionController::shutDown);
+    parts->screen = std::make_unique<presentation::ConverterScreenModel>(*parts->controller);
 
-    const ScreenObjects objects{parts->screen.get(), &parts->motion, parts->licenceModel.get(),
-                                &parts->theme};
-    if (!loadScreen(view, objects, error)) return nullptr;
+    const presentation::ScreenObjects objects{parts->screen.get(), &parts->motion,
+                                              parts->licenceModel.get(), &parts->theme};
+    if (!presentation::loadScreen(view, objects, error)) return nullptr;
     return std::unique_ptr<Application>(new Application(std::move(parts)));
 }
 
-}  // namespace brenmoor::presentation
+}  // namespace brenmoor::app
