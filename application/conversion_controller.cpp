@@ -7,6 +7,7 @@
 #include "application/conversion_messages.h"
 #include "archive_core/archive_exception.h"
 #include "archive_core/native_archive_converter.h"
+#include "core/include/brenmoor_core.h"
 #include "domain/platform_error.h"
 
 namespace brenmoor::application {
@@ -52,8 +53,8 @@ const E* as(const std::exception_ptr& error, std::optional<E>& holder) {
 }
 
 // The user's sentence for a failed job; none for a cancellation.
-QString archiveError(qint64 code) {
-    const auto text = archive_error(static_cast<std::int32_t>(code));
+QString archiveError(std::int32_t code) {
+    const auto text = archive_error(code);
     return text ? QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())) : QString();
 }
 
@@ -169,8 +170,8 @@ void ConversionController::convert(bool saveWhenReady) {
         }
         self->workspacePath_ = *path;
         if (self->phase_ == Phase::cancelling) {
-            self->conversionFailed(std::make_exception_ptr(
-                ArchiveException(4, QStringLiteral("Cancelled before conversion"))));
+            self->conversionFailed(std::make_exception_ptr(ArchiveException(
+                BRENMOOR_CANCELLED, QStringLiteral("Cancelled before conversion"))));
             return;
         }
         self->startJob(saveWhenReady);
@@ -194,8 +195,8 @@ void ConversionController::startJob(bool saveWhenReady) {
             }
             self->progress_ = outcome.progress;
             if (self->phase_ == Phase::cancelling) {
-                self->conversionFailed(std::make_exception_ptr(
-                    ArchiveException(4, QStringLiteral("Cancelled after conversion"))));
+                self->conversionFailed(std::make_exception_ptr(ArchiveException(
+                    BRENMOOR_CANCELLED, QStringLiteral("Cancelled after conversion"))));
                 return;
             }
             self->conversionSucceeded(saveWhenReady);

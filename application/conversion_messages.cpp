@@ -3,24 +3,26 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/include/brenmoor_core.h"
+
 namespace brenmoor::application {
 
 std::optional<std::string_view> archive_error(std::int32_t code) {
     switch (code) {
-        case 2:
+        case BRENMOOR_NOT_RAR:
             return "Этот файл не является поддерживаемым RAR-архивом. Выберите RAR или RAR5.";
-        case 3:
+        case BRENMOOR_IO_FAILURE:
             return "Не удалось прочитать или записать файл. Проверьте доступ и свободное место.";
-        case 4:
+        case BRENMOOR_CANCELLED:
             return std::nullopt;
-        case 5:
+        case BRENMOOR_ENCRYPTED:
             return "Архив защищён паролем. В этой версии поддерживаются архивы без пароля.";
-        case 6:
+        case BRENMOOR_UNSUPPORTED_ENTRY:
             return "В архиве есть ссылки, повторяющиеся имена или неподдерживаемые пути. "
                    "Конвертация остановлена.";
-        case 8:
+        case BRENMOOR_LIMIT_EXCEEDED:
             return "Архив превышает лимит: 16 ГБ распакованных данных или 100 000 записей.";
-        case 10:
+        case BRENMOOR_MULTI_VOLUME:
             return "Многотомные архивы пока не поддерживаются. Выберите RAR, состоящий из одного "
                    "файла.";
         default:

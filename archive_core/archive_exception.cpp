@@ -4,7 +4,7 @@
 
 namespace brenmoor::archive_core {
 
-ArchiveException::ArchiveException(qint64 code, QString message)
+ArchiveException::ArchiveException(std::int32_t code, QString message)
     : code_(code), message_(std::move(message)), text_(toString().toUtf8()) {}
 
 QString ArchiveException::toString() const {

@@ -2,17 +2,18 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <exception>
 
 namespace brenmoor::archive_core {
 
-// A conversion that failed on the native side: 1 when no job could be made, otherwise the
-// job's status. The message is for the log only.
+// A conversion that failed on the native side: BRENMOOR_INVALID_JOB when no job could be made,
+// otherwise the job's status (a brenmoor_status). The message is for the log only.
 class ArchiveException : public std::exception {
   public:
-    ArchiveException(qint64 code, QString message);
+    ArchiveException(std::int32_t code, QString message);
 
-    qint64 code() const noexcept { return code_; }
+    std::int32_t code() const noexcept { return code_; }
     const QString& message() const noexcept { return message_; }
 
     // "ArchiveException(<code>): <message>", as the diagnostic log shows it.
@@ -20,7 +21,7 @@ class ArchiveException : public std::exception {
     const char* what() const noexcept override { return text_.constData(); }
 
   private:
-    qint64 code_;
+    std::int32_t code_;
     QString message_;
     QByteArray text_;
 };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "archive_core/archive_exception.h"
+#include "core/include/brenmoor_core.h"
 
 namespace brenmoor::archive_core {
 namespace {
@@ -55,7 +56,7 @@ void NativeArchiveConverter::convert(const QString& inputPath, const QString& ou
     }
     if (job == nullptr) {
         fail(std::make_exception_ptr(
-            ArchiveException(1, QStringLiteral("Unable to create native job"))));
+            ArchiveException(BRENMOOR_INVALID_JOB, QStringLiteral("Unable to create native job"))));
         return;
     }
     activeJob_ = job;
@@ -117,7 +118,7 @@ void NativeArchiveConverter::finish(std::int32_t status) {
     if (timer_) timer_->stop();
     ConversionOutcome outcome;
     try {
-        if (status != 0) {
+        if (status != BRENMOOR_OK) {
             // Lenient decoding: the status must survive whatever bytes the text holds.
             throw ArchiveException(status, QString::fromUtf8(bindings_->error(activeJob_)));
         }

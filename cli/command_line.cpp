@@ -1,5 +1,12 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "core/include/brenmoor_core.h"
+
 namespace brenmoor::cli {
 namespace {
 
@@ -52,7 +59,55 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     return line;
 }
 
+// What each failure status means, in a few words, for the usage text.
+constexpr std::array<std::pair<brenmoor_status, std::string_view>, 10> kStatusWords{{
+    {BRENMOOR_INVALID_JOB, "job not created"},
+    {BRENMOOR_NOT_RAR, "not a RAR archive"},
+    {BRENMOOR_IO_FAILURE, "file error"},
+    {BRENMOOR_CANCELLED, "cancelled"},
+    {BRENMOOR_ENCRYPTED, "password-protected"},
+    {BRENMOOR_UNSUPPORTED_ENTRY, "unsupported entry"},
+    {BRENMOOR_CORRUPT_ARCHIVE, "damaged archive"},
+    {BRENMOOR_LIMIT_EXCEEDED, "over a limit"},
+    {BRENMOOR_INTERNAL_FAILURE, "internal error"},
+    {BRENMOOR_MULTI_VOLUME, "multi-volume archive"},
+}};
+
+std::vector<std::string> words(std::string_view sentence) {
+    std::vector<std::string> result;
+    for (std::size_t start = 0; start < sentence.size();) {
+        const std::size_t end = std::min(sentence.find(' ', start), sentence.size());
+        result.emplace_back(sentence.substr(start, end - start));
+        start = end + 1;
+    }
+    return result;
+}
+
+// Pieces joined by spaces into lines of at most 80 characters; a status and its meaning are
+// one piece.
+std::string wrapped(const std::vector<std::string>& pieces) {
+    std::string text;
+    std::string line;
+    for (const std::string& piece : pieces) {
+        if (!line.empty() && line.size() + 1 + piece.size() > 80) {
+            text += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + piece;
+    }
+    return text + line + "\n";
+}
+
 std::string usage_text() {
+    std::vector<std::string> exit_statuses = words(
+        "Exit status: 0 when every archive was converted, otherwise the status of the "
+        "first failure:");
+    for (const auto& [status, meaning] : kStatusWords) {
+        exit_statuses.push_back(std::to_string(status) + " " + std::string(meaning) + ",");
+    }
+    exit_statuses.back().back() = ';';
+    for (std::string& word : words("64 for a usage error."))
+        exit_statuses.push_back(word);
     return "Usage: brenmoor-convert [-o OUTPUT.zip] [-q] INPUT.rar...\n"
            "Converts RAR archives (RAR 1.5-4.x and RAR5) into new ZIP files.\n"
            "\n"
@@ -63,11 +118,8 @@ std::string usage_text() {
            "  -q, --quiet        no progress line and no summary\n"
            "  -h, --help         show this help and exit\n"
            "      --version      show the version and exit\n"
-           "\n"
-           "Exit status: 0 when every archive was converted, otherwise the status of the first\n"
-           "failure: 1 job not created, 2 not a RAR archive, 3 file error, 4 cancelled,\n"
-           "5 password-protected, 6 unsupported entry, 7 damaged archive, 8 over a limit,\n"
-           "9 internal error, 10 multi-volume archive; 64 for a usage error.\n";
+           "\n" +
+           wrapped(exit_statuses);
 }
 
 }  // namespace brenmoor::cli

@@ -7,7 +7,7 @@
 namespace brenmoor::cli {
 
 struct JobOutcome {
-    std::int32_t status = 1;
+    std::int32_t status = 1;  // BRENMOOR_INVALID_JOB until the job has run
     std::string error;
     std::uint64_t entries = 0;
     std::uint64_t bytes = 0;

@@ -17,6 +17,7 @@
 #include "cli/job_runner.h"
 #include "cli/progress_text.h"
 #include "cli/staged_output.h"
+#include "core/include/brenmoor_core.h"
 #include "platform/memory_tuning.h"
 
 namespace {
@@ -24,8 +25,6 @@ namespace {
 using namespace brenmoor;
 
 constexpr int kUsageError = 64;
-constexpr int kFileError = 3;
-constexpr int kCancelled = 4;
 constexpr char kVersion[] = "0.2.0";
 
 std::string output_beside(const std::string& input) {
@@ -77,7 +76,7 @@ int convert_one(const std::string& input, const std::string& output, bool verbos
     std::error_code ignored;
     if (std::filesystem::exists(std::filesystem::symlink_status(output, ignored))) {
         report(output, application::output_exists_sentence(), {});
-        return kFileError;
+        return BRENMOOR_IO_FAILURE;
     }
     cli::StagedOutput staged(output);
     StatusLine status(verbose);
@@ -87,11 +86,11 @@ int convert_one(const std::string& input, const std::string& output, bool verbos
                          status.show(cli::progress_text(entries, bytes, s));
                      });
     status.clear();
-    if (outcome.status != 0) {
-        const bool about_zip = outcome.status == kFileError && readable_file(input);
+    if (outcome.status != BRENMOOR_OK) {
+        const bool about_zip = outcome.status == BRENMOOR_IO_FAILURE && readable_file(input);
         report(about_zip ? output : input,
-               outcome.status == kCancelled ? application::cancelled_sentence()
-                                            : application::archive_error(outcome.status),
+               outcome.status == BRENMOOR_CANCELLED ? application::cancelled_sentence()
+                                                    : application::archive_error(outcome.status),
                outcome.error);
         return outcome.status;
     }
@@ -101,9 +100,9 @@ int convert_one(const std::string& input, const std::string& output, bool verbos
         if (error.code() == std::errc::file_exists) {
             report(output, application::output_exists_sentence(), {});
         } else {
-            report(output, application::archive_error(kFileError), error.what());
+            report(output, application::archive_error(BRENMOOR_IO_FAILURE), error.what());
         }
-        return kFileError;
+        return BRENMOOR_IO_FAILURE;
     }
     if (verbose) {
         std::fprintf(
@@ -111,17 +110,18 @@ int convert_one(const std::string& input, const std::string& output, bool verbos
             cli::summary_text(input, output, outcome.entries, outcome.bytes, outcome.seconds)
                 .c_str());
     }
-    return 0;
+    return BRENMOOR_OK;
 }
 
 int convert_all(const cli::CommandLine& line) {
     const bool verbose = !line.quiet && isatty(STDERR_FILENO) == 1;
-    int exit_status = 0;
+    int exit_status = BRENMOOR_OK;
     for (const std::string& input : line.inputs) {
-        if (cli::interrupted()) return exit_status != 0 ? exit_status : kCancelled;
+        if (cli::interrupted())
+            return exit_status != BRENMOOR_OK ? exit_status : BRENMOOR_CANCELLED;
         const int status =
             convert_one(input, line.output ? *line.output : output_beside(input), verbose);
-        if (exit_status == 0) exit_status = status;
+        if (exit_status == BRENMOOR_OK) exit_status = status;
     }
     return exit_status;
 }

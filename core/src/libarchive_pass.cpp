@@ -17,9 +17,6 @@
 namespace brenmoor::core {
 namespace {
 
-// archive_format() masked to the format family.
-constexpr int kFormatFamilyMask = 0xFF0000;
-
 Refusal refusal_of(WalkVerdict::Kind kind) {
     switch (kind) {
         case WalkVerdict::Kind::EncryptedEntry:
@@ -141,7 +138,7 @@ class LibarchivePass {
     }
 
     void finish() {
-        const int family = archive_format(reader_) & kFormatFamilyMask;
+        const int family = archive_format(reader_) & ARCHIVE_FORMAT_BASE_MASK;
         if (family != ARCHIVE_FORMAT_RAR && family != ARCHIVE_FORMAT_RAR_V5) {
             refuse(RunStatus::NotRar, "Input is not a RAR archive");
         }
