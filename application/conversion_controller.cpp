@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "application/conversion_messages.h"
+#include "application/workflow_texts.h"
 #include "archive_core/archive_exception.h"
 #include "archive_core/native_archive_converter.h"
 #include "core/include/brenmoor_core.h"
@@ -16,17 +17,6 @@ namespace {
 using archive_core::ArchiveException;
 using archive_core::ArchiveProgress;
 using Phase = ConversionController::ConversionPhase;
-
-const char* const kOpenFailed =
-    "Не удалось открыть файл. Проверьте разрешение на доступ и попробуйте ещё раз.";
-const char* const kConvertFailed =
-    "Не удалось выполнить конвертацию. Проверьте свободное место и доступ к файлу.";
-const char* const kSourceOverwrite =
-    "Исходный RAR нельзя заменить результатом. Выберите другое имя.";
-const char* const kSaveFailed =
-    "ZIP готов, но сохранить его не удалось. Выберите другую папку или проверьте свободное "
-    "место.";
-const char* const kRevealFailed = "Не удалось показать файл. Он сохранён по указанному пути.";
 
 // The error's ordinary text form, for the log.
 QString describe(const std::exception_ptr& error) {
@@ -139,7 +129,7 @@ void ConversionController::chooseArchive() {
 
 void ConversionController::finishChoosing(std::exception_ptr error) {
     if (error) {
-        errorMessage_ = QString::fromUtf8(kOpenFailed);
+        errorMessage_ = QString::fromUtf8(texts::kOpenFailed);
         log_(QStringLiteral("Choose archive: ") + describe(error));
     }
     choosing_ = false;
@@ -218,7 +208,7 @@ void ConversionController::conversionFailed(std::exception_ptr error) {
         errorMessage_ = archiveError(failure->code());
         log_(failure->toString());
     } else {
-        errorMessage_ = QString::fromUtf8(kConvertFailed);
+        errorMessage_ = QString::fromUtf8(texts::kConvertFailed);
         log_(QStringLiteral("Convert archive: ") + describe(error));
     }
     notify();
@@ -247,8 +237,8 @@ void ConversionController::save() {
                                 const domain::PlatformError* refusal = as(error, platformError);
                                 self->errorMessage_ = QString::fromUtf8(
                                     refusal && refusal->code() == "source_overwrite"
-                                        ? kSourceOverwrite
-                                        : kSaveFailed);
+                                        ? texts::kSourceOverwrite
+                                        : texts::kSaveFailed);
                                 self->log_(QStringLiteral("Export ZIP: ") + describe(error));
                             } else if (!destination) {
                                 self->phase_ = Phase::readyToSave;
@@ -265,7 +255,7 @@ void ConversionController::revealResult() {
     QPointer<ConversionController> self(this);
     gateway_->reveal(savedPath_, [self, generation = generation_](std::exception_ptr error) {
         if (!self || !self->current(generation) || !error) return;
-        self->errorMessage_ = QString::fromUtf8(kRevealFailed);
+        self->errorMessage_ = QString::fromUtf8(texts::kRevealFailed);
         self->notify();
     });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "application/workflow_texts.h"
 #include "core/include/brenmoor_core.h"
 
 namespace brenmoor::application {
@@ -10,33 +11,22 @@ namespace brenmoor::application {
 std::optional<std::string_view> archive_error(std::int32_t code) {
     switch (code) {
         case BRENMOOR_NOT_RAR:
-            return "Этот файл не является поддерживаемым RAR-архивом. Выберите RAR или RAR5.";
+            return texts::kNotRar;
         case BRENMOOR_IO_FAILURE:
-            return "Не удалось прочитать или записать файл. Проверьте доступ и свободное место.";
+            return texts::kFileError;
         case BRENMOOR_CANCELLED:
             return std::nullopt;
         case BRENMOOR_ENCRYPTED:
-            return "Архив защищён паролем. В этой версии поддерживаются архивы без пароля.";
+            return texts::kEncrypted;
         case BRENMOOR_UNSUPPORTED_ENTRY:
-            return "В архиве есть ссылки, повторяющиеся имена или неподдерживаемые пути. "
-                   "Конвертация остановлена.";
+            return texts::kUnsupportedEntry;
         case BRENMOOR_LIMIT_EXCEEDED:
-            return "Архив превышает лимит: 16 ГБ распакованных данных или 100 000 записей.";
+            return texts::kLimitExceeded;
         case BRENMOOR_MULTI_VOLUME:
-            return "Многотомные архивы пока не поддерживаются. Выберите RAR, состоящий из одного "
-                   "файла.";
+            return texts::kMultiVolume;
         default:
-            return "Не удалось прочитать архив. Возможно, он повреждён, состоит из нескольких "
-                   "частей или использует неподдерживаемое сжатие.";
+            return texts::kDamaged;
     }
-}
-
-std::string_view cancelled_sentence() {
-    return "Конвертация отменена.";
-}
-
-std::string_view output_exists_sentence() {
-    return "Файл с таким именем уже есть, он не будет заменён. Укажите другое имя.";
 }
 
 std::string output_name(std::optional<std::string_view> archive_name) {

@@ -11,8 +11,6 @@
 namespace brenmoor::cli {
 namespace {
 
-constexpr std::uint64_t kMaxBytes = 17179869184ull;
-constexpr std::uint64_t kMaxEntries = 100000;
 constexpr auto kTick = std::chrono::milliseconds(100);
 
 struct JobDeleter {
@@ -24,8 +22,8 @@ struct JobDeleter {
 JobOutcome run_job(const std::string& input, const std::string& output,
                    const ProgressCallback& progress) {
     JobOutcome outcome;
-    std::unique_ptr<brenmoor_job, JobDeleter> job(
-        brenmoor_create(input.c_str(), output.c_str(), kMaxBytes, kMaxEntries));
+    std::unique_ptr<brenmoor_job, JobDeleter> job(brenmoor_create(
+        input.c_str(), output.c_str(), BRENMOOR_STANDARD_MAX_BYTES, BRENMOOR_STANDARD_MAX_ENTRIES));
     if (!job) {
         outcome.error = "the job could not be created (is the path valid UTF-8?)";
         return outcome;

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "application/conversion_messages.h"
+#include "application/workflow_texts.h"
 #include "cli/command_line.h"
 #include "cli/interruption.h"
 #include "cli/job_runner.h"
 #include "cli/progress_text.h"
 #include "cli/staged_output.h"
 #include "core/include/brenmoor_core.h"
+#include "generated/version.h"
 #include "platform/memory_tuning.h"
 
 namespace {
@@ -25,7 +27,6 @@ namespace {
 using namespace brenmoor;
 
 constexpr int kUsageError = 64;
-constexpr char kVersion[] = "0.2.0";
 
 std::string output_beside(const std::string& input) {
     const std::filesystem::path path(input);
@@ -75,7 +76,7 @@ bool readable_file(const std::string& path) {
 int convert_one(const std::string& input, const std::string& output, bool verbose) {
     std::error_code ignored;
     if (std::filesystem::exists(std::filesystem::symlink_status(output, ignored))) {
-        report(output, application::output_exists_sentence(), {});
+        report(output, application::texts::kOutputExists, {});
         return BRENMOOR_IO_FAILURE;
     }
     cli::StagedOutput staged(output);
@@ -89,7 +90,7 @@ int convert_one(const std::string& input, const std::string& output, bool verbos
     if (outcome.status != BRENMOOR_OK) {
         const bool about_zip = outcome.status == BRENMOOR_IO_FAILURE && readable_file(input);
         report(about_zip ? output : input,
-               outcome.status == BRENMOOR_CANCELLED ? application::cancelled_sentence()
+               outcome.status == BRENMOOR_CANCELLED ? application::texts::kCancelled
                                                     : application::archive_error(outcome.status),
                outcome.error);
         return outcome.status;
@@ -98,7 +99,7 @@ int convert_one(const std::string& input, const std::string& output, bool verbos
         staged.publish();
     } catch (const std::filesystem::filesystem_error& error) {
         if (error.code() == std::errc::file_exists) {
-            report(output, application::output_exists_sentence(), {});
+            report(output, application::texts::kOutputExists, {});
         } else {
             report(output, application::archive_error(BRENMOOR_IO_FAILURE), error.what());
         }
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
             std::fputs(cli::usage_text().c_str(), stdout);
             return 0;
         case cli::CommandLine::Action::Version:
-            std::printf("brenmoor-convert %s\n", kVersion);
+            std::printf("brenmoor-convert %s\n", brenmoor::kVersion);
             return 0;
         case cli::CommandLine::Action::UsageError:
             std::fprintf(stderr, "brenmoor-convert: %s\nTry 'brenmoor-convert --help'.\n",

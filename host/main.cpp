@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "generated/version.h"
 #include "host/debug_console.h"
 #include "host/fatal_start.h"
 #include "host/host_window.h"
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
     // application reads none.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brenmoor"));
-    QApplication::setApplicationVersion(QStringLiteral("0.2.0"));
+    QApplication::setApplicationVersion(QString::fromLatin1(brenmoor::kVersion));
     // Lets the desktop match the window to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("brenmoor"));
     // A logout or a closed terminal quits as closing the window does.

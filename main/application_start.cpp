@@ -6,6 +6,7 @@
 
 #include "application/conversion_controller.h"
 #include "archive_core/native_archive_converter.h"
+#include "core/include/brenmoor_core.h"
 #include "platform/file_gateway_factory.h"
 #include "platform/motion_preference.h"
 #include "presentation/converter_screen_model.h"
@@ -44,7 +45,7 @@ std::unique_ptr<Application> Application::start(QQuickView& view, QString* error
     parts->converter = std::make_unique<archive_core::NativeArchiveConverter>(
         std::make_shared<archive_core::NativeBindings>(
             archive_core::NativeBindings::besideProgram()),
-        kMaxBytes, kMaxEntries);
+        BRENMOOR_STANDARD_MAX_BYTES, BRENMOOR_STANDARD_MAX_ENTRIES);
     parts->controller =
         std::make_unique<application::ConversionController>(*parts->converter, gateway);
     // A thread still running at exit would abort the process: quitting stops the work first.

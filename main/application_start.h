@@ -12,10 +12,6 @@ namespace brenmoor::app {
 // as long as the process.
 class Application {
   public:
-    // The limits every job gets: 16 GiB of unpacked data and 100 000 entries.
-    static constexpr qint64 kMaxBytes = 17179869184;
-    static constexpr qint64 kMaxEntries = 100000;
-
     // Starts the application in `view` (fonts, locale, notices, workflow, screen). Returns
     // null, with the reason in `error`, when the root component cannot be created.
     static std::unique_ptr<Application> start(QQuickView& view, QString* error);

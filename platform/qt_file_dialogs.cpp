@@ -4,12 +4,10 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "domain/dialog_texts.h"
+
 namespace brenmoor::platform {
 namespace {
-
-// GTK and portal dialogs match patterns case-sensitively; "Backup.RAR" must be choosable.
-const char* const kRarFilter = "RAR (*.[rR][aA][rR])";
-const char* const kZipFilter = "ZIP (*.[zZ][iI][pP])";
 
 QFileDialog* makeDialog(QWindow* window, QFileDialog::AcceptMode mode, const char* filter,
                         const QString& acceptText) {
@@ -52,13 +50,14 @@ QString withZipEnding(const QString& chosen) {
 }
 
 void QtFileDialogs::openArchive(Answer answer) {
-    ask(makeDialog(window_, QFileDialog::AcceptOpen, kRarFilter, QStringLiteral("Добавить архив")),
+    ask(makeDialog(window_, QFileDialog::AcceptOpen, domain::texts::kRarTypeGroup,
+                   QString::fromUtf8(domain::texts::kOpenArchiveButton)),
         std::move(answer));
 }
 
 void QtFileDialogs::saveZip(const QString& suggestedName, Answer answer) {
-    QFileDialog* dialog =
-        makeDialog(window_, QFileDialog::AcceptSave, kZipFilter, QStringLiteral("Сохранить ZIP"));
+    QFileDialog* dialog = makeDialog(window_, QFileDialog::AcceptSave, domain::texts::kZipTypeGroup,
+                                     QString::fromUtf8(domain::texts::kSaveZipButton));
     dialog->setDefaultSuffix(QStringLiteral("zip"));
     dialog->selectFile(suggestedName);
     ask(dialog, [this, answer](std::optional<QString> chosen) {

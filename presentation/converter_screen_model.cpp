@@ -1,5 +1,6 @@
 #include "presentation/converter_screen_model.h"
 
+#include "generated/version.h"
 #include "presentation/byte_size_text.h"
 #include "presentation/screen_texts.h"
 
@@ -217,8 +218,9 @@ QVariantMap ConverterScreenModel::texts() {
         {QStringLiteral("formats"), text(words::kFormats)},
         {QStringLiteral("cancel"), text(words::kCancel)},
         {QStringLiteral("privacyNote"), text(words::kPrivacyNote)},
-        {QStringLiteral("version"), text(words::kVersion)},
-        {QStringLiteral("versionButton"), text(words::kVersionButton)},
+        {QStringLiteral("version"), QString::fromLatin1(kVersion)},
+        {QStringLiteral("versionButton"),
+         text(words::kBrand) + QStringLiteral(" / ") + QString::fromLatin1(kVersion)},
         {QStringLiteral("aboutLegal"), text(words::kAboutLegal)},
         {QStringLiteral("aboutCredits"), text(words::kAboutCredits)},
         {QStringLiteral("aboutLimits"), text(words::kAboutLimits)},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/dialog_texts.h"
+
 // Every text the screen shows, byte for byte as written, in one place. Some sentences spell
 // "е"/"ё" or "ГБ"/"ГиБ" differently on purpose; do not harmonise them.
 namespace brenmoor::presentation::texts {
@@ -26,7 +28,7 @@ inline constexpr char kRar[] = "RAR";
 inline constexpr char kSourceCaption[] = "ИСХОДНЫЙ АРХИВ";
 inline constexpr char kSourceInvitation[] = "Начнём с вашего архива";
 inline constexpr char kChangeArchive[] = "Изменить архив";
-inline constexpr char kAddArchive[] = "Добавить архив";
+inline constexpr const char* kAddArchive = domain::texts::kOpenArchiveButton;
 inline constexpr char kTapCard[] = "Нажмите на карточку · ";
 inline constexpr char kOriginalKept[] = " · оригинал сохранится";
 
@@ -37,7 +39,7 @@ inline constexpr char kReadyCaption[] = "ГОТОВ К СОХРАНЕНИЮ";
 inline constexpr char kNewFormCaption[] = "НОВАЯ ФОРМА";
 inline constexpr char kResultPlaceholder[] = "Всё внутри. В другом формате.";
 inline constexpr char kOpenFolder[] = "Открыть папку";
-inline constexpr char kSaveZip[] = "Сохранить ZIP";
+inline constexpr const char* kSaveZip = domain::texts::kSaveZipButton;
 inline constexpr char kZipWillAppear[] = "Здесь появится ZIP";
 inline constexpr char kFindFile[] = "Нажмите, чтобы найти файл";
 inline constexpr char kChoosePlace[] = "Выберите, куда сохранить · ";
@@ -67,8 +69,6 @@ inline constexpr char kHeadlineSecond[] = "Те же файлы.";
 inline constexpr char kFormats[] = "RAR  →  ZIP";
 inline constexpr char kPrivacyNote[] =
     "Ваши файлы никуда не передаются. Вычисления происходят локально.";
-inline constexpr char kVersion[] = "0.2.0";
-inline constexpr char kVersionButton[] = "Brenmoor / 0.2.0";
 
 // About dialog.
 inline constexpr char kAboutLegal[] = "Локальное преобразование RAR → ZIP.";

@@ -42,6 +42,10 @@ enum brenmoor_status {
     BRENMOOR_MULTI_VOLUME = 10
 };
 
+/* The limits the Brenmoor programs give every job: 16 GiB of unpacked data, 100 000 entries. */
+#define BRENMOOR_STANDARD_MAX_BYTES UINT64_C(17179869184)
+#define BRENMOOR_STANDARD_MAX_ENTRIES UINT64_C(100000)
+
 /*
  * Makes a job for NUL-terminated UTF-8 paths; both are copied. Null when a path is null,
  * empty or not valid UTF-8, when a limit is 0, or when memory runs out. Touches no file.

@@ -8,6 +8,7 @@
 
 #include "application/conversion_controller.h"
 #include "archive_core/native_archive_converter.h"
+#include "core/include/brenmoor_core.h"
 #include "platform/desktop_file_gateway.h"
 
 using namespace brenmoor;
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     if (argc != 3) return 64;
     archive_core::NativeArchiveConverter converter(
         std::make_shared<archive_core::NativeBindings>(QString::fromLocal8Bit(argv[1])),
-        17179869184, 100000);
+        BRENMOOR_STANDARD_MAX_BYTES, BRENMOOR_STANDARD_MAX_ENTRIES);
     auto gateway = std::make_shared<platform::DesktopFileGateway>(
         std::make_unique<PickArchive>(QString::fromLocal8Bit(argv[2])));
     application::ConversionController controller(converter, gateway);

@@ -5,6 +5,7 @@
 
 #include "application/conversion_controller.h"
 #include "archive_core/native_archive_converter.h"
+#include "core/include/brenmoor_core.h"
 #include "tests/application/scripted_gateway.h"
 
 // The real controller, converter and core with a scripted gateway, and the steps that bring the
@@ -17,7 +18,7 @@ class WorkflowDriver {
     WorkflowDriver(const QString& coreLibrary, const QString& tempRoot)
         : gateway(std::make_shared<ScriptedGateway>(tempRoot)),
           converter(std::make_shared<brenmoor::archive_core::NativeBindings>(coreLibrary),
-                    17179869184, 100000),
+                    BRENMOOR_STANDARD_MAX_BYTES, BRENMOOR_STANDARD_MAX_ENTRIES),
           controller(converter, gateway, [this](const QString& line) { log.append(line); }) {}
 
     // The user picks `archive` in the open dialog.

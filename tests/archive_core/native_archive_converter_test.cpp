@@ -8,6 +8,7 @@
 
 #include "archive_core/archive_exception.h"
 #include "archive_core/native_archive_converter.h"
+#include "core/include/brenmoor_core.h"
 #include "tests/support/rar_writer.h"
 #include "tests/support/test_data.h"
 
@@ -16,8 +17,8 @@ namespace fixtures = brenmoor::testing;
 
 namespace {
 
-constexpr qint64 kMaxBytes = 17179869184;
-constexpr qint64 kMaxEntries = 100000;
+constexpr qint64 kMaxBytes = BRENMOOR_STANDARD_MAX_BYTES;
+constexpr qint64 kMaxEntries = BRENMOOR_STANDARD_MAX_ENTRIES;
 
 struct Run {
     std::vector<ArchiveProgress> progress;

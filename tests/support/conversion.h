@@ -5,10 +5,12 @@
 #include <ostream>
 #include <string>
 
+#include "core/include/brenmoor_core.h"
+
 namespace brenmoor::testing {
 
-inline constexpr std::uint64_t kDefaultMaxBytes = 17179869184ull;
-inline constexpr std::uint64_t kDefaultMaxEntries = 100000;
+inline constexpr std::uint64_t kDefaultMaxBytes = BRENMOOR_STANDARD_MAX_BYTES;
+inline constexpr std::uint64_t kDefaultMaxEntries = BRENMOOR_STANDARD_MAX_ENTRIES;
 
 struct ConversionResult {
     int status = -1;

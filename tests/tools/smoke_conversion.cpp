@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     const fs::path rar = argc == 2 ? fs::path(argv[1]) : write_sample(work.path());
     const fs::path zip = work / "result.zip";
 
-    brenmoor_job* job = brenmoor_create(rar.c_str(), zip.c_str(), 17179869184ull, 100000);
+    brenmoor_job* job = brenmoor_create(rar.c_str(), zip.c_str(), BRENMOOR_STANDARD_MAX_BYTES,
+                                        BRENMOOR_STANDARD_MAX_ENTRIES);
     if (job == nullptr) {
         std::fprintf(stderr, "cannot create a job for %s\n", rar.c_str());
         return 1;
