@@ -9,37 +9,23 @@
 #include "archive_core/archive_exception.h"
 #include "archive_core/native_archive_converter.h"
 #include "core/include/brenmoor_core.h"
-#include "domain/platform_error.h"
 
 namespace brenmoor::application {
 namespace {
 
 using archive_core::ArchiveException;
 using archive_core::ArchiveProgress;
+using domain::WorkflowError;
+using Failure = domain::FileGateway::Failure;
 using Phase = ConversionController::ConversionPhase;
 
-// The error's ordinary text form, for the log.
-QString describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ArchiveException& e) {
-        return e.toString();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
+WorkflowError archiveFailure(const ArchiveException& failure) {
+    return WorkflowError::archive(failure.code(), failure.toString());
 }
 
-template <typename E>
-const E* as(const std::exception_ptr& error, std::optional<E>& holder) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const E& e) {
-        holder = e;
-    } catch (...) {
-    }
-    return holder ? &*holder : nullptr;
+// A job stopped by the user, as the native side reports one.
+WorkflowError cancelled(const QString& when) {
+    return archiveFailure(ArchiveException(BRENMOOR_CANCELLED, when));
 }
 
 // The user's sentence for a failed job; none for a cancellation.
@@ -56,7 +42,12 @@ ConversionController::ConversionController(archive_core::NativeArchiveConverter&
     : QObject(parent),
       converter_(converter),
       gateway_(std::move(gateway)),
-      log_(log ? std::move(log) : LogSink(domain::writeLogLine)) {}
+      log_(log ? std::move(log) : LogSink(domain::writeLogLine)) {
+    connect(&converter_, &archive_core::NativeArchiveConverter::progressed, this,
+            &ConversionController::jobProgressed);
+    connect(&converter_, &archive_core::NativeArchiveConverter::finished, this,
+            &ConversionController::jobFinished);
+}
 
 QVariant ConversionController::archiveValue() const {
     return archive_ ? QVariant::fromValue(*archive_) : QVariant();
@@ -99,38 +90,36 @@ void ConversionController::chooseArchive() {
     choosing_ = true;
     notify();
     QPointer<ConversionController> self(this);
-    gateway_->chooseArchive(
-        [self, generation = generation_](std::optional<domain::SelectedArchive> chosen,
-                                         std::exception_ptr error) {
-            if (!self || !self->current(generation)) return;
-            if (error || !chosen) {
-                self->finishChoosing(error);
-                return;
-            }
-            self->cleanWorkspace();
-            std::optional<domain::SelectedArchive> previous = std::exchange(self->archive_, chosen);
-            const auto chosenDone = [self, generation](std::exception_ptr releaseError) {
-                if (!self || !self->current(generation)) return;
-                if (!releaseError) {
-                    self->phase_ = Phase::ready;
-                    self->progress_ = ArchiveProgress{};
-                    self->errorMessage_ = QString();
-                    self->savedPath_ = QString();
-                }
-                self->finishChoosing(releaseError);
-            };
-            if (previous) {
-                self->gateway_->releaseArchive(*previous, chosenDone);
-            } else {
-                chosenDone(nullptr);
-            }
-        });
+    gateway_->chooseArchive([self, generation = generation_](
+                                std::optional<domain::SelectedArchive> chosen, Failure failure) {
+        if (!self || !self->current(generation)) return;
+        if (chosen && !failure) self->archiveChosen(std::move(*chosen));
+        self->finishChoosing(failure);
+    });
 }
 
-void ConversionController::finishChoosing(std::exception_ptr error) {
-    if (error) {
+void ConversionController::archiveChosen(domain::SelectedArchive chosen) {
+    cleanWorkspace();
+    std::optional<domain::SelectedArchive> previous = std::exchange(archive_, std::move(chosen));
+    if (previous) {
+        // The desktop keeps no handle on a chosen file: nothing waits for the release, and a
+        // failure to release is only reported.
+        QPointer<ConversionController> self(this);
+        gateway_->releaseArchive(*previous, [self, generation = generation_](Failure failure) {
+            if (!self || !self->current(generation) || !failure) return;
+            self->finishChoosing(failure);
+        });
+    }
+    phase_ = Phase::ready;
+    progress_ = ArchiveProgress{};
+    errorMessage_ = QString();
+    savedPath_ = QString();
+}
+
+void ConversionController::finishChoosing(const Failure& failure) {
+    if (failure) {
         errorMessage_ = QString::fromUtf8(texts::kOpenFailed);
-        log_(QStringLiteral("Choose archive: ") + describe(error));
+        log_(QStringLiteral("Choose archive: ") + failure->detail);
     }
     choosing_ = false;
     notify();
@@ -149,67 +138,62 @@ void ConversionController::convert(bool saveWhenReady) {
     cleanWorkspace();
     QPointer<ConversionController> self(this);
     gateway_->createWorkspace([self, saveWhenReady, generation = generation_](
-                                  std::optional<QString> path, std::exception_ptr error) {
+                                  std::optional<QString> path, Failure failure) {
         if (!self || !self->current(generation)) return;
-        if (!error && !path) {
-            error = std::make_exception_ptr(std::runtime_error("No work folder was made"));
+        if (!failure && !path) {
+            failure = WorkflowError::other(QStringLiteral("No work folder was made"));
         }
-        if (error) {
-            self->conversionFailed(error);
+        if (failure) {
+            self->conversionFailed(*failure);
             return;
         }
         self->workspacePath_ = *path;
         if (self->phase_ == Phase::cancelling) {
-            self->conversionFailed(std::make_exception_ptr(ArchiveException(
-                BRENMOOR_CANCELLED, QStringLiteral("Cancelled before conversion"))));
+            self->conversionFailed(cancelled(QStringLiteral("Cancelled before conversion")));
             return;
         }
-        self->startJob(saveWhenReady);
+        self->saveWhenReady_ = saveWhenReady;
+        self->converter_.convert(self->archive_->path, self->resultPath());
     });
 }
 
-void ConversionController::startJob(bool saveWhenReady) {
-    QPointer<ConversionController> self(this);
-    converter_.convert(
-        archive_->path, resultPath(),
-        [self](const ArchiveProgress& progress) {
-            if (!self) return;
-            self->progress_ = progress;
-            self->notify();
-        },
-        [self, saveWhenReady](const archive_core::ConversionOutcome& outcome) {
-            if (!self) return;
-            if (outcome.error) {
-                self->conversionFailed(outcome.error);
-                return;
-            }
-            self->progress_ = outcome.progress;
-            if (self->phase_ == Phase::cancelling) {
-                self->conversionFailed(std::make_exception_ptr(ArchiveException(
-                    BRENMOOR_CANCELLED, QStringLiteral("Cancelled after conversion"))));
-                return;
-            }
-            self->conversionSucceeded(saveWhenReady);
-        });
+void ConversionController::jobProgressed(const ArchiveProgress& progress) {
+    progress_ = progress;
+    notify();
 }
 
-void ConversionController::conversionSucceeded(bool saveWhenReady) {
+void ConversionController::jobFinished(const archive_core::ConversionOutcome& outcome) {
+    if (outcome.jobFailure) {
+        conversionFailed(archiveFailure(*outcome.jobFailure));
+        return;
+    }
+    if (outcome.runFailure) {
+        conversionFailed(WorkflowError::other(*outcome.runFailure));
+        return;
+    }
+    progress_ = outcome.progress;
+    if (phase_ == Phase::cancelling) {
+        conversionFailed(cancelled(QStringLiteral("Cancelled after conversion")));
+        return;
+    }
+    conversionSucceeded();
+}
+
+void ConversionController::conversionSucceeded() {
     phase_ = Phase::readyToSave;
     notify();
-    if (saveWhenReady) save();
-    notify();
+    if (saveWhenReady_) save();
 }
 
-void ConversionController::conversionFailed(std::exception_ptr error) {
+void ConversionController::conversionFailed(const WorkflowError& failure) {
     cleanWorkspace();
     phase_ = Phase::ready;
-    std::optional<ArchiveException> archiveFailure;
-    if (const ArchiveException* failure = as(error, archiveFailure)) {
-        errorMessage_ = archiveError(failure->code());
-        log_(failure->toString());
+    if (failure.kind == WorkflowError::Kind::Archive) {
+        errorMessage_ = archiveError(failure.status);
+        log_(failure.detail);
     } else {
         errorMessage_ = QString::fromUtf8(texts::kConvertFailed);
-        log_(QStringLiteral("Convert archive: ") + describe(error));
+        log_(QStringLiteral("Convert archive: ") + failure.detail);
     }
     notify();
 }
@@ -227,34 +211,31 @@ void ConversionController::save() {
     errorMessage_ = QString();
     notify();
     QPointer<ConversionController> self(this);
-    gateway_->exportZip(archive_->path, resultPath(), outputName(),
-                        [self, generation = generation_](std::optional<QString> destination,
-                                                         std::exception_ptr error) {
-                            if (!self || !self->current(generation)) return;
-                            if (error) {
-                                self->phase_ = Phase::readyToSave;
-                                std::optional<domain::PlatformError> platformError;
-                                const domain::PlatformError* refusal = as(error, platformError);
-                                self->errorMessage_ = QString::fromUtf8(
-                                    refusal && refusal->code() == "source_overwrite"
-                                        ? texts::kSourceOverwrite
-                                        : texts::kSaveFailed);
-                                self->log_(QStringLiteral("Export ZIP: ") + describe(error));
-                            } else if (!destination) {
-                                self->phase_ = Phase::readyToSave;
-                            } else {
-                                self->savedPath_ = *destination;
-                                self->phase_ = Phase::done;
-                            }
-                            self->notify();
-                        });
+    gateway_->exportZip(
+        archive_->path, resultPath(), outputName(),
+        [self, generation = generation_](std::optional<QString> destination, Failure failure) {
+            if (!self || !self->current(generation)) return;
+            if (failure) {
+                self->phase_ = Phase::readyToSave;
+                self->errorMessage_ = QString::fromUtf8(
+                    failure->kind == WorkflowError::Kind::SourceOverwrite ? texts::kSourceOverwrite
+                                                                          : texts::kSaveFailed);
+                self->log_(QStringLiteral("Export ZIP: ") + failure->detail);
+            } else if (!destination) {
+                self->phase_ = Phase::readyToSave;
+            } else {
+                self->savedPath_ = *destination;
+                self->phase_ = Phase::done;
+            }
+            self->notify();
+        });
 }
 
 void ConversionController::revealResult() {
     if (savedPath_.isNull()) return;
     QPointer<ConversionController> self(this);
-    gateway_->reveal(savedPath_, [self, generation = generation_](std::exception_ptr error) {
-        if (!self || !self->current(generation) || !error) return;
+    gateway_->reveal(savedPath_, [self, generation = generation_](Failure failure) {
+        if (!self || !self->current(generation) || !failure) return;
         self->errorMessage_ = QString::fromUtf8(texts::kRevealFailed);
         self->notify();
     });
@@ -274,8 +255,10 @@ void ConversionController::cleanWorkspace() {
     const QString path = std::exchange(workspacePath_, QString());
     if (path.isNull()) return;
     QPointer<ConversionController> self(this);
-    gateway_->removeWorkspace(path, [self](std::exception_ptr error) {
-        if (self && error) self->log_(QStringLiteral("Temporary file cleanup: ") + describe(error));
+    gateway_->removeWorkspace(path, [self](Failure failure) {
+        if (self && failure) {
+            self->log_(QStringLiteral("Temporary file cleanup: ") + failure->detail);
+        }
     });
 }
 

@@ -10,10 +10,12 @@
 #include "archive_core/archive_progress.h"
 #include "domain/diagnostic_log.h"
 #include "domain/file_gateway.h"
+#include "domain/workflow_error.h"
 
 namespace brenmoor::archive_core {
 class NativeArchiveConverter;
-}
+struct ConversionOutcome;
+}  // namespace brenmoor::archive_core
 
 namespace brenmoor::application {
 
@@ -73,10 +75,12 @@ class ConversionController : public QObject {
   private:
     void notify() { emit changed(); }
     void cleanWorkspace();
-    void finishChoosing(std::exception_ptr error);
-    void startJob(bool saveWhenReady);
-    void conversionFailed(std::exception_ptr error);
-    void conversionSucceeded(bool saveWhenReady);
+    void archiveChosen(domain::SelectedArchive chosen);
+    void finishChoosing(const domain::FileGateway::Failure& failure);
+    void jobProgressed(const archive_core::ArchiveProgress& progress);
+    void jobFinished(const archive_core::ConversionOutcome& outcome);
+    void conversionFailed(const domain::WorkflowError& failure);
+    void conversionSucceeded();
     QString resultPath() const;
     // Whether a completion of work started at `generation` may still act.
     bool current(std::uint64_t generation) const { return generation == generation_; }
@@ -91,6 +95,7 @@ class ConversionController : public QObject {
     QString savedPath_;
     QString workspacePath_;
     bool choosing_ = false;
+    bool saveWhenReady_ = false;    // of the running job
     std::uint64_t generation_ = 0;  // advanced by shutDown()
 };
 

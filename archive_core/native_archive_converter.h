@@ -1,24 +1,28 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QThread>
 #include <QTimer>
-#include <exception>
-#include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "archive_core/archive_exception.h"
 #include "archive_core/archive_progress.h"
 #include "archive_core/native_bindings.h"
 
 namespace brenmoor::archive_core {
 
-// How a conversion ended: the final counters, or the error it failed with (an
-// ArchiveException, a BindingError, or a state error as std::logic_error).
+// How a conversion ended: the final counters; or the job's failure (its status, or code 1 when
+// no job could be made); or why no job could run at all (no library or export, no worker,
+// another job running).
 struct ConversionOutcome {
     ArchiveProgress progress;
-    std::exception_ptr error;
+    std::optional<ArchiveException> jobFailure;
+    std::optional<QString> runFailure;
+
+    bool succeeded() const { return !jobFailure && !runFailure; }
 };
 
 // Runs one native conversion job at a time on a one-shot worker thread, polls its counters
@@ -27,42 +31,48 @@ class NativeArchiveConverter : public QObject {
     Q_OBJECT
 
   public:
-    using ProgressCallback = std::function<void(const ArchiveProgress&)>;
-    using FinishedCallback = std::function<void(const ConversionOutcome&)>;
-
-    NativeArchiveConverter(std::shared_ptr<NativeBindings> bindings, qint64 maxBytes,
-                           qint64 maxEntries, QObject* parent = nullptr);
+    NativeArchiveConverter(std::shared_ptr<NativeBindings> bindings, std::uint64_t maxBytes,
+                           std::uint64_t maxEntries, QObject* parent = nullptr);
     // Cancels a running job, waits for its worker and destroys the job.
     ~NativeArchiveConverter() override;
 
-    // Starts converting; `onFinished` is always called exactly once, later, on this thread,
-    // except when the converter is destroyed first.
-    void convert(const QString& inputPath, const QString& outputPath, ProgressCallback onProgress,
-                 FinishedCallback onFinished);
+    // Starts converting; finished() follows exactly once, later, on this thread, unless the
+    // converter is shut down first.
+    void convert(const QString& inputPath, const QString& outputPath);
     void cancel();
-    bool isRunning() const { return activeJob_ != nullptr; }
+    bool isRunning() const { return job_ != nullptr; }
 
-    // For quitting: cancels a running job, waits for its worker and destroys the job; its
-    // callbacks are not called any more.
+    // For quitting: cancels a running job, waits for its worker and destroys the job; it
+    // sends nothing more.
     void shutDown();
 
     static constexpr int kTickMilliseconds = 120;
 
+  signals:
+    void progressed(const brenmoor::archive_core::ArchiveProgress& progress);
+    void finished(const brenmoor::archive_core::ConversionOutcome& outcome);
+
   private:
+    // Owns a job from brenmoor_create to brenmoor_destroy.
+    struct JobDestroyer {
+        NativeBindings* bindings = nullptr;
+        void operator()(NativeJob* job) const { bindings->destroy(job); }
+    };
+    using JobHandle = std::unique_ptr<NativeJob, JobDestroyer>;
+
     void finish(std::int32_t status);
-    void failLater(FinishedCallback onFinished, std::exception_ptr error);
-    ArchiveProgress readProgress();
+    void failLater(ConversionOutcome outcome);
+    ArchiveProgress readProgress() const;
     void release();
 
     std::shared_ptr<NativeBindings> bindings_;
-    const qint64 maxBytes_;
-    const qint64 maxEntries_;
-    NativeJob* activeJob_ = nullptr;
+    const std::uint64_t maxBytes_;
+    const std::uint64_t maxEntries_;
+    bool resolved_ = false;  // the seven exports, found once at the first conversion
+    JobHandle job_;
     std::uint64_t jobSerial_ = 0;  // of the latest job started
     std::unique_ptr<QTimer> timer_;
     std::unique_ptr<QThread> worker_;
-    ProgressCallback onProgress_;
-    FinishedCallback onFinished_;
 };
 
 }  // namespace brenmoor::archive_core

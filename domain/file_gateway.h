@@ -2,9 +2,10 @@
 
 #include <QMetaType>
 #include <QString>
-#include <exception>
 #include <functional>
 #include <optional>
+
+#include "domain/workflow_error.h"
 
 namespace brenmoor::domain {
 
@@ -25,12 +26,13 @@ struct SelectedArchive {
 
 // Dialogs, work folders, export and the file manager, as the workflow needs them. Every
 // operation completes later, on the UI thread, by calling its callback exactly once: with a
-// value (or none where the user closed a dialog) and no error, or with the error.
+// value (or none where the user closed a dialog) and no failure, or with the failure.
 class FileGateway {
   public:
+    using Failure = std::optional<WorkflowError>;
     template <typename T>
-    using Done = std::function<void(std::optional<T>, std::exception_ptr)>;
-    using DoneVoid = std::function<void(std::exception_ptr)>;
+    using Done = std::function<void(std::optional<T>, Failure)>;
+    using DoneVoid = std::function<void(Failure)>;
 
     virtual ~FileGateway() = default;
 

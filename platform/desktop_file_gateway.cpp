@@ -7,10 +7,11 @@
 #include <QProcess>
 #include <QTimer>
 #include <QtConcurrent>
+#include <exception>
 #include <filesystem>
-#include <stdexcept>
 
 #include "platform/durable_files.h"
+#include "platform/platform_error.h"
 #include "platform/zip_export.h"
 
 namespace brenmoor::platform {
@@ -24,21 +25,41 @@ fs::path nativePath(const QString& path) {
     return fs::path(path.toStdU16String());
 }
 
-// Runs `work` on the thread pool and completes `done` on the UI thread with its error, if any.
+using domain::WorkflowError;
+using Failure = domain::FileGateway::Failure;
+
+// The failure the exception in flight stands for; its text goes to the log.
+WorkflowError currentFailure() {
+    try {
+        throw;
+    } catch (const PlatformError& e) {
+        switch (e.code()) {
+            case PlatformError::Code::sourceOverwrite:
+                return WorkflowError::sourceOverwrite(QString::fromUtf8(e.what()));
+        }
+        return WorkflowError::other(QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        return WorkflowError::other(QString::fromUtf8(e.what()));
+    } catch (...) {
+        return WorkflowError::other(QStringLiteral("Unknown error"));
+    }
+}
+
+// Runs `work` on the thread pool and completes `done` on the UI thread with its failure, if any.
 void offUiThread(QObject* context, QThreadPool& pool, std::function<void()> work,
-                 std::function<void(std::exception_ptr)> done) {
-    auto* watcher = new QFutureWatcher<std::exception_ptr>(context);
+                 std::function<void(Failure)> done) {
+    auto* watcher = new QFutureWatcher<Failure>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done] {
-        const std::exception_ptr error = watcher->result();
+        const Failure failure = watcher->result();
         watcher->deleteLater();
-        done(error);
+        done(failure);
     });
-    watcher->setFuture(QtConcurrent::run(&pool, [work]() -> std::exception_ptr {
+    watcher->setFuture(QtConcurrent::run(&pool, [work]() -> Failure {
         try {
             work();
-            return nullptr;
+            return std::nullopt;
         } catch (...) {
-            return std::current_exception();
+            return currentFailure();
         }
     }));
 }
@@ -57,7 +78,7 @@ DesktopFileGateway::DesktopFileGateway(std::unique_ptr<FileDialogs> dialogs, dom
     const fs::path temporary = nativePath(QDir::tempPath());
     offUiThread(
         this, pool_, [temporary] { removeAbandonedFolders(temporary, kWorkspacePrefix); },
-        [](std::exception_ptr) {});
+        [](Failure) {});
 }
 
 DesktopFileGateway::~DesktopFileGateway() {
@@ -70,7 +91,7 @@ void DesktopFileGateway::finishPendingWork() {
 
 void DesktopFileGateway::chooseArchive(Done<domain::SelectedArchive> done) {
     dialogs_->openArchive([done](std::optional<QString> path) {
-        if (!path) return done(std::nullopt, nullptr);
+        if (!path) return done(std::nullopt, std::nullopt);
         try {
             domain::SelectedArchive archive;
             archive.path = *path;
@@ -79,15 +100,15 @@ void DesktopFileGateway::chooseArchive(Done<domain::SelectedArchive> done) {
             archive.name = archive.name.mid(archive.name.lastIndexOf(u'/') + 1);
 #endif
             archive.size = static_cast<qint64>(fs::file_size(nativePath(*path)));
-            done(archive, nullptr);
+            done(archive, std::nullopt);
         } catch (...) {
-            done(std::nullopt, std::current_exception());
+            done(std::nullopt, currentFailure());
         }
     });
 }
 
 void DesktopFileGateway::releaseArchive(const domain::SelectedArchive&, DoneVoid done) {
-    later(this, [done] { done(nullptr); });
+    later(this, [done] { done(std::nullopt); });
 }
 
 void DesktopFileGateway::createWorkspace(Done<QString> done) {
@@ -103,9 +124,9 @@ void DesktopFileGateway::createWorkspace(Done<QString> done) {
         }
         const QString path = QString::fromStdU16String(folder.u16string());
         workspaceLocks_.insert(path, std::move(lock));
-        later(this, [done, path] { done(path, nullptr); });
+        later(this, [done, path] { done(path, std::nullopt); });
     } catch (...) {
-        later(this, [done, error = std::current_exception()] { done(std::nullopt, error); });
+        later(this, [done, failure = currentFailure()] { done(std::nullopt, failure); });
     }
 }
 
@@ -130,7 +151,7 @@ void DesktopFileGateway::exportZip(const QString& sourcePath, const QString& res
     dialogs_->saveZip(suggestedName, [self, sourcePath, resultPath,
                                       done](std::optional<QString> chosen) {
         if (!self) return;
-        if (!chosen) return done(std::nullopt, nullptr);
+        if (!chosen) return done(std::nullopt, std::nullopt);
         const QString destination = *chosen;
         // Written by the export's thread, read once it has finished.
         auto problems = std::make_shared<QStringList>();
@@ -142,12 +163,12 @@ void DesktopFileGateway::exportZip(const QString& sourcePath, const QString& res
                                   problems->append(QString::fromLocal8Bit(e.what()));
                               });
             },
-            [self, done, destination, problems](std::exception_ptr error) {
+            [self, done, destination, problems](Failure failure) {
                 for (const QString& problem : *problems) {
                     if (self->log_) self->log_(QStringLiteral("Export ZIP: ") + problem);
                 }
-                if (error) return done(std::nullopt, error);
-                done(destination, nullptr);
+                if (failure) return done(std::nullopt, failure);
+                done(destination, std::nullopt);
             });
     });
 }
@@ -167,9 +188,9 @@ void DesktopFileGateway::reveal(const QString& path, DoneVoid done) {
     // An argument list, never a shell: the folder's name cannot change what runs.
     const bool started = QProcess::startDetached(fileManager(), {QDir::toNativeSeparators(folder)});
     later(this, [done, started, folder] {
-        done(started ? nullptr
-                     : std::make_exception_ptr(std::runtime_error(
-                           "Cannot start the file manager for " + folder.toStdString())));
+        done(started ? Failure()
+                     : WorkflowError::other(QStringLiteral("Cannot start the file manager for ") +
+                                            folder));
     });
 }
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <system_error>
 
-#include "domain/platform_error.h"
 #include "platform/durable_files.h"
+#include "platform/platform_error.h"
 
 namespace brenmoor::platform {
 namespace {
@@ -68,9 +68,9 @@ void protectSource(const fs::path& destination, const fs::path& sourcePath,
     const bool exists = status.type() != fs::file_type::not_found;
     const fs::path target =
         exists ? fs::canonical(destination) : fs::absolute(destination).lexically_normal();
-    if (target == source) throw domain::PlatformError("source_overwrite");
+    if (target == source) throw PlatformError(PlatformError::Code::sourceOverwrite);
     if (exists && sourceExists && fs::equivalent(source, target)) {
-        throw domain::PlatformError("source_overwrite");
+        throw PlatformError(PlatformError::Code::sourceOverwrite);
     }
 
     // The work folder is removed with everything in it by the next conversion.

@@ -4,10 +4,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <deque>
-#include <stdexcept>
 
 #include "domain/file_gateway.h"
-#include "domain/platform_error.h"
+#include "domain/workflow_error.h"
 
 // A FileGateway whose dialogs answer what the test scripted, as a user would; folders are
 // real. Every answer arrives later on the event loop, as from real dialogs.
@@ -43,7 +42,7 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
 
     void chooseArchive(Done<SelectedArchive> done) override {
         if (holdChoose) {
-            heldChoose_ = [done] { done(std::nullopt, nullptr); };
+            heldChoose_ = [done] { done(std::nullopt, std::nullopt); };
             return;
         }
         later([this, done] {
@@ -53,12 +52,12 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
                 answer = archivesToChoose.front();
                 archivesToChoose.pop_front();
             }
-            done(answer, nullptr);
+            done(answer, std::nullopt);
         });
     }
     void releaseArchive(const SelectedArchive& archive, DoneVoid done) override {
         released.push_back(archive.path);
-        later([done] { done(nullptr); });
+        later([done] { done(std::nullopt); });
     }
     void createWorkspace(Done<QString> done) override {
         static int serial = 0;  // unique across gateways, as real work folders are
@@ -66,10 +65,10 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
             QDir(tempRoot_).filePath(QStringLiteral("brenmoor-job-%1").arg(++serial));
         QDir().mkpath(path);
         if (holdWorkspace) {
-            held_ = [done, path] { done(path, nullptr); };
+            held_ = [done, path] { done(path, std::nullopt); };
             return;
         }
-        later([done, path] { done(path, nullptr); });
+        later([done, path] { done(path, std::nullopt); });
     }
     void releaseHeldWorkspace() { std::exchange(held_, nullptr)(); }
     bool workspaceHeld() const { return static_cast<bool>(held_); }
@@ -81,7 +80,7 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
         events.push_back(QStringLiteral("removed ") + path);
         if (!removeFails) QDir(path).removeRecursively();
         const bool fails = removeFails;
-        later([done, fails] { done(fails ? error("folder is busy") : nullptr); });
+        later([done, fails] { done(fails ? error("folder is busy") : Failure()); });
     }
     void exportZip(const QString&, const QString& resultPath, const QString& suggestedName,
                    Done<QString> done) override {
@@ -90,27 +89,26 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
             running_ = [this, done, resultPath] {
                 QFile::copy(resultPath, exportDestination);
                 events.push_back(QStringLiteral("export finished"));
-                later([this, done] { done(exportDestination, nullptr); });
+                later([this, done] { done(exportDestination, std::nullopt); });
             };
             return;
         }
         if (holdExport) {
-            heldExport_ = [done] { done(std::nullopt, nullptr); };
+            heldExport_ = [done] { done(std::nullopt, std::nullopt); };
             return;
         }
         later([this, done, resultPath] {
             switch (exportAnswer) {
                 case ExportAnswer::Close:
-                    return done(std::nullopt, nullptr);
+                    return done(std::nullopt, std::nullopt);
                 case ExportAnswer::SourceOverwrite:
-                    return done(std::nullopt,
-                                std::make_exception_ptr(
-                                    brenmoor::domain::PlatformError("source_overwrite")));
+                    return done(std::nullopt, brenmoor::domain::WorkflowError::sourceOverwrite(
+                                                  "PlatformError(source_overwrite)"));
                 case ExportAnswer::Fail:
                     return done(std::nullopt, error("disk full"));
                 case ExportAnswer::Save:
                     QFile::copy(resultPath, exportDestination);
-                    return done(exportDestination, nullptr);
+                    return done(exportDestination, std::nullopt);
             }
         });
     }
@@ -120,12 +118,12 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
     void reveal(const QString& path, DoneVoid done) override {
         revealed.push_back(path);
         const bool fails = revealFails;
-        later([done, fails] { done(fails ? error("no file manager") : nullptr); });
+        later([done, fails] { done(fails ? error("no file manager") : Failure()); });
     }
 
   private:
-    static std::exception_ptr error(const char* text) {
-        return std::make_exception_ptr(std::runtime_error(text));
+    static Failure error(const char* text) {
+        return brenmoor::domain::WorkflowError::other(QString::fromUtf8(text));
     }
     template <typename F>
     static void later(F f) {

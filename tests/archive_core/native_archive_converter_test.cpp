@@ -20,35 +20,26 @@ namespace {
 constexpr qint64 kMaxBytes = BRENMOOR_STANDARD_MAX_BYTES;
 constexpr qint64 kMaxEntries = BRENMOOR_STANDARD_MAX_ENTRIES;
 
+// Everything one converter reports, in order, from the moment it is made.
 struct Run {
+    explicit Run(NativeArchiveConverter& converter) {
+        clock.start();
+        QObject::connect(&converter, &NativeArchiveConverter::progressed,
+                         [this](const ArchiveProgress& p) {
+                             progress.push_back(p);
+                             tickTimes.push_back(clock.elapsed());
+                         });
+        QObject::connect(&converter, &NativeArchiveConverter::finished,
+                         [this](const ConversionOutcome& o) { outcomes.push_back(o); });
+    }
+    bool ended() const { return !outcomes.empty(); }
+    const ConversionOutcome& outcome() const { return outcomes.front(); }
+
+    QElapsedTimer clock;
     std::vector<ArchiveProgress> progress;
     std::vector<qint64> tickTimes;
-    std::optional<ConversionOutcome> outcome;
+    std::vector<ConversionOutcome> outcomes;
 };
-
-// Starts a conversion whose callbacks record into `run`.
-void start(NativeArchiveConverter& converter, const QString& in, const QString& out, Run& run) {
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    converter.convert(
-        in, out,
-        [&run, clock](const ArchiveProgress& p) {
-            run.progress.push_back(p);
-            run.tickTimes.push_back(clock->elapsed());
-        },
-        [&run](const ConversionOutcome& o) { run.outcome = o; });
-}
-
-template <typename E>
-std::optional<E> errorOf(const ConversionOutcome& outcome) {
-    try {
-        if (outcome.error) std::rethrow_exception(outcome.error);
-    } catch (const E& e) {
-        return e;
-    } catch (...) {
-    }
-    return std::nullopt;
-}
 
 using FakeCounter = int (*)();
 
@@ -73,41 +64,41 @@ class NativeArchiveConverterTest : public QObject {
 
     void fastJobReportsOnceWithTheFinalCounters() {
         NativeArchiveConverter converter(realCore(), kMaxBytes, kMaxEntries);
-        Run run;
-        start(converter, path("small.rar"), path("fast.zip"), run);
+        Run run(converter);
+        converter.convert(path("small.rar"), path("fast.zip"));
         QVERIFY(converter.isRunning());
-        QTRY_VERIFY(run.outcome.has_value());
-        QVERIFY(!run.outcome->error);
+        QTRY_VERIFY(run.ended());
+        QVERIFY(run.outcome().succeeded());
         QCOMPARE(run.progress.size(), std::size_t(1));
         QCOMPARE(run.progress[0], (ArchiveProgress{1, 5}));
-        QCOMPARE(run.outcome->progress, (ArchiveProgress{1, 5}));
+        QCOMPARE(run.outcome().progress, (ArchiveProgress{1, 5}));
         QVERIFY(!converter.isRunning());
         QVERIFY(QFile::exists(path("fast.zip")));
     }
 
     void slowJobTicksEvery120Milliseconds() {
         NativeArchiveConverter converter(realCore(), kMaxBytes, kMaxEntries);
-        Run run;
-        start(converter, path("big.rar"), path("slow.zip"), run);
-        QTRY_VERIFY_WITH_TIMEOUT(run.outcome.has_value(), 60000);
-        QVERIFY(!run.outcome->error);
+        Run run(converter);
+        converter.convert(path("big.rar"), path("slow.zip"));
+        QTRY_VERIFY_WITH_TIMEOUT(run.ended(), 60000);
+        QVERIFY(run.outcome().succeeded());
         QVERIFY2(run.progress.size() >= 3, "a job of about a second should tick several times");
         QVERIFY(run.tickTimes.front() >= 100);
         for (std::size_t i = 1; i + 1 < run.tickTimes.size(); ++i) {
             QVERIFY(run.tickTimes[i] - run.tickTimes[i - 1] >= 100);
             QVERIFY(run.progress[i].bytes >= run.progress[i - 1].bytes);
         }
-        QCOMPARE(run.progress.back(), run.outcome->progress);
-        QCOMPARE(run.outcome->progress.bytes, qint64(24) << 20);
+        QCOMPARE(run.progress.back(), run.outcome().progress);
+        QCOMPARE(run.outcome().progress.bytes, qint64(24) << 20);
     }
 
     void cancelReachesAJobStillStarting() {
         NativeArchiveConverter converter(realCore(), kMaxBytes, kMaxEntries);
-        Run run;
-        start(converter, path("big.rar"), path("cancelled.zip"), run);
+        Run run(converter);
+        converter.convert(path("big.rar"), path("cancelled.zip"));
         converter.cancel();
-        QTRY_VERIFY(run.outcome.has_value());
-        const auto error = errorOf<ArchiveException>(*run.outcome);
+        QTRY_VERIFY(run.ended());
+        const std::optional<ArchiveException>& error = run.outcome().jobFailure;
         QVERIFY(error.has_value());
         QCOMPARE(error->code(), qint64(4));
         QCOMPARE(error->message(), QStringLiteral("Conversion cancelled"));
@@ -122,43 +113,42 @@ class NativeArchiveConverterTest : public QObject {
 
     void secondConvertWhileRunningIsRefused() {
         NativeArchiveConverter converter(realCore(), kMaxBytes, kMaxEntries);
-        Run first;
-        Run second;
-        start(converter, path("big.rar"), path("first.zip"), first);
-        start(converter, path("small.rar"), path("second.zip"), second);
-        QTRY_VERIFY(second.outcome.has_value());
-        const auto error = errorOf<std::logic_error>(*second.outcome);
-        QVERIFY(error.has_value());
-        QCOMPARE(QString::fromUtf8(error->what()),
-                 QStringLiteral("A conversion is already running."));
+        Run run(converter);
+        converter.convert(path("big.rar"), path("first.zip"));
+        converter.convert(path("small.rar"), path("second.zip"));
+        QTRY_VERIFY(run.ended());
+        // The refusal comes first, while the first job still runs.
+        QCOMPARE(run.outcome().runFailure, QStringLiteral("A conversion is already running."));
+        QVERIFY(!run.outcome().jobFailure);
         QVERIFY(converter.isRunning());
-        QTRY_VERIFY_WITH_TIMEOUT(first.outcome.has_value(), 60000);
-        QVERIFY(!first.outcome->error);
+        QTRY_VERIFY_WITH_TIMEOUT(run.outcomes.size() == 2, 60000);
+        QVERIFY(run.outcomes[1].succeeded());
+        QVERIFY(QFile::exists(path("first.zip")));
+        QVERIFY(!QFile::exists(path("second.zip")));
     }
 
     void failedCreateLeavesTheConverterIdle() {
         NativeArchiveConverter converter(realCore(), kMaxBytes, kMaxEntries);
-        Run refused;
-        start(converter, path("small.rar"), QString(), refused);
+        Run run(converter);
+        converter.convert(path("small.rar"), QString());
         QVERIFY(!converter.isRunning());
-        QTRY_VERIFY(refused.outcome.has_value());
-        const auto error = errorOf<ArchiveException>(*refused.outcome);
+        QTRY_VERIFY(run.ended());
+        const std::optional<ArchiveException>& error = run.outcome().jobFailure;
         QVERIFY(error.has_value());
         QCOMPARE(error->toString(),
                  QStringLiteral("ArchiveException(1): Unable to create native job"));
-        Run next;
-        start(converter, path("small.rar"), path("after-refusal.zip"), next);
-        QTRY_VERIFY(next.outcome.has_value());
-        QVERIFY(!next.outcome->error);
+        converter.convert(path("small.rar"), path("after-refusal.zip"));
+        QTRY_VERIFY(run.outcomes.size() == 2);
+        QVERIFY(run.outcomes[1].succeeded());
     }
 
     void limitsAndPathsReachTheLibraryUnchanged() {
         auto bindings = fakeCore();
         NativeArchiveConverter converter(bindings, kMaxBytes, kMaxEntries);
-        Run run;
+        Run run(converter);
         const QString odd = QStringLiteral("dir with space\\и юникод/\"quoted\".rar");
-        start(converter, odd, QStringLiteral("out.zip"), run);
-        QTRY_VERIFY(run.outcome.has_value());
+        converter.convert(odd, QStringLiteral("out.zip"));
+        QTRY_VERIFY(run.ended());
         QCOMPARE(fakeSymbol<std::uint64_t (*)()>("fake_last_max_bytes")(),
                  std::uint64_t(kMaxBytes));
         QCOMPARE(fakeSymbol<std::uint64_t (*)()>("fake_last_max_entries")(),
@@ -182,10 +172,10 @@ class NativeArchiveConverterTest : public QObject {
         QFETCH(qint64, code);
         QFETCH(QString, message);
         NativeArchiveConverter converter(fakeCore(), kMaxBytes, kMaxEntries);
-        Run run;
-        start(converter, input, QStringLiteral("out.zip"), run);
-        QTRY_VERIFY(run.outcome.has_value());
-        const auto error = errorOf<ArchiveException>(*run.outcome);
+        Run run(converter);
+        converter.convert(input, QStringLiteral("out.zip"));
+        QTRY_VERIFY(run.ended());
+        const std::optional<ArchiveException>& error = run.outcome().jobFailure;
         QVERIFY(error.has_value());
         QCOMPARE(error->code(), code);
         QCOMPARE(error->message(), message);
@@ -203,11 +193,14 @@ class NativeArchiveConverterTest : public QObject {
         QFETCH(QString, library);
         NativeArchiveConverter converter(std::make_shared<NativeBindings>(library), kMaxBytes,
                                          kMaxEntries);
-        Run run;
-        start(converter, QStringLiteral("status:0"), QStringLiteral("out.zip"), run);
+        Run run(converter);
+        converter.convert(QStringLiteral("status:0"), QStringLiteral("out.zip"));
         QVERIFY(!converter.isRunning());
-        QTRY_VERIFY(run.outcome.has_value());
-        QVERIFY(errorOf<BindingError>(*run.outcome).has_value());
+        QTRY_VERIFY(run.ended());
+        QVERIFY(!run.outcome().jobFailure);
+        QVERIFY(run.outcome().runFailure.has_value());
+        QVERIFY2(run.outcome().runFailure->contains(QStringLiteral("conversion library")),
+                 qPrintable(*run.outcome().runFailure));
         QLibrary fake(library);
         if (fake.load()) {
             QCOMPARE(reinterpret_cast<FakeCounter>(fake.resolve("fake_live_jobs"))(), 0);
@@ -218,8 +211,9 @@ class NativeArchiveConverterTest : public QObject {
         bool finished = false;
         {
             NativeArchiveConverter converter(fakeCore(), kMaxBytes, kMaxEntries);
-            converter.convert(QStringLiteral("slow"), QStringLiteral("out.zip"), nullptr,
-                              [&finished](const ConversionOutcome&) { finished = true; });
+            connect(&converter, &NativeArchiveConverter::finished,
+                    [&finished](const ConversionOutcome&) { finished = true; });
+            converter.convert(QStringLiteral("slow"), QStringLiteral("out.zip"));
             QVERIFY(converter.isRunning());
         }
         QCOMPARE(fakeSymbol<FakeCounter>("fake_live_jobs")(), 0);
@@ -227,19 +221,31 @@ class NativeArchiveConverterTest : public QObject {
         QVERIFY(!finished);
     }
 
+    // A refusal is sent later; after a shutdown nothing arrives any more.
+    void aShutDownDropsAnEndStillQueued() {
+        NativeArchiveConverter converter(
+            std::make_shared<NativeBindings>(dir_.filePath("no-such-library.so")), kMaxBytes,
+            kMaxEntries);
+        Run run(converter);
+        converter.convert(QStringLiteral("status:0"), QStringLiteral("out.zip"));
+        converter.shutDown();
+        QTest::qWait(50);
+        QVERIFY(!run.ended());
+    }
+
     // The stopped job's worker has ended, but its end is still queued when the next job
     // starts: it must not finish or destroy the next one.
     void aStoppedJobsQueuedEndNeverTouchesTheNextJob() {
         NativeArchiveConverter converter(realCore(), kMaxBytes, kMaxEntries);
-        Run first;
-        start(converter, path("big.rar"), path("stopped.zip"), first);
-        QTRY_VERIFY(!first.progress.empty() && first.progress.back().bytes > 0);
+        Run run(converter);
+        converter.convert(path("big.rar"), path("stopped.zip"));
+        QTRY_VERIFY(!run.progress.empty() && run.progress.back().bytes > 0);
         converter.shutDown();
-        Run second;
-        start(converter, path("small.rar"), path("next.zip"), second);
-        QTRY_VERIFY(second.outcome.has_value());
-        QVERIFY2(!second.outcome->error, "the next job was ended by the stopped one's end");
-        QVERIFY(!first.outcome.has_value());
+        converter.convert(path("small.rar"), path("next.zip"));
+        QTRY_VERIFY(run.ended());
+        QVERIFY2(run.outcome().succeeded(), "the next job was ended by the stopped one's end");
+        QTest::qWait(50);
+        QCOMPARE(run.outcomes.size(), std::size_t(1));  // the stopped job never ends
         QVERIFY(QFile::exists(path("next.zip")));
     }
 

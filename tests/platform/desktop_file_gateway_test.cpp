@@ -3,11 +3,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "domain/platform_error.h"
 #include "platform/desktop_file_gateway.h"
 
-using brenmoor::domain::PlatformError;
 using brenmoor::domain::SelectedArchive;
+using brenmoor::domain::WorkflowError;
 using brenmoor::platform::DesktopFileGateway;
 using brenmoor::platform::FileDialogs;
 
@@ -36,7 +35,7 @@ class ScriptedDialogs : public FileDialogs {
 template <typename T>
 struct Result {
     std::optional<std::optional<T>> value;  // outer: completed at all
-    std::exception_ptr error;
+    std::optional<WorkflowError> error;
 };
 
 bool write(const QString& path, const QByteArray& bytes) {
@@ -69,10 +68,10 @@ class DesktopFileGatewayTest : public QObject {
                      std::filesystem::perms::owner_all);
         }
         write(first + QStringLiteral("/result.zip"), "zip");
-        QVERIFY(removeWorkspace(first) == nullptr);
+        QVERIFY(removeWorkspace(first) == std::nullopt);
         QVERIFY(!QFileInfo::exists(first));
-        QVERIFY(removeWorkspace(first) == nullptr);  // nothing there: still fine
-        QVERIFY(removeWorkspace(second) == nullptr);
+        QVERIFY(removeWorkspace(first) == std::nullopt);  // nothing there: still fine
+        QVERIFY(removeWorkspace(second) == std::nullopt);
     }
 
     // A work folder a killed start left goes when the next gateway starts; one in use stays.
@@ -94,7 +93,7 @@ class DesktopFileGatewayTest : public QObject {
         qputenv("TMPDIR", previous);
         QVERIFY(!std::filesystem::exists(left));
         QVERIFY(QFileInfo::exists(live + QStringLiteral("/result.zip")));
-        QVERIFY(removeWorkspace(live) == nullptr);
+        QVERIFY(removeWorkspace(live) == std::nullopt);
     }
 
     void choosingAnArchive() {
@@ -138,13 +137,8 @@ class DesktopFileGatewayTest : public QObject {
 
         Result<QString> ontoSource = exportZip(source, result);
         QVERIFY(ontoSource.error);
-        try {
-            std::rethrow_exception(ontoSource.error);
-        } catch (const PlatformError& e) {
-            QCOMPARE(QString::fromStdString(e.code()), QStringLiteral("source_overwrite"));
-        } catch (...) {
-            QFAIL("not a source_overwrite refusal");
-        }
+        QVERIFY(ontoSource.error->kind == WorkflowError::Kind::SourceOverwrite);
+        QCOMPARE(ontoSource.error->detail, QStringLiteral("PlatformError(source_overwrite)"));
         QCOMPARE(dialogs_->suggestedNames.size(), std::size_t(3));
         QCOMPARE(dialogs_->suggestedNames[0], QStringLiteral("in.zip"));
         removeWorkspace(work);
@@ -164,9 +158,9 @@ class DesktopFileGatewayTest : public QObject {
 
         const QString folder = dir_.filePath(QStringLiteral("a folder; $(touch x)"));
         QVERIFY(QDir().mkpath(folder));
-        std::optional<std::exception_ptr> outcome;
+        std::optional<std::optional<WorkflowError>> outcome;
         gateway_->reveal(folder + QStringLiteral("/Saved.zip"),
-                         [&outcome](std::exception_ptr e) { outcome = e; });
+                         [&outcome](std::optional<WorkflowError> e) { outcome = e; });
         QTRY_VERIFY(outcome.has_value());
         QVERIFY(!*outcome);
         QTRY_VERIFY(QFileInfo(record).size() > 0);
@@ -180,31 +174,34 @@ class DesktopFileGatewayTest : public QObject {
   private:
     QString createWorkspace() {
         std::optional<QString> path;
-        gateway_->createWorkspace([&path](std::optional<QString> p, std::exception_ptr e) {
-            path = e ? QString() : p.value_or(QString());
-        });
+        gateway_->createWorkspace(
+            [&path](std::optional<QString> p, std::optional<WorkflowError> e) {
+                path = e ? QString() : p.value_or(QString());
+            });
         if (!QTest::qWaitFor([&] { return path.has_value(); })) return {};
         return *path;
     }
-    std::exception_ptr removeWorkspace(const QString& path) {
-        std::optional<std::exception_ptr> outcome;
-        gateway_->removeWorkspace(path, [&outcome](std::exception_ptr e) { outcome = e; });
+    std::optional<WorkflowError> removeWorkspace(const QString& path) {
+        std::optional<std::optional<WorkflowError>> outcome;
+        gateway_->removeWorkspace(path,
+                                  [&outcome](std::optional<WorkflowError> e) { outcome = e; });
         (void)QTest::qWaitFor([&] { return outcome.has_value(); });
-        return outcome.value_or(std::make_exception_ptr(std::runtime_error("never completed")));
+        return outcome.value_or(WorkflowError::other(QStringLiteral("never completed")));
     }
     Result<SelectedArchive> choose() {
         Result<SelectedArchive> result;
-        gateway_->chooseArchive([&result](std::optional<SelectedArchive> a, std::exception_ptr e) {
-            result.value = a;
-            result.error = e;
-        });
+        gateway_->chooseArchive(
+            [&result](std::optional<SelectedArchive> a, std::optional<WorkflowError> e) {
+                result.value = a;
+                result.error = e;
+            });
         (void)QTest::qWaitFor([&] { return result.value.has_value(); });
         return result;
     }
     Result<QString> exportZip(const QString& source, const QString& resultPath) {
         Result<QString> result;
         gateway_->exportZip(source, resultPath, QStringLiteral("in.zip"),
-                            [&result](std::optional<QString> d, std::exception_ptr e) {
+                            [&result](std::optional<QString> d, std::optional<WorkflowError> e) {
                                 result.value = d;
                                 result.error = e;
                             });

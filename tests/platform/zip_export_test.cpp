@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "domain/platform_error.h"
 #include "platform/durable_files.h"
+#include "platform/platform_error.h"
 #include "platform/zip_export.h"
 #include "tests/support/rar_writer.h"
 #include "tests/support/temp_dir.h"
@@ -50,8 +50,8 @@ class ZipExportTest : public ::testing::Test {
 std::string refusal_code(const std::function<void()>& action) {
     try {
         action();
-    } catch (const domain::PlatformError& error) {
-        return error.code();
+    } catch (const PlatformError& error) {
+        return std::string(PlatformError::name(error.code()));
     } catch (const std::exception& error) {
         return std::string("other: ") + error.what();
     }
