@@ -130,7 +130,7 @@ int convert_all(const cli::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::keep_freed_memory();
+    platform::keepFreedMemory();
     const cli::CommandLine line =
         cli::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
     switch (line.action) {

@@ -23,7 +23,7 @@ void keepNothingBetweenRuns() {
 
 int main(int argc, char** argv) {
     brenmoor::host::openDebugConsole();
-    brenmoor::platform::keep_freed_memory();
+    brenmoor::platform::keepFreedMemory();
     brenmoor::host::failStartOnFatalMessages();
     keepNothingBetweenRuns();
     // Widgets, for the file dialogs. Qt takes its own options from the arguments; the

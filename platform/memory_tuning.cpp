@@ -8,7 +8,7 @@
 
 namespace brenmoor::platform {
 
-void keep_freed_memory() {
+void keepFreedMemory() {
 #if defined(__GLIBC__)
     // Conversions run on worker threads, whose own arenas glibc trims on every free whatever
     // the threshold; one shared arena keeps the settings below in force for them too.

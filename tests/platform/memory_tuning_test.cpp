@@ -11,7 +11,7 @@ namespace {
 // Worker threads must allocate from the main, brk-based arena, where the trim settings hold;
 // glibc's per-thread arenas live in separate mappings above the program break.
 TEST(MemoryTuning, WorkerThreadsShareTheMainArena) {
-    brenmoor::platform::keep_freed_memory();
+    brenmoor::platform::keepFreedMemory();
     void* from_worker = nullptr;
     std::thread worker([&] { from_worker = std::malloc(1000); });
     worker.join();
