@@ -14,7 +14,6 @@
 #include "presentation/notices/licence_model.h"
 #include "presentation/notices/licence_registry.h"
 #include "presentation/screen_loader.h"
-#include "presentation/theme_object.h"
 
 namespace brenmoor::app {
 
@@ -27,7 +26,6 @@ class Application::Parts {
     std::unique_ptr<application::ConversionController> controller;
     std::unique_ptr<presentation::ConverterScreenModel> screen;
     platform::MotionPreference motion;
-    presentation::ThemeObject theme;
 };
 
 Application::Application(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
@@ -54,7 +52,7 @@ std::unique_ptr<Application> Application::start(QQuickView& view, QString* error
     parts->screen = std::make_unique<presentation::ConverterScreenModel>(*parts->controller);
 
     const presentation::ScreenObjects objects{parts->screen.get(), &parts->motion,
-                                              parts->licenceModel.get(), &parts->theme};
+                                              parts->licenceModel.get()};
     if (!presentation::loadScreen(view, objects, error)) return nullptr;
     return std::unique_ptr<Application>(new Application(std::move(parts)));
 }

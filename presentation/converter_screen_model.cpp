@@ -1,6 +1,5 @@
 #include "presentation/converter_screen_model.h"
 
-#include "generated/version.h"
 #include "presentation/byte_size_text.h"
 #include "presentation/screen_texts.h"
 
@@ -207,27 +206,6 @@ CoreState::Inputs ConverterScreenModel::coreInputs() const {
         inputs.hint = text(words::kCorePressArrow);
     }
     return inputs;
-}
-
-QVariantMap ConverterScreenModel::texts() {
-    return {
-        {QStringLiteral("brand"), text(words::kBrand)},
-        {QStringLiteral("kicker"), text(words::kKicker)},
-        {QStringLiteral("headlineFirst"), text(words::kHeadlineFirst)},
-        {QStringLiteral("headlineSecond"), text(words::kHeadlineSecond)},
-        {QStringLiteral("formats"), text(words::kFormats)},
-        {QStringLiteral("cancel"), text(words::kCancel)},
-        {QStringLiteral("privacyNote"), text(words::kPrivacyNote)},
-        {QStringLiteral("version"), QString::fromLatin1(kVersion)},
-        {QStringLiteral("versionButton"),
-         text(words::kBrand) + QStringLiteral(" / ") + QString::fromLatin1(kVersion)},
-        {QStringLiteral("aboutLegal"), text(words::kAboutLegal)},
-        {QStringLiteral("aboutCredits"), text(words::kAboutCredits)},
-        {QStringLiteral("aboutLimits"), text(words::kAboutLimits)},
-        {QStringLiteral("viewLicences"), text(words::kViewLicences)},
-        {QStringLiteral("close"), text(words::kClose)},
-        {QStringLiteral("licences"), text(words::kLicences)},
-    };
 }
 
 }  // namespace brenmoor::presentation

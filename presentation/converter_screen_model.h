@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
-#include <QVariantMap>
 
 #include "application/conversion_controller.h"
+#include "presentation/fixed_texts.h"
 #include "presentation/station_state.h"
 
 namespace brenmoor::presentation {
@@ -13,6 +14,8 @@ namespace brenmoor::presentation {
 // notifications, and the screen's actions. The QML only binds to this; it holds no logic.
 class ConverterScreenModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the application for its screen")
     Q_PROPERTY(bool complete READ complete NOTIFY changed)
     Q_PROPERTY(QString openKey READ openKey CONSTANT)
     Q_PROPERTY(QString saveKey READ saveKey CONSTANT)
@@ -28,7 +31,7 @@ class ConverterScreenModel : public QObject {
     Q_PROPERTY(brenmoor::presentation::PlateState* source READ source CONSTANT)
     Q_PROPERTY(brenmoor::presentation::PlateState* output READ output CONSTANT)
     Q_PROPERTY(brenmoor::presentation::CoreState* core READ core CONSTANT)
-    Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
+    Q_PROPERTY(brenmoor::presentation::FixedTexts* texts READ texts CONSTANT)
 
   public:
     explicit ConverterScreenModel(application::ConversionController& controller,
@@ -49,7 +52,7 @@ class ConverterScreenModel : public QObject {
     PlateState* source() { return &source_; }
     PlateState* output() { return &output_; }
     CoreState* core() { return &core_; }
-    static QVariantMap texts();
+    FixedTexts* texts() { return &texts_; }
 
     // Enter: choose, convert, save or reveal, by phase.
     Q_INVOKABLE void primaryAction();
@@ -72,6 +75,7 @@ class ConverterScreenModel : public QObject {
     PlateState source_;
     PlateState output_;
     CoreState core_;
+    FixedTexts texts_;
 };
 
 }  // namespace brenmoor::presentation

@@ -6,12 +6,17 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
-#include <QtQml>
+#include <QtQml/QQmlExtensionPlugin>
 
-#include "presentation/fonts/application_fonts.h"
 #include "assets/palette.h"
-#include "presentation/painting/painting_types.h"
+#include "platform/motion_preference.h"
+#include "presentation/converter_screen_model.h"
+#include "presentation/fonts/application_fonts.h"
+#include "presentation/notices/licence_model.h"
 #include "presentation/tap_target.h"
+
+// The module is linked in statically: its plugin registers the types when QML imports it.
+Q_IMPORT_QML_PLUGIN(BrenmoorPlugin)
 
 namespace brenmoor::presentation {
 
@@ -29,22 +34,25 @@ void prepareToolkit(std::vector<std::unique_ptr<QTranslator>>& translators) {
     registerApplicationFonts();
     QGuiApplication::setFont(applicationFont());
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    registerPaintingTypes();
     installTapTargetAccessibility();
-    qmlRegisterType<TapTarget>("Brenmoor.Controls", 1, 0, "TapTarget");
+}
+
+void addScreenModule(QQmlEngine& engine) {
+    // Where the module's resources live; Qt 6.5 and later look there by themselves.
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
 
 bool loadScreen(QQuickView& view, const ScreenObjects& objects, QString* error) {
     view.engine()->setUiLanguage(QStringLiteral("ru"));
+    addScreenModule(*view.engine());
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setColor(QColor::fromRgba(palette::canvas));
     view.setInitialProperties({
         {QStringLiteral("screen"), QVariant::fromValue(objects.screen)},
         {QStringLiteral("motion"), QVariant::fromValue(objects.motion)},
         {QStringLiteral("licences"), QVariant::fromValue(objects.licences)},
-        {QStringLiteral("theme"), QVariant::fromValue(objects.theme)},
     });
-    view.setSource(QUrl(QStringLiteral("qrc:/brenmoor/BrenmoorApp.qml")));
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Brenmoor/BrenmoorApp.qml")));
     if (view.status() == QQuickView::Ready && view.rootObject() != nullptr) return true;
     if (error != nullptr) {
         QStringList reasons;

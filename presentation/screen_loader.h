@@ -1,26 +1,35 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
 #include <QTranslator>
 #include <memory>
 #include <vector>
 
+class QQmlEngine;
 class QQuickView;
+
+namespace brenmoor::platform {
+class MotionPreference;
+}
 
 namespace brenmoor::presentation {
 
-// The objects the root component reads.
+class ConverterScreenModel;
+class LicenceModel;
+
+// The objects the root component is bound to.
 struct ScreenObjects {
-    QObject* screen = nullptr;    // ConverterScreenModel
-    QObject* motion = nullptr;    // MotionPreference
-    QObject* licences = nullptr;  // LicenceModel
-    QObject* theme = nullptr;     // ThemeObject
+    ConverterScreenModel* screen = nullptr;
+    platform::MotionPreference* motion = nullptr;
+    LicenceModel* licences = nullptr;
 };
 
 // Once per process, before any screen is loaded: the Russian locale and Qt's own Russian
-// texts, the application's fonts, the Material style and the painted item types.
+// texts, the application's fonts, the Material style and the accessibility of tap targets.
 void prepareToolkit(std::vector<std::unique_ptr<QTranslator>>& translators);
+
+// Lets `engine` import the screen's QML module, "Brenmoor".
+void addScreenModule(QQmlEngine& engine);
 
 // Loads the root component into `view`, bound to `objects`. False, with the reasons in
 // `error`, when it cannot be created.

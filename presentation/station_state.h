@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -10,6 +11,8 @@ namespace brenmoor::presentation {
 // decides nothing.
 class PlateState : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of the screen model")
     Q_PROPERTY(QString format READ format CONSTANT)
     Q_PROPERTY(QString caption READ caption NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -58,6 +61,8 @@ class PlateState : public QObject {
 // What the transformation core is given.
 class CoreState : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of the screen model")
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool complete READ complete NOTIFY changed)
     Q_PROPERTY(bool enabled READ enabled NOTIFY changed)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QPointF>
 #include <QQuickItem>
 #include <QString>
@@ -12,6 +13,7 @@ namespace brenmoor::presentation {
 // Focus comes only from the keyboard, so a click leaves no focus ring behind.
 class TapTarget : public QQuickItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString accessibleName READ accessibleName WRITE setAccessibleName NOTIFY
                    accessibleNameChanged)
     // Said after the name: the card's footnote, such as its size.

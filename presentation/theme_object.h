@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QObject>
 
@@ -11,6 +12,8 @@ namespace brenmoor::presentation {
 // items use.
 class ThemeObject : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(Theme)
+    QML_SINGLETON
     Q_PROPERTY(QColor coral MEMBER coral_ CONSTANT)
     Q_PROPERTY(QColor onCoral MEMBER onCoral_ CONSTANT)
     Q_PROPERTY(QColor lavender MEMBER lavender_ CONSTANT)

@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   time gzip
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  qt6-declarative-dev qt6-translations-l10n
+  qt6-declarative-dev qt6-declarative-dev-tools qt6-translations-l10n
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qt-labs-folderlistmodel qml6-module-qttest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,8 @@ struct LicencePackage {
 // every notice text registered for it. Empty until load() runs the registry's producers.
 class LicenceModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the application for its licence page")
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 
 #include "presentation/painting/frame_ticker.h"
@@ -10,6 +11,7 @@ namespace brenmoor::presentation {
 // and wraps from 1 back to 0. Stopping keeps the value; running again continues from it.
 class OrbitMotion : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
     Q_PROPERTY(qreal value READ value NOTIFY valueChanged)
 

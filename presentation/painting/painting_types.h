@@ -10,9 +10,4 @@ inline QColor withOpacity(QColor color, qreal opacity) {
     return color;
 }
 
-inline constexpr const char* kPaintingUri = "Brenmoor.Painting";
-
-// Makes the painted items available to QML as `import Brenmoor.Painting 1.0`.
-void registerPaintingTypes();
-
 }  // namespace brenmoor::presentation

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QPointF>
 #include <QQuickPaintedItem>
@@ -12,6 +13,7 @@ namespace brenmoor::presentation {
 // and keyboard-focus highlights, the press ripple and the focus ring.
 class PlateSurface : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QColor cardColor READ cardColor WRITE setCardColor NOTIFY cardColorChanged)
     Q_PROPERTY(QColor foregroundColor READ foregroundColor WRITE setForegroundColor NOTIFY
                    foregroundColorChanged)

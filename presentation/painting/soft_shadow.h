@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QPointF>
 #include <QQuickPaintedItem>
@@ -13,6 +14,7 @@ namespace brenmoor::presentation {
 // `blur` is twice the Gaussian's sigma; `color`'s alpha is the shadow's opacity.
 class SoftShadow : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(qreal blur READ blur WRITE setBlur NOTIFY blurChanged)
     Q_PROPERTY(qreal spread READ spread WRITE setSpread NOTIFY spreadChanged)

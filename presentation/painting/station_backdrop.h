@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QQuickPaintedItem>
 
 namespace brenmoor::presentation {
@@ -8,6 +9,7 @@ namespace brenmoor::presentation {
 // grid of dots. It depends on its size alone, so only a new size repaints it.
 class StationBackdrop : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
 
   public:
     explicit StationBackdrop(QQuickItem* parent = nullptr);

@@ -1,29 +1,30 @@
 // Name, version, what the program does and on what it is built, its limits, and the way to
 // the licences.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Brenmoor
 
 Popup {
     id: about
 
-    required property QtObject screen
-    required property QtObject theme
+    required property ConverterScreenModel screen
     property bool reduceMotion: false
     // Opened from the keyboard: the focused button shows its ring; from the mouse it does not.
     property bool openedByKeyboard: false
     signal licencesRequested(bool byKeyboard)
 
     function openFrom(byKeyboard) {
-        openedByKeyboard = byKeyboard
+        about.openedByKeyboard = byKeyboard
         open()
     }
 
     modal: true
     // Popups live in the window's overlay, outside the root's theme; they need their own.
     Material.theme: Material.Dark
-    Material.accent: theme.coral
-    Material.foreground: theme.ink
+    Material.accent: Theme.coral
+    Material.foreground: Theme.ink
     focus: true
     anchors.centerIn: Overlay.overlay
     width: Math.min(420, (parent ? parent.width : 420) - 48)
@@ -36,23 +37,23 @@ Popup {
         NumberAnimation { property: "opacity"; from: 1; to: 0; duration: about.reduceMotion ? 0 : 150 }
     }
     background: Rectangle {
-        color: about.theme.surface
+        color: Theme.surface
         radius: 24
     }
     Overlay.modal: Scrim { reduceMotion: about.reduceMotion }
     onOpened: {
-        const reason = openedByKeyboard ? Qt.TabFocusReason : Qt.PopupFocusReason
+        const reason = about.openedByKeyboard ? Qt.TabFocusReason : Qt.PopupFocusReason
         closeButton.forceActiveFocus(reason)
         closeButton.focusReason = reason  // also when the button kept its focus from last time
     }
 
-    contentItem: Column {
+    contentItem: Column {  // qmllint disable deferred-property-id
         spacing: 0
         Text {
             objectName: "about-name"
             text: about.screen.texts.brand
             textFormat: Text.PlainText
-            color: about.theme.ink
+            color: Theme.ink
             font.pixelSize: 21
             font.weight: 600
         }
@@ -61,7 +62,7 @@ Popup {
             objectName: "about-version"
             text: about.screen.texts.version
             textFormat: Text.PlainText
-            color: about.theme.mutedInk
+            color: Theme.mutedInk
             font.pixelSize: 14
         }
         Item { width: 1; height: 18 }
@@ -69,7 +70,7 @@ Popup {
             width: about.availableWidth
             text: about.screen.texts.aboutLegal + "\n" + about.screen.texts.aboutCredits
             textFormat: Text.PlainText
-            color: about.theme.mutedInk
+            color: Theme.mutedInk
             font.pixelSize: 12
             wrapMode: Text.Wrap
         }
@@ -79,7 +80,7 @@ Popup {
             width: about.availableWidth
             text: about.screen.texts.aboutLimits
             textFormat: Text.PlainText
-            color: about.theme.ink
+            color: Theme.ink
             font.pixelSize: 12
             wrapMode: Text.Wrap
         }
@@ -89,7 +90,6 @@ Popup {
             spacing: 8
             TextButton {
                 objectName: "view-licences"
-                theme: about.theme
                 reduceMotion: about.reduceMotion
                 text: about.screen.texts.viewLicences
                 onClicked: about.licencesRequested(visualFocus)
@@ -97,7 +97,6 @@ Popup {
             TextButton {
                 id: closeButton
                 objectName: "close-about"
-                theme: about.theme
                 reduceMotion: about.reduceMotion
                 text: about.screen.texts.close
                 onClicked: about.close()

@@ -1,15 +1,12 @@
 // One archive as a file-shaped card: texts, flags and the tap action come from the station;
 // the card keeps only hover and focus. One accessible button named action + ". " + title.
 import QtQuick
-import QtQuick.Controls
-import Brenmoor.Painting
-import Brenmoor.Controls
+import Brenmoor
 
 Item {
     id: plate
 
-    required property QtObject card     // PlateState
-    required property QtObject theme
+    required property PlateState card
     property bool reduceMotion: false
     // Result card leans clockwise, source card counter-clockwise.
     readonly property real restAngle: (card.isOutput ? 1 : -1) * 0.035 * 180 / Math.PI
@@ -18,10 +15,10 @@ Item {
     readonly property bool hovered: hover.hovered
     readonly property bool focused: tapArea.keyboardFocus
     readonly property bool lifted: (hovered || focused) && enabledCard
-    readonly property color cardColor: !card.isOutput ? theme.peach
-                                     : card.complete ? theme.lavender : theme.pendingCard
-    readonly property color foreground: !card.isOutput || card.complete ? theme.onCoral
-                                                                          : theme.mutedInk
+    readonly property color cardColor: !card.isOutput ? Theme.peach
+                                     : card.complete ? Theme.lavender : Theme.pendingCard
+    readonly property color foreground: !card.isOutput || card.complete ? Theme.onCoral
+                                                                          : Theme.mutedInk
     // Where the frame is right now, animation included.
     readonly property real tiltAngle: tilt.angle
     readonly property real liftOffset: lift.y
@@ -29,8 +26,8 @@ Item {
     // Lifting and settling: 220 ms, ease-out cubic.
     component LiftAnimation: NumberAnimation {
         duration: 220
-        easing.type: Easing.BezierSpline
-        easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
+        easing.type: Easing.BezierSpline  // qmllint disable property type unqualified
+        easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]  // qmllint disable property type
     }
 
     function faded(c, opacity) { return Qt.rgba(c.r, c.g, c.b, opacity) }
@@ -41,7 +38,7 @@ Item {
     // Hover is followed on this always-enabled item: a disabled control gets no hover.
     HoverHandler {
         id: hover
-        cursorShape: plate.enabledCard ? Qt.PointingHandCursor : Qt.ArrowCursor
+        cursorShape: plate.enabledCard ? Qt.PointingHandCursor : Qt.ArrowCursor  // qmllint disable property type
     }
 
     Item {
@@ -71,7 +68,7 @@ Item {
             height: frame.height + 2 * padding
             padding: 110
             color: Qt.rgba(0, 0, 0, 0.24)
-            offset: Qt.point(0, 20)
+            offset: Qt.point(0, 20)  // qmllint disable type
             cornerRadius: 20
             spread: 0
             blur: plate.lifted ? 40 : 28
@@ -161,7 +158,6 @@ Item {
                 Accessible.ignored: true
                 HoverHandler { id: titleHover }
                 ThemedToolTip {
-                    theme: plate.theme
                     reduceMotion: plate.reduceMotion
                     text: plate.card.title
                     visible: titleHover.hovered

@@ -2,23 +2,23 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Brenmoor
 
 Pane {
     id: root
 
-    required property QtObject screen       // ConverterScreenModel
-    required property QtObject motion       // MotionPreference
-    required property QtObject licences     // LicenceModel
-    required property QtObject theme        // ThemeObject
+    required property ConverterScreenModel screen
+    required property MotionPreference motion
+    required property LicenceModel licences
 
     padding: 0
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.NoFocus  // qmllint disable property type
     Material.theme: Material.Dark
-    Material.primary: theme.coral
-    Material.accent: theme.coral
-    Material.background: theme.canvas
-    Material.foreground: theme.ink
-    background: Rectangle { color: root.theme.canvas }
+    Material.primary: Theme.coral
+    Material.accent: Theme.coral
+    Material.background: Theme.canvas
+    Material.foreground: Theme.ink
+    background: Rectangle { color: Theme.canvas }
 
     ConverterScreen {
         objectName: "converter-screen"
@@ -26,6 +26,5 @@ Pane {
         screen: root.screen
         reduceMotion: root.motion.reduced
         licences: root.licences
-        theme: root.theme
     }
 }

@@ -2,13 +2,13 @@
 // scrolls when the window is lower than the content. Four window shortcuts drive the workflow.
 import QtQuick
 import QtQuick.Controls
+import Brenmoor
 
 Item {
     id: page
 
-    required property QtObject screen     // ConverterScreenModel
-    required property QtObject theme
-    required property QtObject licences
+    required property ConverterScreenModel screen
+    required property LicenceModel licences
     property bool reduceMotion: false
 
     readonly property bool compact: width < 720
@@ -62,13 +62,11 @@ Item {
             Header {
                 width: column.width
                 screen: page.screen
-                theme: page.theme
             }
             Item { width: 1; height: page.compact ? 30 : 28 }
             Introduction {
                 width: column.width
                 screen: page.screen
-                theme: page.theme
                 compact: page.compact
             }
             Item { width: 1; height: page.compact ? 30 : 24 }
@@ -77,7 +75,6 @@ Item {
                 width: column.width
                 height: implicitHeight
                 screen: page.screen
-                theme: page.theme
                 compact: page.compact
                 reduceMotion: page.reduceMotion
             }
@@ -87,7 +84,6 @@ Item {
                 width: column.width
                 height: implicitHeight
                 screen: page.screen
-                theme: page.theme
                 reduceMotion: page.reduceMotion
             }
             Item { width: 1; height: 18; visible: page.screen.hasError }
@@ -97,13 +93,11 @@ Item {
                 width: column.width
                 height: implicitHeight
                 screen: page.screen
-                theme: page.theme
             }
             Item { width: 1; height: 30 }
             Footer {
                 width: column.width
                 screen: page.screen
-                theme: page.theme
                 reduceMotion: page.reduceMotion
                 onAboutRequested: byKeyboard => about.openFrom(byKeyboard)
             }
@@ -115,7 +109,6 @@ Item {
         id: about
         objectName: "about-dialog"
         screen: page.screen
-        theme: page.theme
         reduceMotion: page.reduceMotion
         onLicencesRequested: byKeyboard => {
             about.close()
@@ -127,7 +120,6 @@ Item {
         id: licencePage
         objectName: "licence-page"
         screen: page.screen
-        theme: page.theme
         licences: page.licences
         reduceMotion: page.reduceMotion
         width: page.width

@@ -1,17 +1,17 @@
 // The failure, in one sentence; an alert node for screen readers. No close button: it goes when
 // the workflow clears the message.
 import QtQuick
+import Brenmoor
 
 Rectangle {
     id: panel
 
-    required property QtObject screen
-    required property QtObject theme
+    required property ConverterScreenModel screen
 
     implicitHeight: Math.max(18, message.implicitHeight) + 2 * 17
-    color: Qt.rgba(theme.coral.r, theme.coral.g, theme.coral.b, 0.08)
+    color: Qt.rgba(Theme.coral.r, Theme.coral.g, Theme.coral.b, 0.08)
     border.width: 1
-    border.color: Qt.rgba(theme.coral.r, theme.coral.g, theme.coral.b, 0.25)
+    border.color: Qt.rgba(Theme.coral.r, Theme.coral.g, Theme.coral.b, 0.25)
     radius: 14
     Accessible.role: Accessible.AlertMessage
     Accessible.name: panel.screen.errorMessage
@@ -21,7 +21,7 @@ Rectangle {
         y: 17
         name: "info_outline"
         size: 18
-        color: panel.theme.coral
+        color: Theme.coral
     }
     Text {
         id: message
@@ -31,7 +31,7 @@ Rectangle {
         width: panel.width - x - 17
         text: panel.screen.errorMessage
         textFormat: Text.PlainText
-        color: panel.theme.errorInk
+        color: Theme.errorInk
         font.pixelSize: 12
         lineHeightMode: Text.FixedHeight
         lineHeight: 12 * 1.6

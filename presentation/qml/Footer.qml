@@ -1,11 +1,11 @@
 // Privacy note and the version button that opens the about dialog.
 import QtQuick
+import Brenmoor
 
 Column {
     id: footer
 
-    required property QtObject screen
-    required property QtObject theme
+    required property ConverterScreenModel screen
     property bool reduceMotion: false
     signal aboutRequested(bool byKeyboard)
 
@@ -14,7 +14,7 @@ Column {
     Rectangle {
         width: footer.width
         height: 1
-        color: footer.theme.line
+        color: Theme.line
     }
     Item { width: 1; height: 14 }
     // One vertical centre for the lock, the note and the version button.
@@ -26,7 +26,7 @@ Column {
             objectName: "privacy-lock"
             name: "lock_outline"
             size: 12
-            color: footer.theme.mutedInk
+            color: Theme.mutedInk
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
@@ -37,7 +37,7 @@ Column {
             width: parent.width - x - 12 - version.width
             text: footer.screen.texts.privacyNote
             textFormat: Text.PlainText
-            color: footer.theme.mutedInk
+            color: Theme.mutedInk
             font.pixelSize: 10
             lineHeightMode: Text.FixedHeight
             lineHeight: 10 * 1.5
@@ -48,10 +48,9 @@ Column {
             objectName: "version-button"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            theme: footer.theme
             reduceMotion: footer.reduceMotion
             text: footer.screen.texts.versionButton
-            textColor: footer.theme.mutedInk
+            textColor: Theme.mutedInk
             textSize: 10
             onClicked: footer.aboutRequested(visualFocus)
         }

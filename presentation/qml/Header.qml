@@ -1,11 +1,11 @@
 // The product name beside its badge.
 import QtQuick
+import Brenmoor
 
 Item {
     id: header
 
-    required property QtObject screen
-    required property QtObject theme
+    required property ConverterScreenModel screen
 
     implicitHeight: 24 + 32 + 22
 
@@ -15,12 +15,12 @@ Item {
         width: 32
         height: 32
         radius: 10
-        color: header.theme.coral
+        color: Theme.coral
         Icon {
             anchors.centerIn: parent
             name: "swap_horiz"
             size: 25
-            color: header.theme.onCoral
+            color: Theme.onCoral
         }
     }
     Text {
@@ -29,7 +29,7 @@ Item {
         anchors.verticalCenter: badge.verticalCenter
         text: header.screen.texts.brand
         textFormat: Text.PlainText
-        color: header.theme.ink
+        color: Theme.ink
         font.pixelSize: 21
         font.weight: 600
         font.letterSpacing: -0.7

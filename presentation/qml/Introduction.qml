@@ -1,11 +1,11 @@
 // Kicker and the two-line headline; the "RAR  →  ZIP" label on the right in the wide layout.
 import QtQuick
+import Brenmoor
 
 Item {
     id: intro
 
-    required property QtObject screen
-    required property QtObject theme
+    required property ConverterScreenModel screen
     property bool compact: false
 
     readonly property int headlineSize: compact ? 35 : 45
@@ -23,16 +23,16 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 19
                 height: 1
-                color: intro.theme.coral
+                color: Theme.coral
             }
             Text {
                 objectName: "kicker"
                 text: intro.screen.texts.kicker
                 textFormat: Text.PlainText
-                color: intro.theme.coral
+                color: Theme.coral
                 font.pixelSize: 9
-                font.weight: intro.theme.captionWeight
-                font.letterSpacing: intro.theme.captionSpacing
+                font.weight: Theme.captionWeight
+                font.letterSpacing: Theme.captionSpacing
             }
         }
         Item { width: 1; height: 15 }
@@ -50,9 +50,9 @@ Item {
                 // Fixed words of our own, so styled text is safe here.
                 textFormat: Text.StyledText
                 text: intro.screen.texts.headlineFirst + "<br/><font color=\"#73"
-                      + intro.theme.ink.toString().substring(1) + "\">"
+                      + Theme.ink.toString().substring(1) + "\">"
                       + intro.screen.texts.headlineSecond + "</font>"
-                color: intro.theme.ink
+                color: Theme.ink
                 font.pixelSize: intro.headlineSize
                 font.weight: 500
                 font.letterSpacing: -1.8
@@ -75,7 +75,7 @@ Item {
         anchors.bottomMargin: 7
         text: intro.screen.texts.formats
         textFormat: Text.PlainText
-        color: intro.theme.ink
+        color: Theme.ink
         font.pixelSize: 12
         font.weight: 600
         font.letterSpacing: 2.0

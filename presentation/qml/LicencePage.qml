@@ -1,29 +1,30 @@
 // The notices of everything that ships with the program, read only when this page opens.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Brenmoor
 
 Popup {
     id: licencePage
 
-    required property QtObject screen
-    required property QtObject theme
-    required property QtObject licences   // LicenceModel
+    required property ConverterScreenModel screen
+    required property LicenceModel licences
     property bool reduceMotion: false
     property int selected: -1
     property string selectedText: ""
     property bool openedByKeyboard: false
 
     function openFrom(byKeyboard) {
-        openedByKeyboard = byKeyboard
+        licencePage.openedByKeyboard = byKeyboard
         open()
     }
 
     modal: true
     // Popups live in the window's overlay, outside the root's theme; they need their own.
     Material.theme: Material.Dark
-    Material.accent: theme.coral
-    Material.foreground: theme.ink
+    Material.accent: Theme.coral
+    Material.foreground: Theme.ink
     focus: true
     padding: 0
     closePolicy: Popup.CloseOnEscape
@@ -33,7 +34,7 @@ Popup {
     exit: Transition {
         NumberAnimation { property: "opacity"; from: 1; to: 0; duration: licencePage.reduceMotion ? 0 : 150 }
     }
-    background: Rectangle { color: licencePage.theme.canvas }
+    background: Rectangle { color: Theme.canvas }
     Overlay.modal: Scrim { reduceMotion: licencePage.reduceMotion }
     onAboutToShow: {
         selected = -1
@@ -41,7 +42,7 @@ Popup {
         licences.load()
     }
     onOpened: {
-        const reason = openedByKeyboard ? Qt.TabFocusReason : Qt.PopupFocusReason
+        const reason = licencePage.openedByKeyboard ? Qt.TabFocusReason : Qt.PopupFocusReason
         closeButton.forceActiveFocus(reason)
         closeButton.focusReason = reason  // also when the button kept its focus from last time
         const first = packages.itemAtIndex(0)
@@ -49,7 +50,7 @@ Popup {
             first.clicked()
     }
 
-    contentItem: Item {
+    contentItem: Item {  // qmllint disable deferred-property-id
         Row {
             id: titleRow
             x: 24
@@ -61,14 +62,13 @@ Popup {
                 anchors.verticalCenter: parent.verticalCenter
                 text: licencePage.screen.texts.licences
                 textFormat: Text.PlainText
-                color: licencePage.theme.ink
+                color: Theme.ink
                 font.pixelSize: 21
                 font.weight: 600
             }
             TextButton {
                 id: closeButton
                 objectName: "close-licences"
-                theme: licencePage.theme
                 reduceMotion: licencePage.reduceMotion
                 text: licencePage.screen.texts.close
                 onClicked: licencePage.close()
@@ -81,7 +81,7 @@ Popup {
             visible: licencePage.licences.errorText !== ""
             text: licencePage.licences.errorText
             textFormat: Text.PlainText
-            color: licencePage.theme.errorInk
+            color: Theme.errorInk
             font.pixelSize: 12
         }
         ListView {
@@ -95,15 +95,16 @@ Popup {
             model: licencePage.licences
             currentIndex: licencePage.selected
             delegate: ItemDelegate {
+                id: row
                 required property int index
                 required property string packageName
                 required property var noticeTexts
                 width: packages.width
-                text: packageName
-                highlighted: index === licencePage.selected
+                text: row.packageName
+                highlighted: row.index === licencePage.selected
                 onClicked: {
-                    licencePage.selected = index
-                    licencePage.selectedText = noticeTexts.join("\n\n")
+                    licencePage.selected = row.index
+                    licencePage.selectedText = row.noticeTexts.join("\n\n")
                 }
             }
         }
@@ -125,7 +126,7 @@ Popup {
                 rightPadding: noticeScroll.ScrollBar.vertical.width + 8
                 text: licencePage.selectedText
                 textFormat: Text.PlainText
-                color: licencePage.theme.ink
+                color: Theme.ink
                 font.pixelSize: 11
                 lineHeightMode: Text.FixedHeight
                 lineHeight: 11 * 1.5

@@ -2,13 +2,12 @@
 // three items are only moved between the two layouts, so hover, focus and the orbit's angle
 // survive a change of layout and every rebuild.
 import QtQuick
-import Brenmoor.Painting
+import Brenmoor
 
 Rectangle {
     id: station
 
-    required property QtObject screen
-    required property QtObject theme
+    required property ConverterScreenModel screen
     property bool compact: false
     property bool reduceMotion: false
 
@@ -26,10 +25,10 @@ Rectangle {
         : rowHeight
 
     implicitHeight: contentHeight + 2 * insetY + 2
-    color: theme.stationFill
+    color: Theme.stationFill
     radius: 24
     border.width: 1
-    border.color: Qt.rgba(theme.line.r, theme.line.g, theme.line.b, 0.6)
+    border.color: Qt.rgba(Theme.line.r, Theme.line.g, Theme.line.b, 0.6)
     // Only the faint backdrop reaches near the corners; a rectangular clip inside the border
     // shows the same as the rounded one.
     clip: true
@@ -46,7 +45,6 @@ Rectangle {
         id: source
         objectName: "source-plate"
         card: station.screen.source
-        theme: station.theme
         reduceMotion: station.reduceMotion
         width: station.cardWidth
         height: 294
@@ -58,7 +56,6 @@ Rectangle {
         id: core
         objectName: "transformation-core"
         coreState: station.screen.core
-        theme: station.theme
         compact: station.compact
         reduceMotion: station.reduceMotion
         width: station.compact ? implicitWidth : station.third
@@ -72,7 +69,6 @@ Rectangle {
         id: output
         objectName: "output-plate"
         card: station.screen.output
-        theme: station.theme
         reduceMotion: station.reduceMotion
         width: station.cardWidth
         height: 294

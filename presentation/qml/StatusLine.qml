@@ -2,12 +2,12 @@
 // conversion runs. Screen readers get one status node named with the main line; the counts are
 // its description, so a long conversion can be followed.
 import QtQuick
+import Brenmoor
 
 Item {
     id: status
 
-    required property QtObject screen
-    required property QtObject theme
+    required property ConverterScreenModel screen
     property bool reduceMotion: false
 
     implicitHeight: Math.max(3 + 18, textColumn.implicitHeight, cancel.visible ? cancel.height : 0)
@@ -19,7 +19,7 @@ Item {
         name: status.screen.complete ? "check_circle_outline" : "shield"
         outlined: !status.screen.complete
         size: 18
-        color: status.screen.complete ? status.theme.lavender : status.theme.mutedInk
+        color: status.screen.complete ? Theme.lavender : Theme.mutedInk
     }
 
     Column {
@@ -34,7 +34,7 @@ Item {
             width: parent.width
             text: status.screen.mainLine
             textFormat: Text.PlainText
-            color: status.theme.ink
+            color: Theme.ink
             font.pixelSize: 12
             font.weight: 500
             elide: Text.ElideRight
@@ -44,7 +44,6 @@ Item {
             Accessible.description: status.screen.detailLine
             HoverHandler { id: mainHover }
             ThemedToolTip {
-                theme: status.theme
                 reduceMotion: status.reduceMotion
                 text: mainLine.text
                 visible: mainHover.hovered
@@ -56,7 +55,7 @@ Item {
             width: parent.width
             text: status.screen.detailLine
             textFormat: Text.PlainText
-            color: status.theme.mutedInk
+            color: Theme.mutedInk
             font.pixelSize: 11
             lineHeightMode: Text.FixedHeight
             lineHeight: 11 * 1.5
@@ -69,7 +68,6 @@ Item {
         objectName: "cancel-action"
         anchors.right: parent.right
         y: 0
-        theme: status.theme
         reduceMotion: status.reduceMotion
         text: status.screen.texts.cancel
         visible: status.screen.cancelVisible

@@ -3,20 +3,20 @@
 // press it when it has the focus.
 import QtQuick
 import QtQuick.Controls
+import Brenmoor
 
 AbstractButton {
     id: button
 
-    required property QtObject theme
-    property color textColor: theme.coral
+    property color textColor: Theme.coral
     property int textSize: 11
     property bool reduceMotion: false
 
     implicitHeight: 32
-    implicitWidth: Math.max(64, label.implicitWidth + 24)
+    implicitWidth: Math.max(64, implicitContentWidth + leftPadding + rightPadding)
     leftPadding: 12
     rightPadding: 12
-    focusPolicy: Qt.TabFocus
+    focusPolicy: Qt.TabFocus  // qmllint disable property type
     hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: text
@@ -24,7 +24,6 @@ AbstractButton {
     Keys.onEnterPressed: button.clicked()
 
     contentItem: Text {
-        id: label
         text: button.text
         textFormat: Text.PlainText
         color: button.textColor

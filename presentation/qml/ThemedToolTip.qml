@@ -1,11 +1,11 @@
 // The tooltip of the theme: background `line`, radius 7, text `ink` at 11, plain text.
 import QtQuick
 import QtQuick.Controls
+import Brenmoor
 
 ToolTip {
     id: tip
 
-    required property QtObject theme
     property bool reduceMotion: false
 
     delay: 600
@@ -13,12 +13,12 @@ ToolTip {
     contentItem: Text {
         text: tip.text
         textFormat: Text.PlainText
-        color: tip.theme.ink
+        color: Theme.ink
         font.pixelSize: 11
         wrapMode: Text.Wrap
     }
     background: Rectangle {
-        color: tip.theme.line
+        color: Theme.line
         radius: 7
     }
     enter: Transition {

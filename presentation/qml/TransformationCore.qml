@@ -1,21 +1,18 @@
 // The round convert button over its orbit: rings, axis lines, ticks and, once in play, three
 // arcs that circle while work runs. Texts and the action come from the station.
 import QtQuick
-import QtQuick.Controls
-import Brenmoor.Painting
-import Brenmoor.Controls
+import Brenmoor
 
 Item {
     id: root
 
-    required property QtObject coreState  // CoreState
-    required property QtObject theme
+    required property CoreState coreState
     property bool compact: false
     property bool reduceMotion: false
 
     readonly property bool enabledButton: root.coreState.enabled
     readonly property bool active: root.coreState.complete || enabledButton || root.coreState.busy
-    readonly property color accent: root.coreState.complete ? theme.lavender : theme.coral
+    readonly property color accent: root.coreState.complete ? Theme.lavender : Theme.coral
     readonly property bool hovered: buttonHover.hovered
     readonly property bool focused: tapArea.keyboardFocus
     readonly property int buttonTop: compact ? 36 : 77
@@ -53,7 +50,7 @@ Item {
         padding: 90
         cornerRadius: 41 + spread
         spread: 4
-        offset: Qt.point(0, 0)
+        offset: Qt.point(0, 0)  // qmllint disable type
         color: root.faded(root.accent, root.hovered ? 0.3 : 0.15)
         blur: root.hovered ? 44 : 32
         Behavior on blur { enabled: !root.reduceMotion; NumberAnimation { duration: 180 } }
@@ -74,16 +71,16 @@ Item {
 
             HoverHandler {
                 id: buttonHover
-                cursorShape: root.enabledButton ? Qt.PointingHandCursor : Qt.ArrowCursor
+                cursorShape: root.enabledButton ? Qt.PointingHandCursor : Qt.ArrowCursor  // qmllint disable property type
             }
 
             Rectangle {
                 id: disc
                 anchors.fill: parent
                 radius: width / 2
-                color: root.active ? root.accent : root.theme.surface
+                color: root.active ? root.accent : Theme.surface
                 border.width: root.focused ? 3 : 1
-                border.color: root.focused ? root.theme.ink : root.faded(root.accent, 0.4)
+                border.color: root.focused ? Theme.ink : root.faded(root.accent, 0.4)
                 Behavior on color { enabled: !root.reduceMotion; ColorAnimation { duration: 180 } }
                 Behavior on border.color { enabled: !root.reduceMotion; ColorAnimation { duration: 180 } }
             }
@@ -102,7 +99,7 @@ Item {
                 anchors.centerIn: parent
                 name: root.coreState.complete ? "check" : "arrow_forward"
                 size: 35
-                color: root.active ? root.theme.onCoral : root.theme.coral
+                color: root.active ? Theme.onCoral : Theme.coral
             }
             TapTarget {
                 id: tapArea
@@ -121,7 +118,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.coreState.label
             textFormat: Text.PlainText
-            color: root.active ? root.theme.ink : root.theme.mutedInk
+            color: root.active ? Theme.ink : Theme.mutedInk
             font.pixelSize: 12
             font.weight: 500
             Accessible.ignored: true
@@ -132,7 +129,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.coreState.hint
             textFormat: Text.PlainText
-            color: root.theme.mutedInk
+            color: Theme.mutedInk
             font.pixelSize: 10
             Accessible.ignored: true
         }

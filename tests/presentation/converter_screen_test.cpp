@@ -13,7 +13,6 @@
 #include "presentation/notices/licence_model.h"
 #include "presentation/notices/licence_registry.h"
 #include "presentation/screen_loader.h"
-#include "presentation/theme_object.h"
 #include "tests/application/workflow_driver.h"
 #include "tests/support/rar_writer.h"
 
@@ -42,9 +41,8 @@ class ConverterScreenTest : public QObject {
         licences_ = std::make_unique<LicenceModel>(&registry_);
         view_ = std::make_unique<QQuickView>();
         QString error;
-        QVERIFY2(
-            loadScreen(*view_, {model_.get(), motion_.get(), licences_.get(), &theme_}, &error),
-            qPrintable(error));
+        QVERIFY2(loadScreen(*view_, {model_.get(), motion_.get(), licences_.get()}, &error),
+                 qPrintable(error));
         view_->resize(1080, 800);
         view_->show();
         QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
@@ -506,7 +504,6 @@ class ConverterScreenTest : public QObject {
     QTemporaryDir dir_;
     std::vector<std::unique_ptr<QTranslator>> translators_;
     LicenceRegistry registry_;
-    ThemeObject theme_;
     std::unique_ptr<WorkflowDriver> driver_;
     std::unique_ptr<ConverterScreenModel> model_;
     std::unique_ptr<brenmoor::platform::MotionPreference> motion_;

@@ -16,7 +16,6 @@
 #include "presentation/notices/licence_model.h"
 #include "presentation/notices/licence_registry.h"
 #include "presentation/screen_loader.h"
-#include "presentation/theme_object.h"
 #include "tests/application/workflow_driver.h"
 #include "tests/support/rar_writer.h"
 #include "tests/support/test_data.h"
@@ -69,7 +68,6 @@ int main(int argc, char** argv) {
     prepareToolkit(translators);
     LicenceRegistry registry;
     registerBrenmoorNotices(registry);
-    ThemeObject theme;
     brenmoor::platform::MotionPreference motion(true, nullptr);  // still pictures
 
     int failures = 0;
@@ -86,7 +84,7 @@ int main(int argc, char** argv) {
             LicenceModel licences(&registry);
             QQuickView view;
             QString error;
-            if (!loadScreen(view, {&model, &motion, &licences, &theme}, &error)) {
+            if (!loadScreen(view, {&model, &motion, &licences}, &error)) {
                 std::fprintf(stderr, "%s\n", qPrintable(error));
                 return 1;
             }

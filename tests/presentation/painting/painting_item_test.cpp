@@ -8,13 +8,14 @@
 #include <limits>
 #include <memory>
 
+#include "assets/palette.h"
 #include "presentation/painting/orbit_layer.h"
 #include "presentation/painting/orbit_motion.h"
-#include "assets/palette.h"
 #include "presentation/painting/painting_types.h"
 #include "presentation/painting/plate_surface.h"
 #include "presentation/painting/soft_shadow.h"
 #include "presentation/painting/station_backdrop.h"
+#include "presentation/screen_loader.h"
 #include "tests/presentation/painting/manual_animation_driver.h"
 #include "tests/presentation/painting/pixel_probe.h"
 
@@ -85,7 +86,6 @@ class PaintingItemTest : public QObject {
     void initTestCase() {
         // The software scene graph renders on this thread, so frames can be counted exactly.
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        registerPaintingTypes();
     }
 
     // Repaints.
@@ -387,10 +387,11 @@ class PaintingItemTest : public QObject {
 
     void itemsAreAvailableToQml() {
         QQmlEngine engine;
+        addScreenModule(engine);
         QQmlComponent component(&engine);
         component.setData(R"(
             import QtQuick
-            import Brenmoor.Painting 1.0
+            import Brenmoor
             Item {
                 PlateSurface { objectName: "plate"; cardColor: "#ffc0a5"; interactive: true }
                 SoftShadow { objectName: "shadow"; blur: 28; offset: Qt.point(0, 20) }
