@@ -89,13 +89,23 @@ void ConversionController::chooseArchive() {
     if (busy()) return;
     choosing_ = true;
     notify();
-    QPointer<ConversionController> self(this);
-    gateway_->chooseArchive([self, generation = generation_](
-                                std::optional<domain::SelectedArchive> chosen, Failure failure) {
+    gateway_->chooseArchive(choosingDone());
+}
+
+void ConversionController::chooseArchiveAt(const QString& path) {
+    if (busy()) return;
+    choosing_ = true;
+    notify();
+    gateway_->selectArchive(path, choosingDone());
+}
+
+domain::FileGateway::Done<domain::SelectedArchive> ConversionController::choosingDone() {
+    return [self = QPointer<ConversionController>(this), generation = generation_](
+               std::optional<domain::SelectedArchive> chosen, Failure failure) {
         if (!self || !self->current(generation)) return;
         if (chosen && !failure) self->archiveChosen(std::move(*chosen));
         self->finishChoosing(failure);
-    });
+    };
 }
 
 void ConversionController::archiveChosen(domain::SelectedArchive chosen) {

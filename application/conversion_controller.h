@@ -57,6 +57,8 @@ class ConversionController : public QObject {
     QString savedName() const;
 
     Q_INVOKABLE void chooseArchive();
+    // As chooseArchive(), with the file given instead of asked for (the command line, a drop).
+    Q_INVOKABLE void chooseArchiveAt(const QString& path);
     Q_INVOKABLE void convert(bool saveWhenReady = false);
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void save();
@@ -75,6 +77,7 @@ class ConversionController : public QObject {
   private:
     void notify() { emit changed(); }
     void cleanWorkspace();
+    domain::FileGateway::Done<domain::SelectedArchive> choosingDone();
     void archiveChosen(domain::SelectedArchive chosen);
     void finishChoosing(const domain::FileGateway::Failure& failure);
     void jobProgressed(const archive_core::ArchiveProgress& progress);

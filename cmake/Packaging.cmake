@@ -79,5 +79,7 @@ set(brenmoor_qml_modules
   qml6-module-qtqml-workerscript)
 list(TRANSFORM brenmoor_qml_modules APPEND " (>= ${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR})")
 list(JOIN brenmoor_qml_modules ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
+# The desktop's own file choosers: the XDG portal's, else GTK's; Qt's widget dialog otherwise.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "xdg-utils, qt6-translations-l10n, qt6-xdgdesktopportal-platformtheme, qt6-gtk-platformtheme")
 include(CPack)

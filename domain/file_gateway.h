@@ -37,6 +37,9 @@ class FileGateway {
     virtual ~FileGateway() = default;
 
     virtual void chooseArchive(Done<SelectedArchive> done) = 0;
+    // The archive at `path` (given on the command line or dropped on the window), described
+    // as if it had been chosen in the open dialog.
+    virtual void selectArchive(const QString& path, Done<SelectedArchive> done) = 0;
     virtual void releaseArchive(const SelectedArchive& archive, DoneVoid done) = 0;
     virtual void createWorkspace(Done<QString> done) = 0;
     virtual void removeWorkspace(const QString& path, DoneVoid done) = 0;

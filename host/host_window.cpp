@@ -33,4 +33,8 @@ bool HostWindow::open() {
     return true;
 }
 
+void HostWindow::chooseArchive(const QString& path) {
+    application_->chooseArchive(path);
+}
+
 }  // namespace brenmoor::host

@@ -20,6 +20,9 @@ class HostWindow {
     // made.
     bool open();
 
+    // Chooses the archive at `path` as the open dialog would; after open().
+    void chooseArchive(const QString& path);
+
   private:
     // Declared first, so the view and every binding into the application go before it.
     std::unique_ptr<app::Application> application_;

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "generated/version.h"
+#include "host/archive_argument.h"
 #include "host/debug_console.h"
 #include "host/fatal_start.h"
 #include "host/host_window.h"
@@ -26,8 +27,8 @@ int main(int argc, char** argv) {
     brenmoor::platform::keepFreedMemory();
     brenmoor::host::failStartOnFatalMessages();
     keepNothingBetweenRuns();
-    // Widgets, for the file dialogs. Qt takes its own options from the arguments; the
-    // application reads none.
+    // Widgets, for the file dialogs. Qt takes its own options from the arguments; the one
+    // left that the program reads is an archive to open.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brenmoor"));
     QApplication::setApplicationVersion(QString::fromLatin1(brenmoor::kVersion));
@@ -38,5 +39,8 @@ int main(int argc, char** argv) {
 
     brenmoor::host::HostWindow window;
     if (!window.open()) brenmoor::host::failStart();
+    if (const auto archive = brenmoor::host::archiveArgument(QApplication::arguments())) {
+        window.chooseArchive(*archive);
+    }
     return QApplication::exec();
 }

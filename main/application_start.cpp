@@ -32,6 +32,10 @@ Application::Application(std::unique_ptr<Parts> parts) : parts_(std::move(parts)
 
 Application::~Application() = default;
 
+void Application::chooseArchive(const QString& path) {
+    parts_->controller->chooseArchiveAt(path);
+}
+
 std::unique_ptr<Application> Application::start(QQuickView& view, QString* error) {
     auto parts = std::make_unique<Parts>();
     presentation::prepareToolkit(parts->translators);

@@ -16,6 +16,10 @@ class Application {
     // null, with the reason in `error`, when the root component cannot be created.
     static std::unique_ptr<Application> start(QQuickView& view, QString* error);
 
+    // Chooses the archive at `path` as if it had been picked in the open dialog: a file given
+    // on the command line.
+    void chooseArchive(const QString& path);
+
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;

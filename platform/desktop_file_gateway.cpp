@@ -25,8 +25,9 @@ fs::path nativePath(const QString& path) {
     return fs::path(path.toStdU16String());
 }
 
+using domain::FileGateway;
 using domain::WorkflowError;
-using Failure = domain::FileGateway::Failure;
+using Failure = FileGateway::Failure;
 
 // The failure the exception in flight stands for; its text goes to the log.
 WorkflowError currentFailure() {
@@ -70,6 +71,22 @@ void later(QObject* context, F f) {
     QTimer::singleShot(0, context, std::move(f));
 }
 
+// The chosen file as the workflow sees it: its path, its last path segment, its size.
+void describeArchive(const QString& path, const FileGateway::Done<domain::SelectedArchive>& done) {
+    try {
+        domain::SelectedArchive archive;
+        archive.path = path;
+        archive.name = path.mid(path.lastIndexOf(QDir::separator()) + 1);
+#if defined(Q_OS_WIN)
+        archive.name = archive.name.mid(archive.name.lastIndexOf(u'/') + 1);
+#endif
+        archive.size = static_cast<qint64>(fs::file_size(nativePath(path)));
+        done(archive, std::nullopt);
+    } catch (...) {
+        done(std::nullopt, currentFailure());
+    }
+}
+
 }  // namespace
 
 DesktopFileGateway::DesktopFileGateway(std::unique_ptr<FileDialogs> dialogs, domain::LogSink log,
@@ -92,19 +109,12 @@ void DesktopFileGateway::finishPendingWork() {
 void DesktopFileGateway::chooseArchive(Done<domain::SelectedArchive> done) {
     dialogs_->openArchive([done](std::optional<QString> path) {
         if (!path) return done(std::nullopt, std::nullopt);
-        try {
-            domain::SelectedArchive archive;
-            archive.path = *path;
-            archive.name = path->mid(path->lastIndexOf(QDir::separator()) + 1);
-#if defined(Q_OS_WIN)
-            archive.name = archive.name.mid(archive.name.lastIndexOf(u'/') + 1);
-#endif
-            archive.size = static_cast<qint64>(fs::file_size(nativePath(*path)));
-            done(archive, std::nullopt);
-        } catch (...) {
-            done(std::nullopt, currentFailure());
-        }
+        describeArchive(*path, done);
     });
+}
+
+void DesktopFileGateway::selectArchive(const QString& path, Done<domain::SelectedArchive> done) {
+    later(this, [path, done] { describeArchive(path, done); });
 }
 
 void DesktopFileGateway::releaseArchive(const domain::SelectedArchive&, DoneVoid done) {
@@ -148,29 +158,32 @@ void DesktopFileGateway::removeWorkspace(const QString& path, DoneVoid done) {
 void DesktopFileGateway::exportZip(const QString& sourcePath, const QString& resultPath,
                                    const QString& suggestedName, Done<QString> done) {
     QPointer<DesktopFileGateway> self(this);
-    dialogs_->saveZip(suggestedName, [self, sourcePath, resultPath,
-                                      done](std::optional<QString> chosen) {
-        if (!self) return;
-        if (!chosen) return done(std::nullopt, std::nullopt);
-        const QString destination = *chosen;
-        // Written by the export's thread, read once it has finished.
-        auto problems = std::make_shared<QStringList>();
-        offUiThread(
-            self, self->pool_,
-            [destination, sourcePath, resultPath, problems] {
-                exportZipFile(nativePath(destination), nativePath(sourcePath),
-                              nativePath(resultPath), [problems](const fs::filesystem_error& e) {
-                                  problems->append(QString::fromLocal8Bit(e.what()));
-                              });
-            },
-            [self, done, destination, problems](Failure failure) {
-                for (const QString& problem : *problems) {
-                    if (self->log_) self->log_(QStringLiteral("Export ZIP: ") + problem);
-                }
-                if (failure) return done(std::nullopt, failure);
-                done(destination, std::nullopt);
-            });
-    });
+    // The dialog starts beside the source archive, where its ZIP most likely belongs.
+    const QString folder = QFileInfo(sourcePath).absolutePath();
+    dialogs_->saveZip(
+        folder, suggestedName, [self, sourcePath, resultPath, done](std::optional<QString> chosen) {
+            if (!self) return;
+            if (!chosen) return done(std::nullopt, std::nullopt);
+            const QString destination = *chosen;
+            // Written by the export's thread, read once it has finished.
+            auto problems = std::make_shared<QStringList>();
+            offUiThread(
+                self, self->pool_,
+                [destination, sourcePath, resultPath, problems] {
+                    exportZipFile(nativePath(destination), nativePath(sourcePath),
+                                  nativePath(resultPath),
+                                  [problems](const fs::filesystem_error& e) {
+                                      problems->append(QString::fromLocal8Bit(e.what()));
+                                  });
+                },
+                [self, done, destination, problems](Failure failure) {
+                    for (const QString& problem : *problems) {
+                        if (self->log_) self->log_(QStringLiteral("Export ZIP: ") + problem);
+                    }
+                    if (failure) return done(std::nullopt, failure);
+                    done(destination, std::nullopt);
+                });
+        });
 }
 
 QString DesktopFileGateway::fileManager() {

@@ -28,6 +28,7 @@ class DesktopFileGateway : public QObject, public domain::FileGateway {
                                 QObject* parent = nullptr);
 
     void chooseArchive(Done<domain::SelectedArchive> done) override;
+    void selectArchive(const QString& path, Done<domain::SelectedArchive> done) override;
     void releaseArchive(const domain::SelectedArchive& archive, DoneVoid done) override;
     void createWorkspace(Done<QString> done) override;
     void removeWorkspace(const QString& path, DoneVoid done) override;

@@ -14,7 +14,8 @@ class FileDialogs {
 
     virtual ~FileDialogs() = default;
     virtual void openArchive(Answer answer) = 0;
-    virtual void saveZip(const QString& suggestedName, Answer answer) = 0;
+    // Starts in `folder` (where the source archive lies) with `suggestedName` filled in.
+    virtual void saveZip(const QString& folder, const QString& suggestedName, Answer answer) = 0;
 };
 
 }  // namespace brenmoor::platform

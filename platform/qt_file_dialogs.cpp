@@ -1,17 +1,25 @@
 #include "platform/qt_file_dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QTimer>
 #include <memory>
 
 #include "domain/dialog_texts.h"
+#include "platform/dialog_palette.h"
 
 namespace brenmoor::platform {
 namespace {
 
 QFileDialog* makeDialog(QWindow* window, QFileDialog::AcceptMode mode, const char* filter,
                         const QString& acceptText) {
+    // The widget dialog and its "replace?" question, where no native chooser is used, in the
+    // screen's dark colours rather than a light grey window over the dark one.
+    QApplication::setPalette(darkDialogPalette(), "QMessageBox");
     auto* dialog = new QFileDialog();
+    dialog->setPalette(darkDialogPalette());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
@@ -25,8 +33,20 @@ QFileDialog* makeDialog(QWindow* window, QFileDialog::AcceptMode mode, const cha
     return dialog;
 }
 
+// Gives `window` the keyboard back after a dialog: at once, and again for about a second while
+// it does not have it yet (a native dialog's window is unmapped a little later, and without a
+// window manager nothing else hands the focus back).
+void returnKeyboard(const QPointer<QWindow>& window, int triesLeft = 20) {
+    if (!window || triesLeft == 0 || QGuiApplication::focusWindow() == window) return;
+    window->requestActivate();
+    QTimer::singleShot(50, window, [window, triesLeft] { returnKeyboard(window, triesLeft - 1); });
+}
+
 // Answers exactly once: with the chosen file, or with none when the dialog closes unchosen.
-void ask(QFileDialog* dialog, FileDialogs::Answer answer) {
+// Then the window has the keyboard again.
+void ask(QFileDialog* dialog, QWindow* window, FileDialogs::Answer answer) {
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [window = QPointer<QWindow>(window)] { returnKeyboard(window); });
     auto answered = std::make_shared<bool>(false);
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                      [answer, answered](const QString& file) {
@@ -52,21 +72,23 @@ QString withZipEnding(const QString& chosen) {
 void QtFileDialogs::openArchive(Answer answer) {
     ask(makeDialog(window_, QFileDialog::AcceptOpen, domain::texts::kRarTypeGroup,
                    QString::fromUtf8(domain::texts::kOpenArchiveButton)),
-        std::move(answer));
+        window_, std::move(answer));
 }
 
-void QtFileDialogs::saveZip(const QString& suggestedName, Answer answer) {
+void QtFileDialogs::saveZip(const QString& folder, const QString& suggestedName, Answer answer) {
     QFileDialog* dialog = makeDialog(window_, QFileDialog::AcceptSave, domain::texts::kZipTypeGroup,
                                      QString::fromUtf8(domain::texts::kSaveZipButton));
     dialog->setDefaultSuffix(QStringLiteral("zip"));
+    dialog->setDirectory(folder);
     dialog->selectFile(suggestedName);
-    ask(dialog, [this, answer](std::optional<QString> chosen) {
+    ask(dialog, window_, [this, answer](std::optional<QString> chosen) {
         if (!chosen) return answer(chosen);
         // A native dialog may hand back "x" after asking about "x" only; "x.zip" must not be
         // replaced unasked, so an existing one sends the question back to the person.
         const QString destination = withZipEnding(*chosen);
         if (destination == *chosen || !QFileInfo::exists(destination)) return answer(destination);
-        saveZip(destination, answer);
+        const QFileInfo asked(destination);
+        saveZip(asked.absolutePath(), asked.fileName(), answer);
     });
 }
 

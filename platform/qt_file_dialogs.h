@@ -12,13 +12,16 @@ namespace brenmoor::platform {
 // dialog's own default suffix adds it only to a name without any ending.
 QString withZipEnding(const QString& chosen);
 
-// FileDialogs through QFileDialog, opened asynchronously and modal to the application window.
+// FileDialogs through QFileDialog, opened asynchronously and modal to the application window:
+// the desktop's own chooser where the platform theme offers one (the XDG portal, GTK), else
+// Qt's widget dialog in the screen's dark colours. Keyboard focus goes back to the window when
+// a dialog closes, also where no window manager hands it back.
 class QtFileDialogs : public FileDialogs {
   public:
     explicit QtFileDialogs(QWindow* window = nullptr) : window_(window) {}
 
     void openArchive(Answer answer) override;
-    void saveZip(const QString& suggestedName, Answer answer) override;
+    void saveZip(const QString& folder, const QString& suggestedName, Answer answer) override;
 
   private:
     QPointer<QWindow> window_;

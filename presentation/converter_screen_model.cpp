@@ -1,5 +1,7 @@
 #include "presentation/converter_screen_model.h"
 
+#include <QFileInfo>
+
 #include "presentation/byte_size_text.h"
 #include "presentation/screen_texts.h"
 
@@ -112,6 +114,15 @@ void ConverterScreenModel::primaryAction() {
 
 void ConverterScreenModel::chooseArchive() {
     if (canChoose()) controller_.chooseArchive();
+}
+
+bool ConverterScreenModel::acceptsDrop(const QList<QUrl>& urls) const {
+    return canChoose() && urls.size() == 1 && urls.front().isLocalFile() &&
+           !QFileInfo(urls.front().toLocalFile()).isDir();
+}
+
+void ConverterScreenModel::dropArchive(const QList<QUrl>& urls) {
+    if (acceptsDrop(urls)) controller_.chooseArchiveAt(urls.front().toLocalFile());
 }
 
 void ConverterScreenModel::cancel() {

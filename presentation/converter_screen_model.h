@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include "application/conversion_controller.h"
 #include "presentation/fixed_texts.h"
@@ -57,6 +59,10 @@ class ConverterScreenModel : public QObject {
     // Enter: choose, convert, save or reveal, by phase.
     Q_INVOKABLE void primaryAction();
     Q_INVOKABLE void chooseArchive();
+    // A drop chooses what it carries when it is one local file, not a folder, at a time an
+    // archive may be chosen.
+    Q_INVOKABLE bool acceptsDrop(const QList<QUrl>& urls) const;
+    Q_INVOKABLE void dropArchive(const QList<QUrl>& urls);
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void save();
 

@@ -8,11 +8,13 @@ Item {
 
     required property PlateState card
     property bool reduceMotion: false
+    // A file that this card would take is being dragged over the window.
+    property bool awaitingDrop: false
     // Result card leans clockwise, source card counter-clockwise.
     readonly property real restAngle: (card.isOutput ? 1 : -1) * 0.035 * 180 / Math.PI
 
     readonly property bool enabledCard: card.enabled
-    readonly property bool hovered: hover.hovered
+    readonly property bool hovered: hover.hovered || awaitingDrop
     readonly property bool focused: tapArea.keyboardFocus
     readonly property bool lifted: (hovered || focused) && enabledCard
     readonly property color cardColor: !card.isOutput ? Theme.peach

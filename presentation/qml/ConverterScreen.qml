@@ -77,6 +77,7 @@ Item {
                 screen: page.screen
                 compact: page.compact
                 reduceMotion: page.reduceMotion
+                awaitingDrop: drops.takes
             }
             Item { width: 1; height: 22 }
             StatusLine {
@@ -102,6 +103,28 @@ Item {
                 onAboutRequested: byKeyboard => about.openFrom(byKeyboard)
             }
             Item { width: 1; height: 22 }
+        }
+    }
+
+    // A file dropped anywhere on the window is chosen as with Ctrl+O; anything else is refused
+    // as it enters, so the cursor says so.
+    DropArea {
+        id: drops
+        objectName: "drop-area"
+        property bool takes: false
+        anchors.fill: parent
+        onEntered: drag => {
+            drops.takes = page.screen.acceptsDrop(drag.urls) && !page.dialogOpen
+            drag.accepted = drops.takes
+        }
+        onExited: drops.takes = false
+        onDropped: drop => {
+            const taken = drops.takes
+            drops.takes = false
+            if (!taken)
+                return
+            page.screen.dropArchive(drop.urls)
+            drop.accept(Qt.CopyAction)
         }
     }
 

@@ -10,6 +10,7 @@ Rectangle {
     required property ConverterScreenModel screen
     property bool compact: false
     property bool reduceMotion: false
+    property bool awaitingDrop: false
 
     readonly property real insetX: compact ? 24 : 34
     readonly property real insetY: compact ? 34 : 32
@@ -46,6 +47,7 @@ Rectangle {
         objectName: "source-plate"
         card: station.screen.source
         reduceMotion: station.reduceMotion
+        awaitingDrop: station.awaitingDrop
         width: station.cardWidth
         height: 294
         x: 1 + station.insetX + (station.compact ? (station.contentWidth - width) / 2 : station.gap)

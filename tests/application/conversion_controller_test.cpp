@@ -338,6 +338,55 @@ class ConversionControllerTest : public QObject {
                      revealedBefore + (revealsSavedFile ? 1 : 0));
     }
 
+    // A file given instead of asked for (command line, drop): chosen as from the dialog, under
+    // the same guard, failing with the same message.
+    void choosingAGivenFile_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("idle") << int(Phase::idle) << "good.rar" << int(Phase::ready) << false;
+        QTest::newRow("done") << int(Phase::done) << "big.rar" << int(Phase::ready) << false;
+        QTest::newRow("missing") << int(Phase::ready) << "gone.rar" << int(Phase::ready) << true;
+        QTest::newRow("while converting")
+            << int(Phase::converting) << "big.rar" << int(Phase::converting) << false;
+        QTest::newRow("while saving")
+            << int(Phase::saving) << "big.rar" << int(Phase::saving) << false;
+    }
+
+    void choosingAGivenFile() {
+        QFETCH(int, from);
+        QFETCH(QString, file);
+        QFETCH(int, to);
+        QFETCH(bool, fails);
+        reach(static_cast<Phase>(from));
+        const QString before =
+            driver_->controller.archive() ? driver_->controller.archive()->path : QString();
+        const QString work = driver_->controller.workspacePath();
+        const bool guarded = driver_->controller.busy();
+        driver_->controller.chooseArchiveAt(path(file));
+        QCOMPARE(driver_->controller.busy(), true);
+        QTRY_COMPARE(driver_->controller.phase(), static_cast<Phase>(to));
+        if (guarded) {
+            QVERIFY(driver_->gateway->selected.empty());
+            return;
+        }
+        QTRY_VERIFY(!driver_->controller.busy());
+        QCOMPARE(driver_->gateway->selected, std::vector<QString>{path(file)});
+        if (fails) {
+            QCOMPARE(driver_->controller.errorMessage(), kOpenFailed);
+            QCOMPARE(driver_->log.last(), QStringLiteral("Choose archive: no such file"));
+            QCOMPARE(driver_->controller.archive()->path, before);
+            return;
+        }
+        QVERIFY(driver_->controller.errorMessage().isNull());
+        QCOMPARE(*driver_->controller.archive(),
+                 (SelectedArchive{path(file), file, QFileInfo(path(file)).size()}));
+        QCOMPARE(driver_->controller.progress(), ArchiveProgress{});
+        QVERIFY(driver_->controller.savedPath().isNull());
+        if (!work.isNull()) QTRY_VERIFY(!QFileInfo::exists(work));
+    }
+
     void savedNames_data() {
         QTest::addColumn<QString>("savedPath");
         QTest::addColumn<QString>("savedName");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <deque>
@@ -34,6 +35,7 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
     bool revealFails = false;
 
     std::vector<QString> released;
+    std::vector<QString> selected;  // paths given to selectArchive
     std::vector<QString> removed;
     std::vector<QString> exported;  // suggested names
     std::vector<QString> revealed;
@@ -53,6 +55,15 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
                 archivesToChoose.pop_front();
             }
             done(answer, std::nullopt);
+        });
+    }
+    // A real file's description, as the desktop gives it; a missing one fails.
+    void selectArchive(const QString& path, Done<SelectedArchive> done) override {
+        selected.push_back(path);
+        later([path, done] {
+            const QFileInfo file(path);
+            if (!file.isFile()) return done(std::nullopt, error("no such file"));
+            done(SelectedArchive{path, file.fileName(), file.size()}, std::nullopt);
         });
     }
     void releaseArchive(const SelectedArchive& archive, DoneVoid done) override {

@@ -28,6 +28,7 @@ SAVED_AT = "Файл сохранён по пути "
 PASSWORD = "Архив защищён паролем. В этой версии поддерживаются архивы без пароля."
 NOT_RAR = "Этот файл не является поддерживаемым RAR-архивом. Выберите RAR или RAR5."
 SOURCE_OVERWRITE = "Исходный RAR нельзя заменить результатом. Выберите другое имя."
+OPEN_FAILED = "Не удалось открыть файл. Проверьте разрешение на доступ и попробуйте ещё раз."
 
 
 class Failure(Exception):
@@ -108,12 +109,14 @@ class Session:
         self.background(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
         time.sleep(0.5)
 
-    def start_app(self):
+    def start_app(self, *arguments, theme=None):
         env = dict(os.environ, TMPDIR=self.tmp, HOME=self.home, QT_QPA_PLATFORM="xcb",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8")
+        if theme:
+            env["QT_QPA_PLATFORMTHEME"] = theme
         self.log = open(os.path.join(self.root, "app.log"), "w")
-        self.app = subprocess.Popen([self.program], cwd=self.files, env=env, stdout=self.log,
-                                    stderr=subprocess.STDOUT)
+        self.app = subprocess.Popen([self.program, *arguments], cwd=self.files, env=env,
+                                    stdout=self.log, stderr=subprocess.STDOUT)
         self.main_window = wait_for("the window", lambda: self.windows_named("^Brenmoor$"))[0]
 
     def stop(self):
@@ -155,6 +158,17 @@ class Session:
         self.xdotool("windowfocus", "--sync", window)
         self.xdotool("key", "--clearmodifiers", *keys)
 
+    def focused_window(self):
+        return self.xdotool("getwindowfocus").strip()
+
+    def lightness(self, window):
+        """The mean lightness of a window's picture, 0 (black) to 1 (white)."""
+        picture = os.path.join(self.root, "window.png")
+        subprocess.run(["import", "-window", window, picture], check=True)
+        mean = subprocess.run(["convert", picture, "-colorspace", "gray", "-format", "%[fx:mean]",
+                               "info:"], check=True, capture_output=True, text=True).stdout
+        return float(mean)
+
     def dialog(self):
         """The file dialog that opened over the screen."""
         return wait_for("a file dialog",
@@ -167,6 +181,8 @@ class Session:
         self.xdotool("key", "--clearmodifiers", "ctrl+a")
         self.xdotool("type", "--delay", "5", path)
         self.shot("dialog")
+        # No native chooser on a bare X server: Qt's widget dialog, dark as the screen.
+        check(self.lightness(window) < 0.3, f"a light file dialog ({self.lightness(window):.2f})")
         self.xdotool("key", "--clearmodifiers", "Return")
         if replace:
             # "… уже существует. Заменить его?": from the focused "Нет" back to "Да".
@@ -174,6 +190,7 @@ class Session:
                 w for w in self.app_windows() if w not in (self.main_window, window)])[0]
             time.sleep(0.3)
             self.shot("replace")
+            check(self.lightness(question) < 0.3, "a light replace question")
             self.xdotool("windowfocus", "--sync", question)
             self.xdotool("key", "--clearmodifiers", "shift+Tab", "space")
         wait_for("the dialog to close", lambda: window not in self.app_windows())
@@ -350,7 +367,11 @@ def run(session):
     session.shot("chosen")
 
     # 3. Enter converts; Escape cancels and the work folder goes; Enter converts to the end.
-    session.keys("Return")
+    #    The closed dialog handed the keyboard back to the window: no window manager does it
+    #    here, and the first Enter goes where the focus is.
+    check(session.focused_window() == session.main_window,
+          f"focus after the open dialog: {session.focused_window()}, not {session.main_window}")
+    session.xdotool("key", "--clearmodifiers", "Return")
     session.wait_status(CONVERTING)
     wait_for("the cancel button", lambda: session.button("Отменить"))
     session.shot("converting")
@@ -471,6 +492,50 @@ def run(session):
     wait_for("the abandoned work folder to go", lambda: session.work_folders() == [])
     session.close_window()
     check(session.wait_exit(timeout=30) == 0, "no clean exit after the clean-up")
+
+    # 10. "Open with": the archive on the command line is chosen at start, as from the open
+    #     dialog; Qt's own options still work and further arguments are ignored. A file that
+    #     is not there gives the open dialog's message.
+    session.start_app("-platform", "xcb", "Backup.rar", "Big.rar")
+    session.wait_status(READY)
+    check(session.button("Изменить архив. Backup.rar") is not None, "no Backup.rar on the card")
+    session.shot("opened-with")
+    session.close_window()
+    check(session.wait_exit(timeout=30) == 0, "no clean exit after opening with")
+    session.start_app(os.path.join(session.files, "Missing.rar"))
+    wait_for("the open failure", lambda: session.alert() == OPEN_FAILED)
+    session.wait_status(IDLE)
+    session.close_window()
+    check(session.wait_exit(timeout=30) == 0, "no clean exit after a missing file")
+
+    # 11. Where the desktop offers its own file chooser (GTK's here, through Qt's platform
+    #     theme), both questions go through it, and the keyboard is the window's again after
+    #     each. Saving with what the dialog suggests puts Old.zip beside Old.rar.
+    session.start_app(theme="gtk3")
+    session.keys("ctrl+o")
+    window = session.dialog()
+    time.sleep(0.5)
+    session.shot("gtk-open")
+    session.xdotool("type", "--delay", "5", os.path.join(session.files, "Old.rar"))
+    session.xdotool("key", "--clearmodifiers", "Return")
+    wait_for("Old.rar on the source card", lambda: session.button("Изменить архив. Old.rar"))
+    wait_for("the keyboard back after the GTK open dialog",
+             lambda: session.focused_window() == session.main_window)
+    session.xdotool("key", "--clearmodifiers", "Return")
+    session.wait_status(READY_TO_SAVE, timeout=60)
+    session.keys("ctrl+s")
+    window = session.dialog()
+    time.sleep(0.5)
+    session.shot("gtk-save")
+    session.xdotool("key", "--clearmodifiers", "Return")
+    suggested = os.path.join(session.files, "Old.zip")
+    session.wait_status(SAVED_AT + suggested, timeout=60)
+    check(subprocess.run(["unzip", "-tq", suggested], capture_output=True).returncode == 0,
+          "the ZIP saved through the GTK dialog is not sound")
+    wait_for("the keyboard back after the GTK save dialog",
+             lambda: session.focused_window() == session.main_window)
+    session.close_window()
+    check(session.wait_exit(timeout=30) == 0, "no clean exit after the GTK dialogs")
 
 
 def main():

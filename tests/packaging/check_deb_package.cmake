@@ -63,7 +63,9 @@ function(check_relations deb program)
 
   control_field(recommends "${deb}" Recommends)
   relation_names(recommends "${recommends}")
-  brenmoor_missing(missing "xdg-utils;qt6-translations-l10n" "${recommends}")
+  brenmoor_missing(missing
+    "xdg-utils;qt6-translations-l10n;qt6-xdgdesktopportal-platformtheme;qt6-gtk-platformtheme"
+    "${recommends}")
   if(missing)
     brenmoor_fail("Recommends lacks ${missing}")
   endif()

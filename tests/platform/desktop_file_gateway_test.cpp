@@ -17,9 +17,11 @@ class ScriptedDialogs : public FileDialogs {
   public:
     std::deque<std::optional<QString>> answers;
     std::vector<QString> suggestedNames;
+    std::vector<QString> saveFolders;
 
     void openArchive(Answer answer) override { reply(std::move(answer)); }
-    void saveZip(const QString& suggestedName, Answer answer) override {
+    void saveZip(const QString& folder, const QString& suggestedName, Answer answer) override {
+        saveFolders.push_back(folder);
         suggestedNames.push_back(suggestedName);
         reply(std::move(answer));
     }
@@ -112,6 +114,15 @@ class DesktopFileGatewayTest : public QObject {
 
         Result<SelectedArchive> vanished = choose();
         QVERIFY(vanished.error);
+
+        // Given instead of chosen: the same description, the same failure.
+        Result<SelectedArchive> given = select(rar);
+        QVERIFY(!given.error);
+        QCOMPARE(given.value->value(), chosen.value->value());
+        Result<SelectedArchive> missing = select(dir_.filePath(QStringLiteral("gone.rar")));
+        QVERIFY(missing.error);
+        QCOMPARE(missing.error->kind, vanished.error->kind);
+        QVERIFY(select(dir_.path()).error);  // a folder is no archive
     }
 
     void exportingBehindTheSaveDialog() {
@@ -141,6 +152,7 @@ class DesktopFileGatewayTest : public QObject {
         QCOMPARE(ontoSource.error->detail, QStringLiteral("PlatformError(source_overwrite)"));
         QCOMPARE(dialogs_->suggestedNames.size(), std::size_t(3));
         QCOMPARE(dialogs_->suggestedNames[0], QStringLiteral("in.zip"));
+        QCOMPARE(dialogs_->saveFolders[0], QFileInfo(source).absolutePath());
         removeWorkspace(work);
     }
 
@@ -192,6 +204,16 @@ class DesktopFileGatewayTest : public QObject {
         Result<SelectedArchive> result;
         gateway_->chooseArchive(
             [&result](std::optional<SelectedArchive> a, std::optional<WorkflowError> e) {
+                result.value = a;
+                result.error = e;
+            });
+        (void)QTest::qWaitFor([&] { return result.value.has_value(); });
+        return result;
+    }
+    Result<SelectedArchive> select(const QString& path) {
+        Result<SelectedArchive> result;
+        gateway_->selectArchive(
+            path, [&result](std::optional<SelectedArchive> a, std::optional<WorkflowError> e) {
                 result.value = a;
                 result.error = e;
             });

@@ -147,7 +147,7 @@ class QtFileDialogsTest : public QObject {
         dialogs.openArchive(answers_.recorder());
         QVERIFY(openDialog() != nullptr);
         openDialog()->reject();
-        dialogs.saveZip(QStringLiteral("Backup.zip"), answers_.recorder());
+        dialogs.saveZip(dir_.path(), QStringLiteral("Backup.zip"), answers_.recorder());
         QVERIFY(openDialog() != nullptr);
         openDialog()->close();
         QTest::qWait(50);
@@ -164,21 +164,24 @@ class QtFileDialogsTest : public QObject {
         QCOMPARE(openDialog()->windowHandle()->transientParent(), &window);
         QVERIFY(openDialog()->isModal());
         openDialog()->reject();
-        dialogs.saveZip(QStringLiteral("Backup.zip"), answers_.recorder());
+        dialogs.saveZip(dir_.path(), QStringLiteral("Backup.zip"), answers_.recorder());
         QVERIFY(openDialog() != nullptr);
         QCOMPARE(openDialog()->windowHandle()->transientParent(), &window);
         openDialog()->reject();
         QTRY_COMPARE(answers_.received.size(), std::size_t(2));
     }
 
+    // It starts in the folder given (the source archive's), not the working folder.
     void theSaveDialogSuggestsTheNameAndListsZipFiles() {
+        QDir::setCurrent(QDir::rootPath());
         QtFileDialogs dialogs;
-        dialogs.saveZip(QStringLiteral("Backup.zip"), answers_.recorder());
+        dialogs.saveZip(dir_.path(), QStringLiteral("Backup.zip"), answers_.recorder());
         QFileDialog* dialog = openDialog();
         QVERIFY(dialog != nullptr);
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(confirmText(dialog), QStringLiteral("Сохранить ZIP"));
-        dialog->setDirectory(dir_.path());
+        QCOMPARE(dialog->directory().absolutePath(), dir_.path());
+        QCOMPARE(dialog->selectedFiles().value(0), dir_.filePath(QStringLiteral("Backup.zip")));
         QTRY_COMPARE(listedFiles(dialog), QStringList{"old.zip"});
         QCOMPARE(caseSensitiveMatches(dialog, {"a.zip", "B.ZIP", "c.Zip", "d.rar", "zip"}),
                  (QStringList{"a.zip", "B.ZIP", "c.Zip"}));
@@ -195,7 +198,7 @@ class QtFileDialogsTest : public QObject {
     // when that file exists.
     void anExistingZipIsNeverReplacedUnasked() {
         QtFileDialogs dialogs;
-        dialogs.saveZip(QStringLiteral("Backup.zip"), answers_.recorder());
+        dialogs.saveZip(dir_.path(), QStringLiteral("Backup.zip"), answers_.recorder());
         QFileDialog* dialog = openDialog();
         dialog->setDirectory(dir_.path());
         bool asked = false;
@@ -207,7 +210,7 @@ class QtFileDialogsTest : public QObject {
         dialog->reject();
         QTRY_COMPARE(answers_.received.size(), std::size_t(1));
 
-        dialogs.saveZip(QStringLiteral("Backup.zip"), answers_.recorder());
+        dialogs.saveZip(dir_.path(), QStringLiteral("Backup.zip"), answers_.recorder());
         openDialog()->setDirectory(dir_.path());
         typeAndConfirm(openDialog(), QStringLiteral("backup 2024.01.05"));
         QTRY_COMPARE(answers_.received.size(), std::size_t(2));
@@ -217,7 +220,7 @@ class QtFileDialogsTest : public QObject {
         QFile existing(dir_.filePath(QStringLiteral("x.tar.zip")));
         QVERIFY(existing.open(QIODevice::WriteOnly));
         existing.close();
-        dialogs.saveZip(QStringLiteral("Backup.zip"), answers_.recorder());
+        dialogs.saveZip(dir_.path(), QStringLiteral("Backup.zip"), answers_.recorder());
         dialog = openDialog();
         dialog->setDirectory(dir_.path());
         const QPointer<QFileDialog> first(dialog);
@@ -228,6 +231,60 @@ class QtFileDialogsTest : public QObject {
                  dir_.filePath(QStringLiteral("x.tar.zip")));
         openDialog()->reject();
         QTRY_COMPARE(answers_.received.size(), std::size_t(3));
+    }
+
+    // Without a native chooser, the dialog and its "replace?" question are dark, in the
+    // screen's colours.
+    void theWidgetDialogsAreDark() {
+        QtFileDialogs dialogs;
+        dialogs.saveZip(dir_.path(), QStringLiteral("Backup.zip"), answers_.recorder());
+        QFileDialog* dialog = openDialog();
+        QVERIFY(dialog != nullptr);
+        const auto dark = [](QWidget* widget) {
+            return widget->palette().color(QPalette::Window).lightness() < 48 &&
+                   widget->palette().color(QPalette::Base).lightness() < 48 &&
+                   widget->palette().color(QPalette::WindowText).lightness() > 200;
+        };
+        QVERIFY(dark(dialog));
+        QVERIFY(dark(dialog->findChild<QListView*>(QStringLiteral("listView"))));
+        QVERIFY(dark(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))));
+        bool questionDark = false;
+        QTimer::singleShot(10, [&questionDark, dark] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (box != nullptr && box->isVisible()) {
+                    questionDark = dark(box);
+                    box->button(QMessageBox::No)->click();
+                }
+            }
+        });
+        typeAndConfirm(dialog, QStringLiteral("old"));
+        QTRY_VERIFY(questionDark);
+        dialog->reject();
+    }
+
+    // Keyboard focus is the window's again once a dialog closes, chosen or not.
+    void theWindowHasTheKeyboardAfterADialog() {
+        QWindow window;
+        window.show();
+        window.requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), &window);
+        QtFileDialogs dialogs(&window);
+        dialogs.openArchive(answers_.recorder());
+        QFileDialog* dialog = openDialog();
+        QVERIFY(dialog != nullptr);
+        dialog->activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), dialog->windowHandle());
+        dialog->reject();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), &window);
+
+        dialogs.saveZip(dir_.path(), QStringLiteral("Backup.zip"), answers_.recorder());
+        dialog = openDialog();
+        dialog->activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), dialog->windowHandle());
+        typeAndConfirm(dialog, QStringLiteral("new"));
+        QTRY_COMPARE(answers_.received.size(), std::size_t(2));
+        QTRY_COMPARE(QGuiApplication::focusWindow(), &window);
     }
 
     // What a dialog hands back, and the name saved: ".zip" unless the name ends so already.

@@ -456,6 +456,67 @@ class ConverterScreenTest : public QObject {
         QTRY_COMPARE(source->property("tiltAngle").toReal(), -0.035 * 180 / M_PI);
     }
 
+    // A drop anywhere on the window: one local file is chosen as from the open dialog, with
+    // the source card lifted while it hovers; anything else is refused as it enters.
+    void dropsChooseOneLocalFile_data() {
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<QStringList>("urls");
+        QTest::addColumn<bool>("taken");
+        const QString rar =
+            QUrl::fromLocalFile(dir_.filePath(QStringLiteral("photos.rar"))).toString();
+        const QString folder = QUrl::fromLocalFile(dir_.path()).toString();
+        QTest::newRow("one file") << int(Phase::idle) << QStringList{rar} << true;
+        QTest::newRow("one file, another chosen") << int(Phase::done) << QStringList{rar} << true;
+        QTest::newRow("two files") << int(Phase::idle) << QStringList{rar, rar} << false;
+        QTest::newRow("a folder") << int(Phase::idle) << QStringList{folder} << false;
+        QTest::newRow("not local")
+            << int(Phase::idle) << QStringList{QStringLiteral("https://example.org/a.rar")}
+            << false;
+        QTest::newRow("while converting") << int(Phase::converting) << QStringList{rar} << false;
+    }
+
+    void dropsChooseOneLocalFile() {
+        QFETCH(int, phase);
+        QFETCH(QStringList, urls);
+        QFETCH(bool, taken);
+        const brenmoor::domain::SelectedArchive other{dir_.filePath(QStringLiteral("other.rar")),
+                                                      QStringLiteral("other.rar"), 10};
+        fixtures::write_file(
+            other.path.toStdString(),
+            fixtures::write_rar5(fixtures::RarArchive{{fixtures::file_entry("b.txt", "beta")}}));
+        QVERIFY(driver_->reach(static_cast<Phase>(phase), other));
+        QCoreApplication::processEvents();
+        QMimeData carried;
+        QList<QUrl> list;
+        for (const QString& url : urls)
+            list.append(QUrl(url));
+        carried.setUrls(list);
+        QQuickItem* source = item("source-plate");
+        const QPoint at = source->mapToScene(QPointF(100, 100)).toPoint();
+        QTest::mouseMove(view_.get(), QPoint(2, 2));
+        QTRY_VERIFY(!source->property("hovered").toBool());
+
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &carried, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(view_.get(), &enter);
+        QCOMPARE(enter.isAccepted(), taken);
+        QCOMPARE(source->property("hovered").toBool(), taken);
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &carried, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(view_.get(), &drop);
+        QCOMPARE(drop.isAccepted(), taken);
+        QTRY_VERIFY(!driver_->controller.busy() || phase == int(Phase::converting));
+        QCOMPARE(source->property("hovered").toBool(), false);
+        if (taken) {
+            QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
+            QCOMPARE(driver_->controller.archive()->path,
+                     dir_.filePath(QStringLiteral("photos.rar")));
+            QCOMPARE(driver_->controller.archive()->name, QStringLiteral("photos.rar"));
+        } else {
+            QCOMPARE(driver_->controller.phase(), static_cast<Phase>(phase));
+            QCOMPARE(driver_->controller.archive().has_value(), phase != int(Phase::idle));
+        }
+        QVERIFY(driver_->gateway->selected.size() == (taken ? 1u : 0u));
+    }
+
   private:
     std::string path(const char* name) const {
         return dir_.filePath(QString::fromLatin1(name)).toStdString();
