@@ -8,6 +8,7 @@
 #include "host/debug_console.h"
 #include "host/fatal_start.h"
 #include "host/host_window.h"
+#include "host/scene_graph.h"
 #include "platform/memory_tuning.h"
 #include "platform/termination_signals.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     // A logout or a closed terminal quits as closing the window does.
     brenmoor::platform::quitOnTerminationSignals(app);
 
+    brenmoor::host::chooseSceneGraph();
     brenmoor::host::HostWindow window;
     if (!window.open()) brenmoor::host::failStart();
     if (const auto archive = brenmoor::host::archiveArgument(QApplication::arguments())) {

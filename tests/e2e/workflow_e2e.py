@@ -111,7 +111,7 @@ class Session:
 
     def start_app(self, *arguments, theme=None):
         env = dict(os.environ, TMPDIR=self.tmp, HOME=self.home, QT_QPA_PLATFORM="xcb",
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8")
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8", QSG_INFO="1")
         if theme:
             env["QT_QPA_PLATFORMTHEME"] = theme
         self.log = open(os.path.join(self.root, "app.log"), "w")
@@ -349,6 +349,10 @@ def run(session):
     geometry = session.xdotool("getwindowgeometry", session.main_window)
     check("1080x800" in geometry, f"window geometry: {geometry}")
     check(session.title_bar_variant() == "dark", "no dark title bar asked for")
+    # Xvfb offers no direct rendering: Qt Quick's software renderer instead of llvmpipe.
+    session.log.flush()
+    with open(os.path.join(session.root, "app.log")) as log:
+        check("Loading backend software" in log.read(), "OpenGL drawn by the processor")
     session.wait_status(IDLE)
     check(session.button("Добавить архив. Начнём с вашего архива") is not None, "idle source card")
     session.shot("start")
