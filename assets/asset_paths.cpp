@@ -13,7 +13,7 @@ const char* const robotoMedium = ":/assets/fonts/Roboto-Medium.ttf";
 const char* const robotoBold = ":/assets/fonts/Roboto-Bold.ttf";
 const char* const notoSansSymbols = ":/assets/fonts/NotoSansSymbols-Regular.ttf";
 const char* const notoSansSymbols2 = ":/assets/fonts/NotoSansSymbols2-Regular.ttf";
-const char* const materialIconsRound = ":/assets/icons/material-icons-round.woff2";
-const char* const materialIconsOutlined = ":/assets/icons/material-icons-outlined.woff2";
+const char* const materialIconsRound = ":/assets/icons/material-icons-round.ttf";
+const char* const materialIconsOutlined = ":/assets/icons/material-icons-outlined.ttf";
 
 }  // namespace brenmoor::assets

@@ -14,7 +14,7 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qt-labs-folderlistmodel qml6-module-qttest qt6-gtk-platformtheme
-  fonts-roboto-unhinted fonts-noto-core
+  fonts-roboto-unhinted fonts-noto-core woff2
   xdg-utils libxcb1-dev
   xvfb xauth xdotool dbus-daemon at-spi2-core python3-pyatspi python3-xlib imagemagick
   desktop-file-utils
