@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/src/failure.h"
+#include "core/src/platform/platform.h"
 #include "core/src/rar4_block.h"
 #include "core/src/utf8.h"
 
@@ -43,7 +44,7 @@ std::optional<std::time_t> extended_mtime(std::string_view field, std::time_t do
     if (field.size() - 2 < (mode & 3)) return std::nullopt;
     if ((mode & 4) == 0) return dos_mtime;
     std::tm tm{};
-    if (localtime_r(&dos_mtime, &tm) == nullptr) return std::nullopt;
+    if (!platform::local_time(dos_mtime, tm)) return std::nullopt;
     ++tm.tm_sec;  // the stored time was rounded down
     return std::mktime(&tm);
 }
@@ -166,7 +167,9 @@ void describe_rar4_entry(const Rar4FileHeader& header, struct archive_entry* ent
                                   ? extended_mtime(header.ext_time, dos_mtime).value_or(dos_mtime)
                                   : dos_mtime;
     archive_entry_copy_pathname(entry, name.c_str());
-    archive_entry_set_mode(entry, mode_of(header));
+    // The mode type is narrower on Windows; every mode here fits it.
+    using Mode = decltype(archive_entry_mode(entry));
+    archive_entry_set_mode(entry, static_cast<Mode>(mode_of(header)));
     archive_entry_set_size(entry, static_cast<la_int64_t>(header.unpacked_size));
     archive_entry_set_mtime(entry, mtime, 0);
     if (header.encrypted()) archive_entry_set_is_data_encrypted(entry, 1);

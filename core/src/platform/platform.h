@@ -3,6 +3,7 @@
 // The few operating-system calls the core needs, one implementation file per platform.
 
 #include <cstddef>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ std::filesystem::path native_path(std::string_view valid_utf8);
 int create_new_file(const std::filesystem::path& path) noexcept;
 bool flush_file(int fd) noexcept;
 bool close_file(int fd) noexcept;
+
+// The local time of `time` as localtime gives it, safe to call from any thread.
+bool local_time(std::time_t time, std::tm& local) noexcept;
 
 // The system's text for an errno value, safe to call from any thread.
 std::string error_text(int errnum);

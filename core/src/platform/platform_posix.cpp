@@ -1,8 +1,6 @@
-#include <archive.h>
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <unarr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,6 +57,10 @@ bool close_file(int fd) noexcept {
     return ::close(fd) == 0;
 }
 
+bool local_time(std::time_t time, std::tm& local) noexcept {
+    return localtime_r(&time, &local) != nullptr;
+}
+
 std::string error_text(int errnum) {
     char buffer[256] = {};
     // GNU strerror_r may return a static string instead of filling the buffer.
@@ -68,15 +70,6 @@ std::string error_text(int errnum) {
     if (::strerror_r(errnum, buffer, sizeof buffer) != 0) return "Unknown error";
     return std::string(buffer);
 #endif
-}
-
-int open_archive_file(struct archive* reader, const std::filesystem::path& path,
-                      std::size_t block_size) {
-    return archive_read_open_filename(reader, path.c_str(), block_size);
-}
-
-ar_stream* open_unarr_file(const std::filesystem::path& path) {
-    return ar_open_file(path.c_str());
 }
 
 }  // namespace brenmoor::core::platform

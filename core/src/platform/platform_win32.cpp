@@ -1,11 +1,9 @@
-#include <archive.h>
 #include <fcntl.h>
 #include <io.h>
 #include <locale.h>
 #include <share.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <unarr.h>
 
 #include <cerrno>
 
@@ -56,19 +54,14 @@ bool close_file(int fd) noexcept {
     return _close(fd) == 0;
 }
 
+bool local_time(std::time_t time, std::tm& local) noexcept {
+    return localtime_s(&local, &time) == 0;
+}
+
 std::string error_text(int errnum) {
     char buffer[256] = {};
     if (strerror_s(buffer, sizeof buffer, errnum) != 0) return "Unknown error";
     return std::string(buffer);
-}
-
-int open_archive_file(struct archive* reader, const std::filesystem::path& path,
-                      std::size_t block_size) {
-    return archive_read_open_filename_w(reader, path.c_str(), block_size);
-}
-
-ar_stream* open_unarr_file(const std::filesystem::path& path) {
-    return ar_open_file_w(path.c_str());
 }
 
 }  // namespace brenmoor::core::platform
