@@ -1,7 +1,5 @@
 // brenmoor-convert: converts RAR archives into new ZIP files from the command line.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +16,7 @@
 #include "cli/job_runner.h"
 #include "cli/progress_text.h"
 #include "cli/staged_output.h"
+#include "cli/terminal.h"
 #include "core/include/brenmoor_core.h"
 #include "generated/version.h"
 #include "platform/memory_tuning.h"
@@ -115,7 +114,7 @@ int convert_one(const std::string& input, const std::string& output, bool verbos
 }
 
 int convert_all(const cli::CommandLine& line) {
-    const bool verbose = !line.quiet && isatty(STDERR_FILENO) == 1;
+    const bool verbose = !line.quiet && cli::standard_error_is_terminal();
     int exit_status = BRENMOOR_OK;
     for (const std::string& input : line.inputs) {
         if (cli::interrupted())
