@@ -18,6 +18,7 @@ packages=(
   xdg-utils libxcb1-dev
   xvfb xauth xdotool dbus-daemon at-spi2-core python3-pyatspi python3-xlib imagemagick
   desktop-file-utils
+  g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the core's tests under
 # AddressSanitizer + UndefinedBehaviorSanitizer, its concurrency tests under ThreadSanitizer,
-# a minute of fuzzing, and last the whole suite. Exits non-zero when anything failed.
+# a minute of fuzzing, the whole suite, and last the Windows pieces under Wine. Exits non-zero
+# when anything failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh || exit 1
@@ -36,4 +37,9 @@ echo "== Fuzzing the core for ${BRENMOOR_FUZZ_SECONDS:-60} s"
 }
 grep -E '^Done [0-9]+ runs' build-fuzz.log || true
 run_suite "All tests" build ""
+# The Windows pieces, cross-compiled and run under Wine; the resource script takes the icon the
+# native build drew.
+run_suite "Windows pieces: MinGW-w64, tests under Wine" build-windows windows \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DBRENMOOR_WINDOWS_PIECES=ON \
+  -DBRENMOOR_ICON_ICO="$PWD/build/assets/icon/generated/brenmoor.ico"
 exit $status
