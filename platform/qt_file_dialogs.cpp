@@ -38,6 +38,8 @@ QFileDialog* makeDialog(QWindow* window, QFileDialog::AcceptMode mode, const cha
 // window manager nothing else hands the focus back).
 void returnKeyboard(const QPointer<QWindow>& window, int triesLeft = 20) {
     if (!window || triesLeft == 0 || QGuiApplication::focusWindow() == window) return;
+    // A dialog opened meanwhile keeps the keyboard: taking it back would strand its answer.
+    if (QGuiApplication::modalWindow() != nullptr) return;
     window->requestActivate();
     QTimer::singleShot(50, window, [window, triesLeft] { returnKeyboard(window, triesLeft - 1); });
 }

@@ -287,6 +287,32 @@ class QtFileDialogsTest : public QObject {
         QTRY_COMPARE(QGuiApplication::focusWindow(), &window);
     }
 
+    // A dialog opened right after another keeps the keyboard: the window does not take it back
+    // while a dialog is up.
+    void theNextDialogKeepsTheKeyboard() {
+        QWindow window;
+        window.show();
+        window.requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), &window);
+        QtFileDialogs dialogs(&window);
+        dialogs.openArchive(answers_.recorder());
+        QFileDialog* first = openDialog();
+        QVERIFY(first != nullptr);
+        first->activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), first->windowHandle());
+        first->reject();
+        QTRY_VERIFY(openDialog() == nullptr);
+        dialogs.saveZip(dir_.path(), QStringLiteral("Backup.zip"), answers_.recorder());
+        QFileDialog* next = openDialog();
+        QVERIFY(next != nullptr);
+        next->activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), next->windowHandle());
+        QTest::qWait(1500);  // longer than the window goes on asking
+        QCOMPARE(QGuiApplication::focusWindow(), next->windowHandle());
+        next->reject();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), &window);
+    }
+
     // What a dialog hands back, and the name saved: ".zip" unless the name ends so already.
     void theEndingAddedToANameWithoutOne_data() {
         QTest::addColumn<QString>("chosen");
