@@ -132,8 +132,9 @@ class Session:
         shutil.rmtree(self.root, ignore_errors=True)
 
     def xdotool(self, *args):
+        # --sync waits for the X server without end: a lost focus fails the step instead.
         return subprocess.run(["xdotool", *args], check=True, capture_output=True,
-                              text=True).stdout
+                              text=True, timeout=60).stdout
 
     def windows_named(self, pattern):
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern],
@@ -164,7 +165,7 @@ class Session:
     def lightness(self, window):
         """The mean lightness of a window's picture, 0 (black) to 1 (white)."""
         picture = os.path.join(self.root, "window.png")
-        subprocess.run(["import", "-window", window, picture], check=True)
+        subprocess.run(["import", "-window", window, picture], check=True, timeout=20)
         mean = subprocess.run(["convert", picture, "-colorspace", "gray", "-format", "%[fx:mean]",
                                "info:"], check=True, capture_output=True, text=True).stdout
         return float(mean)
@@ -186,11 +187,16 @@ class Session:
         self.xdotool("key", "--clearmodifiers", "Return")
         if replace:
             # "… уже существует. Заменить его?": from the focused "Нет" back to "Да".
-            question = wait_for("the replace question", lambda: [
-                w for w in self.app_windows() if w not in (self.main_window, window)])[0]
+            def newest():
+                return [w for w in self.app_windows() if w not in (self.main_window, window)][0]
+            wait_for("the replace question", newest)
             time.sleep(0.3)
             self.shot("replace")
-            check(self.lightness(question) < 0.3, "a light replace question")
+            # A window found a moment before may be gone: take the question's picture afresh.
+            question = wait_for("a picture of the replace question",
+                                lambda: (newest(), self.lightness(newest())))
+            check(question[1] < 0.3, "a light replace question")
+            question = question[0]
             self.xdotool("windowfocus", "--sync", question)
             self.xdotool("key", "--clearmodifiers", "shift+Tab", "space")
         wait_for("the dialog to close", lambda: window not in self.app_windows())
