@@ -88,6 +88,12 @@ QString confirmText(QFileDialog* dialog) {
     return button != nullptr ? button->text() : QString();
 }
 
+// Gives a window the keyboard, as a click on it would; whether it has it.
+bool focusOn(QWindow* window) {
+    window->requestActivate();
+    return QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window; });
+}
+
 // Answers the "already exists, replace?" question with No once it shows.
 void refuseReplacing(bool* asked) {
     QTimer::singleShot(10, [asked] {
@@ -267,21 +273,19 @@ class QtFileDialogsTest : public QObject {
     void theWindowHasTheKeyboardAfterADialog() {
         QWindow window;
         window.show();
-        window.requestActivate();
-        QTRY_COMPARE(QGuiApplication::focusWindow(), &window);
+        QVERIFY(focusOn(&window));
         QtFileDialogs dialogs(&window);
         dialogs.openArchive(answers_.recorder());
         QFileDialog* dialog = openDialog();
         QVERIFY(dialog != nullptr);
-        dialog->activateWindow();
-        QTRY_COMPARE(QGuiApplication::focusWindow(), dialog->windowHandle());
+        QVERIFY(focusOn(dialog->windowHandle()));
         dialog->reject();
         QTRY_COMPARE(QGuiApplication::focusWindow(), &window);
 
         dialogs.saveZip(dir_.path(), QStringLiteral("Backup.zip"), answers_.recorder());
         dialog = openDialog();
-        dialog->activateWindow();
-        QTRY_COMPARE(QGuiApplication::focusWindow(), dialog->windowHandle());
+        QVERIFY(dialog != nullptr);
+        QVERIFY(focusOn(dialog->windowHandle()));
         typeAndConfirm(dialog, QStringLiteral("new"));
         QTRY_COMPARE(answers_.received.size(), std::size_t(2));
         QTRY_COMPARE(QGuiApplication::focusWindow(), &window);
@@ -292,21 +296,18 @@ class QtFileDialogsTest : public QObject {
     void theNextDialogKeepsTheKeyboard() {
         QWindow window;
         window.show();
-        window.requestActivate();
-        QTRY_COMPARE(QGuiApplication::focusWindow(), &window);
+        QVERIFY(focusOn(&window));
         QtFileDialogs dialogs(&window);
         dialogs.openArchive(answers_.recorder());
         QFileDialog* first = openDialog();
         QVERIFY(first != nullptr);
-        first->activateWindow();
-        QTRY_COMPARE(QGuiApplication::focusWindow(), first->windowHandle());
+        QVERIFY(focusOn(first->windowHandle()));
         first->reject();
         QTRY_VERIFY(openDialog() == nullptr);
         dialogs.saveZip(dir_.path(), QStringLiteral("Backup.zip"), answers_.recorder());
         QFileDialog* next = openDialog();
         QVERIFY(next != nullptr);
-        next->activateWindow();
-        QTRY_COMPARE(QGuiApplication::focusWindow(), next->windowHandle());
+        QVERIFY(focusOn(next->windowHandle()));
         QTest::qWait(1500);  // longer than the window goes on asking
         QCOMPARE(QGuiApplication::focusWindow(), next->windowHandle());
         next->reject();

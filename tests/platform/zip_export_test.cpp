@@ -6,14 +6,12 @@
 
 #include <csignal>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "platform/durable_files.h"
-#include "platform/platform_error.h"
 #include "platform/zip_export.h"
-#include "tests/support/rar_writer.h"
-#include "tests/support/temp_dir.h"
+#include "tests/platform/zip_export_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/test_data.h"
 
 namespace brenmoor::platform {
@@ -22,41 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::read_file;
 using testing::write_file;
-
-class ZipExportTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        fs::create_directories(work_);
-        fs::create_directories(out_);
-        write_file(source_, "the source RAR");
-        write_file(result_, "the converted ZIP");
-    }
-
-    // Nothing but the files the test made: no export folder left anywhere.
-    bool no_export_folder_left() const {
-        for (const auto& item : fs::recursive_directory_iterator(dir_.path())) {
-            if (item.path().filename().string().rfind(".brenmoor-export-", 0) == 0) return false;
-        }
-        return true;
-    }
-
-    testing::TempDir dir_;
-    fs::path work_ = dir_ / "brenmoor-job-1";
-    fs::path out_ = dir_ / "out";
-    fs::path source_ = dir_ / "Archive.rar";
-    fs::path result_ = work_ / "result.zip";
-};
-
-std::string refusal_code(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const PlatformError& error) {
-        return std::string(PlatformError::name(error.code()));
-    } catch (const std::exception& error) {
-        return std::string("other: ") + error.what();
-    }
-    return "accepted";
-}
 
 TEST_F(ZipExportTest, RefusesTheSourceUnderEveryName) {
     fs::create_symlink(source_, out_ / "link.zip");

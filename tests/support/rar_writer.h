@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
+
 namespace brenmoor::testing {
 
 enum class HostOs { Windows, Unix };
@@ -53,9 +55,6 @@ std::string write_rar5(const RarArchive& archive);
 // Convenience entries.
 RarEntry file_entry(std::string name, std::string data);
 RarEntry directory_entry(std::string name);
-
-void write_file(const std::filesystem::path& path, const std::string& bytes);
-std::string read_file(const std::filesystem::path& path);
 
 // The pieces of a RAR5 archive, for writers that stream entry data too large to hold in memory:
 // head (signature and main header), then per entry a stored header followed by its data bytes,

@@ -8,15 +8,16 @@
 #include "core/src/failure.h"
 #include "core/src/output_file.h"
 #include "core/src/run_status.h"
-#include "tests/windows/temp_folder.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace brenmoor::core {
 namespace {
 
 namespace fs = std::filesystem;
-using windows_testing::read_file;
-using windows_testing::TempFolder;
-using windows_testing::write_file;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
 
 void write_all(int fd, const std::string& bytes) {
     ASSERT_EQ(_write(fd, bytes.data(), static_cast<unsigned>(bytes.size())),
@@ -28,7 +29,7 @@ TEST(WindowsOutputFile, WritesBytesAsTheyAreAndKeepsTheFileOnlyWhenCommitted) {
     const std::string bytes = std::string("PK\x03\x04\n\r\n\x1a", 8) + std::string(5000, '\n');
     for (const bool committed : {true, false}) {
         SCOPED_TRACE(committed);
-        TempFolder dir;
+        TempDir dir;
         const fs::path path = dir / "result.zip";
         {
             OutputFile file(path);
@@ -45,7 +46,7 @@ TEST(WindowsOutputFile, WritesBytesAsTheyAreAndKeepsTheFileOnlyWhenCommitted) {
 }
 
 TEST(WindowsOutputFile, ALeftOpenFileIsClosedAndRemoved) {
-    TempFolder dir;
+    TempDir dir;
     const fs::path path = dir / "result.zip";
     {
         OutputFile file(path);
@@ -55,7 +56,7 @@ TEST(WindowsOutputFile, ALeftOpenFileIsClosedAndRemoved) {
 }
 
 TEST(WindowsOutputFile, NeverOpensWhatIsAlreadyThere) {
-    TempFolder dir;
+    TempDir dir;
     write_file(dir / "taken.zip", "someone's file");
     fs::create_directory(dir / "folder.zip");
     for (const char* name : {"taken.zip", "folder.zip"}) {

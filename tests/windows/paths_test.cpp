@@ -8,7 +8,7 @@
 
 #include "core/src/output_file.h"
 #include "core/src/utf8.h"
-#include "tests/windows/temp_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace brenmoor::core {
 namespace {
@@ -31,7 +31,7 @@ TEST(WindowsPaths, NamesReachTheFileSystemAndComeBackUnchanged) {
         {".hidden.zip", L".hidden.zip"},
         {"\xF0\x9F\x98\x80 \xF0\x9D\x84\x9E.zip", L"\xD83D\xDE00 \xD834\xDD1E.zip"},  // U+1F600 U+1D11E
     };
-    windows_testing::TempFolder dir;
+    testing::TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path path = widen_utf8(utf8(dir.path()) + "/" + c.name);

@@ -7,18 +7,19 @@
 #include <system_error>
 
 #include "cli/staged_output.h"
-#include "tests/windows/temp_folder.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace brenmoor::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using windows_testing::read_file;
-using windows_testing::TempFolder;
-using windows_testing::write_file;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
 
 TEST(WindowsStagedOutput, PublishesOnlyWhereNothingIs) {
-    TempFolder dir;
+    TempDir dir;
     {
         StagedOutput output(dir / "Отчёт.zip");
         EXPECT_EQ(output.hidden_path().parent_path(), dir.path());
