@@ -11,7 +11,6 @@
 #include "core/src/locale_scope.h"
 #include "core/src/output_file.h"
 #include "core/src/rar_header_index.h"
-#include "core/src/rar_probe.h"
 #include "core/src/rar_reader.h"
 #include "core/src/second_decoder_pass.h"
 #include "core/src/zip_writer.h"
@@ -76,7 +75,7 @@ void retry_with_second_decoder(Job& job, const Failure& first) {
 
 bool may_retry(const Failure& failure, const RarHeaderIndex& index) {
     return failure.code == static_cast<std::int32_t>(RunStatus::CorruptArchive) &&
-           index.format == RarHeaderIndex::Format::Rar4 && index.chain_intact;
+           index.format == RarHeaderIndex::Format::Rar4 && index.complete;
 }
 
 }  // namespace
@@ -86,7 +85,6 @@ void run_conversion(Job& job) {
     check_cancelled(job);
     require_regular_input(job.input_path);
     require_absent_output(job.output_path);
-    probe_rar(job);
     const RarHeaderIndex index = index_rar_headers(job);
     if (index.needs_second_decoder) return convert_with_second_decoder(job);
     try {

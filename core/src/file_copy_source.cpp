@@ -3,6 +3,7 @@
 #include "core/src/archive_errors.h"
 #include "core/src/failure.h"
 #include "core/src/job.h"
+#include "core/src/rar_header_index.h"
 #include "core/src/rar_reader.h"
 
 namespace brenmoor::core {
@@ -32,7 +33,7 @@ void CopySource::seek(const CopyTarget& target) {
         ++next_index_;
     }
     const char* name = archive_entry_pathname_utf8(entry);
-    if (name == nullptr || target.name != name || archive_entry_size(entry) < 0 ||
+    if (name == nullptr || name_digest(name) != target.name_digest || archive_entry_size(entry) < 0 ||
         static_cast<std::uint64_t>(archive_entry_size(entry)) != target.size) {
         unresolvable();
     }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <string>
 
 #include "core/src/archive_handles.h"
 #include "core/src/entry_writer.h"
@@ -12,11 +11,11 @@ namespace brenmoor::core {
 
 struct Job;
 
-// The earlier entry a RAR5 file copy refers to: its position among the file headers, its
-// stored name and its size.
+// The earlier entry a RAR5 file copy refers to: its position among the file headers, the
+// digest of its name and its size.
 struct CopyTarget {
     std::uint64_t index = 0;
-    std::string name;
+    std::uint64_t name_digest = 0;
     std::uint64_t size = 0;
 };
 

@@ -4,7 +4,6 @@
 #include <archive_entry.h>
 
 #include <optional>
-#include <string>
 #include <unordered_map>
 
 #include "core/src/archive_errors.h"
@@ -17,6 +16,8 @@
 namespace brenmoor::core {
 namespace {
 
+constexpr Refusal kMismatch{RunStatus::CorruptArchive, "RAR entry does not match its header"};
+
 Refusal refusal_of(WalkVerdict::Kind kind) {
     switch (kind) {
         case WalkVerdict::Kind::EncryptedEntry:
@@ -24,9 +25,11 @@ Refusal refusal_of(WalkVerdict::Kind kind) {
         case WalkVerdict::Kind::MissingEndOfArchive:
             return {RunStatus::CorruptArchive, "Truncated RAR5 archive"};
         case WalkVerdict::Kind::TooManyEntries:
-            break;
+            return {RunStatus::LimitExceeded, "Too many archive entries"};
+        case WalkVerdict::Kind::UnreadableHeader:
+            return kMismatch;
     }
-    return {RunStatus::LimitExceeded, "Too many archive entries"};
+    return kMismatch;
 }
 
 // The reader's data for the current entry.
@@ -44,6 +47,21 @@ class ReaderData : public EntryData {
     struct archive* reader_;
 };
 
+// Whether the reader's entry is the header the walk read there: the same name (where both can
+// give one), the same type and, for a plain file, the same size.
+bool same_entry(const FileHeaderFacts& facts, bool redirected, struct archive_entry* entry) {
+    const char* name = archive_entry_pathname_utf8(entry);
+    if (facts.name_known && name != nullptr && name_digest(name) != facts.name_digest) {
+        return false;
+    }
+    if (archive_entry_filetype(entry) != facts.file_type) return false;
+    if (facts.file_type != AE_IFREG || redirected) return true;
+    return archive_entry_size(entry) >= 0 &&
+           static_cast<std::uint64_t>(archive_entry_size(entry)) == facts.unpacked_size;
+}
+
+// Every entry libarchive returns is checked against the walk before anything of it is
+// written: an entry the walk has not seen, or sees differently, is refused.
 class LibarchivePass {
   public:
     LibarchivePass(Job& job, const RarHeaderIndex& index, struct archive* reader,
@@ -63,63 +81,56 @@ class LibarchivePass {
             if (result != ARCHIVE_OK) fail_from_reader(reader_);
             write_entry(entry);
         }
-        // The reader may end before the entry the walk found a fault in: never a short ZIP.
-        if (index_.verdict) {
-            const Refusal refusal = refusal_of(index_.verdict->kind);
-            refuse(refusal.status, refusal.text);
-        }
+        // The reader may end before the entry the walk found a fault in, or before entries
+        // the walk read: never a short ZIP.
+        if (index_.verdict) refuse_with(refusal_of(index_.verdict->kind));
+        if (writer_.headers() != index_.files.size()) refuse_with(kMismatch);
         finish();
     }
 
   private:
-    void write_entry(struct archive_entry* entry) {
-        const std::uint64_t position = writer_.headers();
-        const FileHeaderFacts* facts = position < index_.files.size()
-                                           ? &index_.files[static_cast<std::size_t>(position)]
-                                           : nullptr;
-        EntryPlan plan;
-        if (index_.verdict && index_.verdict->at_file == position) {
-            plan.walk_refusal = refusal_of(index_.verdict->kind);
-        }
-        ReaderData reader_data(reader_);
-        plan.data = &reader_data;
-        std::optional<FileCopyData> copy;
-        const auto redirected = index_.redirections.find(position);
-        if (facts != nullptr && redirected != index_.redirections.end()) {
-            const Redirection& redirection = redirected->second;
-            require_same_entry(redirection, entry);
-            if (redirection.type == Redirection::kFileCopy) {
-                // libarchive leaves the size of a redirected entry unset; the header has it.
-                archive_entry_set_size(entry, static_cast<la_int64_t>(facts->unpacked_size));
-                std::optional<CopyTarget> target = copy_target(redirection, *facts);
-                if (target) plan.expected_crc = index_.files[target->index].data_crc;
-                copy.emplace(copies_, std::move(target));
-                plan.data = &*copy;
-            } else {
-                plan.special = true;
-            }
-        } else if (facts != nullptr && facts->stored &&
-                   static_cast<std::uint64_t>(archive_entry_size(entry)) == facts->unpacked_size) {
-            // libarchive checks the CRC of compressed entries only. A size that differs means
-            // the walk and the reader disagree on which header this is: no check then.
-            plan.expected_crc = facts->data_crc;
-        }
-        writer_.write(entry, plan);
-        if (redirected == index_.redirections.end()) remember_target(entry, facts, position);
+    [[noreturn]] static void refuse_with(const Refusal& refusal) {
+        refuse(refusal.status, refusal.text);
     }
 
-    // The walk and the reader must mean the same header before a redirection is acted on.
-    static void require_same_entry(const Redirection& redirection, struct archive_entry* entry) {
-        const char* name = archive_entry_pathname_utf8(entry);
-        if (name == nullptr || redirection.name != name) {
-            refuse(RunStatus::CorruptArchive, "RAR entry does not match its header");
+    void write_entry(struct archive_entry* entry) {
+        const std::uint64_t position = writer_.headers();
+        ReaderData reader_data(reader_);
+        EntryPlan plan;
+        plan.data = &reader_data;
+        if (position >= index_.files.size()) {
+            // The walk stopped before this header: at its verdict, or the reader went on.
+            const bool verdict_here = index_.verdict && index_.verdict->at_file == position;
+            plan.walk_refusal = verdict_here ? refusal_of(index_.verdict->kind) : kMismatch;
+            writer_.write(entry, plan);
+            return;
         }
+        const FileHeaderFacts& facts = index_.files[static_cast<std::size_t>(position)];
+        const auto redirected = index_.redirections.find(position);
+        const bool is_redirected = redirected != index_.redirections.end();
+        if (!same_entry(facts, is_redirected, entry)) plan.walk_refusal = kMismatch;
+        std::optional<FileCopyData> copy;
+        if (is_redirected && redirected->second.type == Redirection::kFileCopy) {
+            // libarchive leaves the size of a redirected entry unset; the header has it.
+            archive_entry_set_size(entry, static_cast<la_int64_t>(facts.unpacked_size));
+            std::optional<CopyTarget> target = copy_target(redirected->second, facts);
+            if (target) plan.expected_crc = index_.files[target->index].data_crc;
+            copy.emplace(copies_, target);
+            plan.data = &*copy;
+        } else if (is_redirected) {
+            plan.special = true;
+        } else if (facts.stored) {
+            // libarchive checks the CRC of compressed entries only.
+            plan.expected_crc = facts.data_crc;
+        }
+        writer_.write(entry, plan);
+        if (!is_redirected) remember_target(entry, facts, position);
     }
 
     // The earlier plain file stored under the copy's target name, of the copy's size.
     std::optional<CopyTarget> copy_target(const Redirection& redirection,
                                           const FileHeaderFacts& copy) const {
-        const auto found = targets_.find(redirection.target);
+        const auto found = targets_.find(redirection.target_digest);
         if (found == targets_.end()) return std::nullopt;
         const FileHeaderFacts& target = index_.files[static_cast<std::size_t>(found->second)];
         if (target.unpacked_size != copy.unpacked_size) return std::nullopt;
@@ -127,14 +138,14 @@ class LibarchivePass {
     }
 
     // Plain files written so far may be the target of a later copy.
-    void remember_target(struct archive_entry* entry, const FileHeaderFacts* facts,
+    void remember_target(struct archive_entry* entry, const FileHeaderFacts& facts,
                          std::uint64_t position) {
-        if (!index_.has_file_copies || facts == nullptr || facts->directory ||
+        if (!index_.has_file_copies || facts.directory ||
             archive_entry_filetype(entry) != AE_IFREG) {
             return;
         }
         const char* name = archive_entry_pathname_utf8(entry);
-        if (name != nullptr) targets_.emplace(name, position);
+        if (name != nullptr) targets_.emplace(name_digest(name), position);
     }
 
     void finish() {
@@ -153,7 +164,7 @@ class LibarchivePass {
     struct archive* reader_;
     EntryWriter& writer_;
     CopySource copies_;
-    std::unordered_map<std::string, std::uint64_t> targets_;  // stored name -> position
+    std::unordered_map<std::uint64_t, std::uint64_t> targets_;  // name digest -> position
 };
 
 }  // namespace

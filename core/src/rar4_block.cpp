@@ -16,6 +16,8 @@ constexpr unsigned kServiceBlock = 0x7A;
 constexpr unsigned kFirstOldBlock = 0x75;  // comment, AV, sub-block, protection, signature
 
 constexpr std::uint16_t kLongBlockFlag = 0x8000;
+constexpr std::uint16_t kMainCommentFlag = 0x0002;
+constexpr std::uint16_t kFileCommentFlag = 0x0008;
 constexpr std::uint16_t kLargeFileFlag = 0x0100;
 constexpr std::uint16_t kSaltFlag = 0x0400;
 constexpr std::uint16_t kMainEncryptVersionFlag = 0x0200;
@@ -42,10 +44,31 @@ std::uint64_t little_endian(std::string_view bytes, std::size_t at, std::size_t 
     return value;
 }
 
-bool header_crc_matches(std::string_view header) {
+// The low 16 bits of the CRC32 of the header's first `covered` bytes after the CRC field.
+bool header_crc_matches(std::string_view header, std::size_t covered) {
     const auto crc = crc32(0L, reinterpret_cast<const Bytef*>(header.data() + 2),
-                           static_cast<uInt>(header.size() - 2));
+                           static_cast<uInt>(covered - 2));
     return (crc & 0xFFFFu) == little_endian(header, 0, 2);
+}
+
+bool header_crc_matches(std::string_view header) {
+    return header_crc_matches(header, header.size());
+}
+
+// RAR 2.x keeps an archive comment inside the main header and a file comment after the file
+// name, and its CRC covers the header only up to where the comment starts.
+std::size_t before_comment(std::string_view header, unsigned type, std::uint16_t flags) {
+    if (type == kRar4MainBlock && (flags & kMainCommentFlag)) return kBaseSize + kMainFieldsSize;
+    if (type == kRar4FileBlock && (flags & kFileCommentFlag) && !(flags & kLargeFileFlag)) {
+        const std::size_t name_end = kBaseSize + kFileFieldsSize + little_endian(header, 26, 2);
+        if (name_end <= header.size()) return name_end;
+    }
+    return header.size();
+}
+
+bool block_crc_matches(std::string_view header, unsigned type, std::uint16_t flags) {
+    return header_crc_matches(header) ||
+           header_crc_matches(header, before_comment(header, type, flags));
 }
 
 // The fields after the base block, as libarchive's reader checks them; nullopt for anything
@@ -133,7 +156,7 @@ Rar4Blocks::Step Rar4Blocks::next(Rar4Block& block) {
     if (!header || header->size() < block.header_size) return Step::Damaged;
 
     if (file_like) {
-        if (!header_crc_matches(*header)) return Step::Damaged;
+        if (!block_crc_matches(*header, block.type, block.flags)) return Step::Damaged;
         block.data_size = little_endian(*header, 7, 4);
         if (block.type == kRar4FileBlock) {
             block.file = parse_file_header(*header, block.flags);
@@ -148,10 +171,13 @@ Rar4Blocks::Step Rar4Blocks::next(Rar4Block& block) {
         }
     } else if (old_block || block.type == kRar4EndBlock) {
         if (block.flags & kLongBlockFlag) block.data_size = little_endian(*header, 7, 4);
-        // These blocks' CRC covers their data as well.
-        const auto crc = file_.crc32(offset_ + 2, block.header_size - 2 + block.data_size);
-        if (!crc || (*crc & 0xFFFFu) != little_endian(*header, 0, 2)) return Step::Damaged;
-    } else if (!header_crc_matches(*header)) {
+        // libarchive reads these blocks' CRC over their data as well; RAR itself writes the
+        // sub-blocks and recovery records of RAR 2.x with a CRC of the header alone.
+        if (!header_crc_matches(*header)) {
+            const auto crc = file_.crc32(offset_ + 2, block.header_size - 2 + block.data_size);
+            if (!crc || (*crc & 0xFFFFu) != little_endian(*header, 0, 2)) return Step::Damaged;
+        }
+    } else if (!block_crc_matches(*header, block.type, block.flags)) {
         return Step::Damaged;  // the main header, whose data size libarchive never reads
     }
 

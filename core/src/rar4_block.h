@@ -1,9 +1,11 @@
 #pragma once
 
 // RAR 1.5-4.x blocks as stored, read one after another from the signature to the end of the
-// archive. A block counts as sound exactly when libarchive's RAR reader would accept it, with
-// one exception: a file header's extended-time field that does not fit its header is ignored,
-// as other RAR readers do.
+// archive. A block counts as sound when libarchive's RAR reader would accept it, and where RAR
+// itself wrote it in a form libarchive misreads: a file header's extended-time field that does
+// not fit its header is ignored, as other RAR readers do, and the CRC of RAR 2.x comments,
+// sub-blocks and recovery records is taken as RAR computes it. libarchive fails on the latter;
+// the second decoder then reads the archive.
 
 #include <cstdint>
 #include <optional>

@@ -49,12 +49,6 @@ std::optional<std::time_t> extended_mtime(std::string_view field, std::time_t do
     return std::mktime(&tm);
 }
 
-std::uint32_t mode_of(const Rar4FileHeader& header) {
-    if (header.host_os >= kFirstUnixLikeHost) return header.attributes;
-    const std::uint32_t type =
-        (header.attributes & kWindowsDirectoryAttribute) ? (AE_IFDIR | 0111) : AE_IFREG;
-    return type | 0644;
-}
 
 // The "Unicode" name form: an ASCII name, a NUL, then UTF-16 units packed against it.
 std::u16string unpack_unicode_name(std::string_view stored) {
@@ -160,6 +154,21 @@ std::string entry_name(const Rar4FileHeader& header) {
 
 }  // namespace
 
+std::uint32_t rar4_reader_mode(const Rar4FileHeader& header) {
+    if (header.host_os >= kFirstUnixLikeHost) return header.attributes;
+    const std::uint32_t type =
+        (header.attributes & kWindowsDirectoryAttribute) ? (AE_IFDIR | 0111) : AE_IFREG;
+    return type | 0644;
+}
+
+std::optional<std::string> rar4_reader_name(const Rar4FileHeader& header) {
+    try {
+        return entry_name(header);
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
 void describe_rar4_entry(const Rar4FileHeader& header, struct archive_entry* entry) {
     const std::string name = entry_name(header);
     const std::time_t dos_mtime = local_dos_time(header.dos_time);
@@ -169,7 +178,7 @@ void describe_rar4_entry(const Rar4FileHeader& header, struct archive_entry* ent
     archive_entry_copy_pathname(entry, name.c_str());
     // The mode type is narrower on Windows; every mode here fits it.
     using Mode = decltype(archive_entry_mode(entry));
-    archive_entry_set_mode(entry, static_cast<Mode>(mode_of(header)));
+    archive_entry_set_mode(entry, static_cast<Mode>(rar4_reader_mode(header)));
     archive_entry_set_size(entry, static_cast<la_int64_t>(header.unpacked_size));
     archive_entry_set_mtime(entry, mtime, 0);
     if (header.encrypted()) archive_entry_set_is_data_encrypted(entry, 1);

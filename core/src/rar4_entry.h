@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 struct archive_entry;
 
 namespace brenmoor::core {
@@ -11,5 +15,12 @@ struct Rar4FileHeader;
 // CorruptArchive with the reader's text where the reader would report the name as
 // unconvertible.
 void describe_rar4_entry(const Rar4FileHeader& header, struct archive_entry* entry);
+
+// The mode libarchive gives the entry: Unix-like hosts keep theirs, others get one from the
+// directory attribute.
+std::uint32_t rar4_reader_mode(const Rar4FileHeader& header);
+
+// The path name libarchive gives the entry, in UTF-8; nullopt where it cannot convert it.
+std::optional<std::string> rar4_reader_name(const Rar4FileHeader& header);
 
 }  // namespace brenmoor::core

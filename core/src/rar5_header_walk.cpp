@@ -1,10 +1,13 @@
+#include <archive_entry.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "core/src/failure.h"
 #include "core/src/job.h"
+#include "core/src/rar5_fields.h"
 #include "core/src/rar_header_index.h"
 #include "core/src/rar_signatures.h"
 #include "core/src/windowed_file.h"
@@ -12,110 +15,151 @@
 namespace brenmoor::core {
 namespace {
 
+constexpr std::uint64_t kMainHeader = 1;
 constexpr std::uint64_t kFileHeader = 2;
+constexpr std::uint64_t kEncryptionHeader = 4;
 constexpr std::uint64_t kEndHeader = 5;
 constexpr std::uint64_t kExtraAreaFlag = 0x0001;
 constexpr std::uint64_t kDataAreaFlag = 0x0002;
+constexpr std::uint64_t kVolumeFlag = 0x0001;
+constexpr std::uint64_t kFileDirectoryFlag = 0x0001;
 constexpr std::uint64_t kFileTimeFlag = 0x0002;
 constexpr std::uint64_t kFileCrcFlag = 0x0004;
-constexpr std::uint64_t kFileDirectoryFlag = 0x0001;
-constexpr std::uint64_t kFileEncryptionRecord = 0x01;
+constexpr std::uint64_t kWindowsHost = 0;
+constexpr std::uint64_t kUnixHost = 1;
+
+// Extra-area records of a file header.
+constexpr std::uint64_t kEncryptionRecord = 0x01;
+constexpr std::uint64_t kVersionRecord = 0x04;
 constexpr std::uint64_t kRedirectionRecord = 0x05;
+constexpr std::uint64_t kLastRecordLibarchiveReads = 0x06;
+constexpr std::uint64_t kUnixSymlink = 1;
+constexpr std::uint64_t kWindowsSymlink = 2;
+constexpr std::uint64_t kHardLink = 4;
+
 // RAR5 headers are limited to 2 MiB; anything larger is not a header we can trust.
 constexpr std::uint64_t kMaxHeaderSize = 2 * 1024 * 1024;
-// CRC32, then the header size in at most four bytes (2 MiB needs 22 bits).
-constexpr std::size_t kHeaderPrefix = 4 + 4;
+// The header CRC, then the header size as a number of at most ten bytes.
+constexpr std::size_t kHeaderPrefix = 4 + 10;
+// The main header's first fields are looked at within the archive's first block.
+constexpr std::size_t kFirstBlock = 4096;
+constexpr std::size_t kMainHeaderFields = kRar5Signature.size() + 4;
 // Small entries: read ahead over many headers at once. Large ones: read little past a header,
 // since the next one lies beyond the data anyway.
 constexpr std::size_t kWideWindow = 1024 * 1024;
 constexpr std::size_t kSmallData = 64 * 1024;
 constexpr std::size_t kNarrowWindow = 4 * 1024;
 
-// Reads RAR5 fields in order; once a read fails, the header is not parsed any further.
-class Fields {
-  public:
-    explicit Fields(std::string_view bytes) : bytes_(bytes) {}
-
-    std::optional<std::uint64_t> vint() {
-        std::uint64_t value = 0;
-        for (unsigned shift = 0; shift < 64 && pos_ < bytes_.size(); shift += 7) {
-            const auto byte = static_cast<unsigned char>(bytes_[pos_++]);
-            value |= static_cast<std::uint64_t>(byte & 0x7Fu) << shift;
-            if ((byte & 0x80u) == 0) return value;
-        }
-        return std::nullopt;
+[[noreturn]] void refuse_field(const Rar5Fields& fields) {
+    if (fields.failure() == Rar5Fields::Failure::Truncated) {
+        refuse(RunStatus::CorruptArchive, "Truncated RAR5 header");
     }
+    refuse(RunStatus::CorruptArchive, "Invalid RAR5 integer");
+}
 
-    std::optional<std::uint32_t> u32() {
-        if (bytes_.size() - pos_ < 4) return std::nullopt;
-        std::uint32_t value = 0;
-        for (std::size_t i = 0; i < 4; ++i) {
-            value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes_[pos_ + i]))
-                     << (8 * i);
-        }
-        pos_ += 4;
-        return value;
+std::uint64_t required_number(Rar5Fields& fields) {
+    const auto value = fields.number();
+    if (!value) refuse_field(fields);
+    return *value;
+}
+
+// The first header must be the main header, in the clear, of an archive that is one file.
+// Its CRC is left to the walk.
+void check_main_header(WindowedFile& file) {
+    const auto block = file.read(0, kFirstBlock, kFirstBlock);
+    Rar5Fields fields(block ? block->substr(std::min(block->size(), kMainHeaderFields))
+                            : std::string_view());
+    required_number(fields);  // header size
+    const std::uint64_t type = required_number(fields);
+    const std::uint64_t flags = required_number(fields);
+    if (type == kEncryptionHeader) refuse(RunStatus::Encrypted, "Encrypted RAR5 headers");
+    if (type != kMainHeader) refuse(RunStatus::CorruptArchive, "Missing RAR5 main header");
+    if (flags & kExtraAreaFlag) required_number(fields);
+    if (flags & kDataAreaFlag) required_number(fields);
+    if (required_number(fields) & kVolumeFlag) {
+        refuse(RunStatus::MultiVolume, "Multivolume RAR5 is not supported");
     }
+}
 
-    // The next `count` bytes, or fewer at the end.
-    std::string_view take(std::uint64_t count) {
-        const std::size_t length =
-            static_cast<std::size_t>(std::min<std::uint64_t>(count, bytes_.size() - pos_));
-        const std::string_view taken = bytes_.substr(pos_, length);
-        pos_ += length;
-        return taken;
-    }
-
-    std::size_t position() const { return pos_; }
-
-  private:
-    std::string_view bytes_;
-    std::size_t pos_ = 0;
-};
-
-// The records of a file header's extra area that matter here.
+// What the extra area of a file header holds that matters here. libarchive stops reading the
+// area at the first record it does not know (file encryption included); what it takes from
+// the records before that shapes the entry it returns.
 struct ExtraRecords {
     bool encrypted = false;
     std::optional<Redirection> redirection;
+    std::optional<std::uint64_t> reader_redirection;  // as far as libarchive reads
+    std::optional<std::uint64_t> reader_version;      // libarchive appends ";N" to the name
+    bool readable = true;
 };
 
-std::optional<Redirection> redirection_record(std::string_view payload) {
-    Fields fields(payload);
-    const auto type = fields.vint();
-    const auto flags = fields.vint();
-    const auto length = fields.vint();
+std::optional<Redirection> redirection_record(Rar5Fields& fields) {
+    const auto type = fields.number();
+    const auto flags = fields.number();
+    const auto length = fields.number();
     if (!type || !flags || !length) return std::nullopt;
-    if (*length > payload.size() - fields.position()) return std::nullopt;
-    Redirection redirection;
-    redirection.type = *type;
-    redirection.target =
-        std::string(payload.substr(fields.position(), static_cast<std::size_t>(*length)));
-    return redirection;
+    const auto target = fields.take(*length);
+    if (!target) return std::nullopt;
+    return Redirection{*type, name_digest(*target)};
 }
 
-ExtraRecords extra_records(std::string_view extra) {
+ExtraRecords extra_records(std::string_view area) {
     ExtraRecords records;
-    std::size_t record_start = 0;
-    while (record_start < extra.size()) {
-        Fields record(extra.substr(record_start));
-        const auto size = record.vint();
-        if (!size || *size == 0) break;
-        const std::size_t size_field = record.position();
-        if (*size > extra.size() - record_start - size_field) break;
-        const auto type = record.vint();
-        if (!type) break;
-        const std::size_t payload_start = record_start + record.position();
-        const std::size_t record_end = record_start + size_field + static_cast<std::size_t>(*size);
-        const std::string_view payload = extra.substr(payload_start, record_end - payload_start);
-        if (*type == kFileEncryptionRecord) records.encrypted = true;
-        if (*type == kRedirectionRecord) records.redirection = redirection_record(payload);
-        record_start = record_end;
+    bool reader_goes_on = true;
+    while (!area.empty()) {
+        Rar5Fields record(area);
+        const auto size = record.number();
+        if (!size || *size == 0 || *size > area.size() - record.position()) {
+            records.readable = false;
+            return records;
+        }
+        const std::size_t end = record.position() + static_cast<std::size_t>(*size);
+        Rar5Fields fields(area.substr(record.position(), end - record.position()));
+        const auto type = fields.number();
+        if (!type) {
+            records.readable = false;
+            return records;
+        }
+        if (*type == kEncryptionRecord) records.encrypted = true;
+        if (*type == kRedirectionRecord) {
+            records.redirection = redirection_record(fields);
+            if (!records.redirection) records.readable = false;
+            if (reader_goes_on && records.redirection) {
+                records.reader_redirection = records.redirection->type;
+            }
+        }
+        if (*type == kVersionRecord && reader_goes_on) {
+            fields.number();  // flags
+            records.reader_version = fields.number();
+        }
+        if (*type == kEncryptionRecord || *type > kLastRecordLibarchiveReads) {
+            reader_goes_on = false;
+        }
+        area.remove_prefix(end);
     }
     return records;
 }
 
+// The file type libarchive reports: Windows hosts by the directory flag, Unix hosts by the
+// mode kept as 16 bits, symbolic links and hard links by their redirection.
+std::uint32_t reader_file_type(std::uint64_t host, std::uint64_t attributes, bool directory,
+                               std::optional<std::uint64_t> redirection) {
+    if (redirection == kUnixSymlink || redirection == kWindowsSymlink) return AE_IFLNK;
+    if (redirection == kHardLink) return AE_IFREG;
+    if (host == kWindowsHost) return directory ? AE_IFDIR : AE_IFREG;
+    if (host == kUnixHost) return static_cast<std::uint16_t>(attributes) & AE_IFMT;
+    return 0;  // libarchive refuses other hosts
+}
+
+// The name libarchive returns: the stored bytes up to a NUL, and a file version as ";N".
+std::uint64_t reader_name_digest(std::string_view stored, std::optional<std::uint64_t> version) {
+    const std::string_view name = stored.substr(0, stored.find('\0'));
+    if (!version) return name_digest(name);
+    return name_digest(std::string(name) + ";" + std::to_string(static_cast<long>(*version)));
+}
+
 struct Header {
-    bool cut_short = false;  // the file ends inside (or right at the start of) this header
+    enum class Read { Whole, CutShort, Unreadable };
+    Read read = Read::Whole;
     std::uint64_t type = 0;
     std::uint64_t data_size = 0;
     std::uint64_t next_offset = 0;
@@ -124,98 +168,106 @@ struct Header {
     std::optional<Redirection> redirection;
 };
 
-Header cut_short() {
+Header failed(Header::Read why) {
     Header header;
-    header.cut_short = true;
+    header.read = why;
     return header;
 }
 
-// The fields a file header starts with, after the common ones; `name` is left pointing at
-// the stored name.
-std::optional<FileHeaderFacts> file_facts(Fields& fields, std::string_view& name) {
-    const auto file_flags = fields.vint();
-    const auto unpacked_size = fields.vint();
-    if (!file_flags || !unpacked_size || !fields.vint()) return std::nullopt;  // attributes
-    if ((*file_flags & kFileTimeFlag) && !fields.u32()) return std::nullopt;
+// The fields of a file header after the common ones, with its extra area.
+Header file_header(Header header, Rar5Fields& fields, std::string_view extra) {
+    const auto file_flags = fields.number();
+    const auto unpacked_size = fields.number();
+    const auto attributes = fields.number();
+    if (!file_flags || !unpacked_size || !attributes) return failed(Header::Read::Unreadable);
+    if ((*file_flags & kFileTimeFlag) && !fields.u32()) return failed(Header::Read::Unreadable);
     FileHeaderFacts facts;
     facts.unpacked_size = *unpacked_size;
     facts.directory = (*file_flags & kFileDirectoryFlag) != 0;
     if (*file_flags & kFileCrcFlag) {
         facts.data_crc = fields.u32();
-        if (!facts.data_crc) return std::nullopt;
+        if (!facts.data_crc) return failed(Header::Read::Unreadable);
     }
-    const auto compression = fields.vint();
-    if (!compression) return std::nullopt;
+    const auto compression = fields.number();
+    const auto host = fields.number();
+    const auto name_length = fields.number();
+    if (!compression || !host || !name_length) return failed(Header::Read::Unreadable);
+    const auto name = fields.take(*name_length);
+    // The name must end before the extra area starts.
+    if (!name || fields.rest().size() < extra.size()) return failed(Header::Read::Unreadable);
     facts.stored = ((*compression >> 7) & 0x7) == 0;
-    const auto host = fields.vint();
-    const auto name_length = fields.vint();
-    if (!host || !name_length) return std::nullopt;
-    name = fields.take(*name_length);
-    return facts;
+    const ExtraRecords records = extra_records(extra);
+    if (!records.readable) return failed(Header::Read::Unreadable);
+    facts.file_type =
+        reader_file_type(*host, *attributes, facts.directory, records.reader_redirection);
+    facts.name_digest = reader_name_digest(*name, records.reader_version);
+    facts.name_known = true;
+    header.encrypted = records.encrypted;
+    header.redirection = records.redirection;
+    header.file = facts;
+    return header;
 }
 
-// Parses the header at `offset`; nullopt when it cannot be parsed or its CRC is wrong.
-std::optional<Header> read_header(WindowedFile& file, std::uint64_t offset, std::size_t prefetch) {
+// Reads the header at `offset`, checking its CRC and that its data lies within the file.
+Header read_header(WindowedFile& file, std::uint64_t offset, std::size_t prefetch) {
     const auto prefix = file.read(offset, kHeaderPrefix, prefetch);
-    if (!prefix) return std::nullopt;
-    Fields size_field(prefix->substr(std::min<std::size_t>(4, prefix->size())));
-    const auto header_size = size_field.vint();
+    if (!prefix) return failed(Header::Read::Unreadable);
+    Rar5Fields size_field(prefix->substr(std::min<std::size_t>(4, prefix->size())));
+    const auto header_size = size_field.number();
     if (!header_size) {
-        return prefix->size() < kHeaderPrefix ? std::optional(cut_short()) : std::nullopt;
+        const bool cut = size_field.failure() == Rar5Fields::Failure::Truncated;
+        return failed(cut ? Header::Read::CutShort : Header::Read::Unreadable);
     }
-    if (*header_size == 0 || *header_size > kMaxHeaderSize) return std::nullopt;
-
+    if (*header_size == 0 || *header_size > kMaxHeaderSize) {
+        return failed(Header::Read::Unreadable);
+    }
     const std::size_t checked_length =
         size_field.position() + static_cast<std::size_t>(*header_size);
     const auto whole = file.read(offset, 4 + checked_length, prefetch);
-    if (!whole) return std::nullopt;
-    if (whole->size() < 4 + checked_length) return cut_short();
+    if (!whole) return failed(Header::Read::Unreadable);
+    if (whole->size() < 4 + checked_length) return failed(Header::Read::CutShort);
     const std::string_view checked = whole->substr(4);
-    Fields stored_crc(*whole);
     const auto crc = crc32(0L, reinterpret_cast<const Bytef*>(checked.data()),
                            static_cast<uInt>(checked.size()));
-    if (stored_crc.u32() != static_cast<std::uint32_t>(crc)) return std::nullopt;
+    if (Rar5Fields(*whole).u32() != static_cast<std::uint32_t>(crc)) {
+        return failed(Header::Read::Unreadable);
+    }
 
     const std::string_view body = checked.substr(size_field.position());
-    Fields fields(body);
-    const auto type = fields.vint();
-    const auto flags = fields.vint();
-    if (!type || !flags) return std::nullopt;
+    Rar5Fields fields(body);
+    Header header;
+    const auto type = fields.number();
+    const auto flags = fields.number();
+    if (!type || !flags) return failed(Header::Read::Unreadable);
+    header.type = *type;
     std::uint64_t extra_size = 0;
     if (*flags & kExtraAreaFlag) {
-        const auto value = fields.vint();
-        if (!value || *value > body.size()) return std::nullopt;
+        const auto value = fields.number();
+        if (!value || *value > body.size() - fields.position()) {
+            return failed(Header::Read::Unreadable);
+        }
         extra_size = *value;
     }
-    Header header;
-    header.type = *type;
     if (*flags & kDataAreaFlag) {
-        const auto value = fields.vint();
-        if (!value) return std::nullopt;
+        const auto value = fields.number();
+        if (!value) return failed(Header::Read::Unreadable);
         header.data_size = *value;
     }
     const std::uint64_t header_end = offset + 4 + checked_length;
-    if (header.data_size > UINT64_MAX - header_end) return std::nullopt;
-    header.next_offset = header_end + header.data_size;
-    if (*type == kFileHeader) {
-        std::string_view name;
-        header.file = file_facts(fields, name);
-        if (!header.file) return std::nullopt;
-        if (extra_size > 0) {
-            ExtraRecords records =
-                extra_records(body.substr(body.size() - static_cast<std::size_t>(extra_size)));
-            header.encrypted = records.encrypted;
-            header.redirection = std::move(records.redirection);
-        }
-        // The name is only needed to tie a redirection to the entry libarchive returns.
-        if (header.redirection) header.redirection->name = std::string(name);
+    if (header.data_size > file.size() - std::min(file.size(), header_end)) {
+        return failed(Header::Read::CutShort);
     }
-    return header;
+    header.next_offset = header_end + header.data_size;
+    if (header.type != kFileHeader) return header;
+    if (extra_size > body.size() - fields.position()) return failed(Header::Read::Unreadable);
+    const std::string_view extra = body.substr(body.size() - static_cast<std::size_t>(extra_size));
+    return file_header(std::move(header), fields, extra);
 }
 
 }  // namespace
 
 void walk_rar5_headers(const Job& job, WindowedFile& file, RarHeaderIndex& index) {
+    check_main_header(file);
     const auto verdict = [&](WalkVerdict::Kind kind) {
         index.verdict = WalkVerdict{kind, index.files.size()};
     };
@@ -224,24 +276,32 @@ void walk_rar5_headers(const Job& job, WindowedFile& file, RarHeaderIndex& index
     std::size_t prefetch = kWideWindow;
     for (;;) {
         check_cancelled(job);
-        const auto header = read_header(file, offset, prefetch);
-        if (!header || header->type == kEndHeader) return;
-        if (header->cut_short) return verdict(WalkVerdict::Kind::MissingEndOfArchive);
-        if (header->file) {
+        const Header header = read_header(file, offset, prefetch);
+        if (header.read == Header::Read::CutShort) {
+            return verdict(WalkVerdict::Kind::MissingEndOfArchive);
+        }
+        if (header.read == Header::Read::Unreadable) {
+            return verdict(WalkVerdict::Kind::UnreadableHeader);
+        }
+        if (header.type == kEndHeader) {
+            index.complete = true;
+            return;
+        }
+        if (header.file) {
             if (index.files.size() >= job.max_entries) {
                 return verdict(WalkVerdict::Kind::TooManyEntries);
             }
-            if (header->encrypted) return verdict(WalkVerdict::Kind::EncryptedEntry);
-            if (header->redirection) {
-                if (header->redirection->type == Redirection::kFileCopy) {
+            if (header.encrypted) return verdict(WalkVerdict::Kind::EncryptedEntry);
+            if (header.redirection) {
+                if (header.redirection->type == Redirection::kFileCopy) {
                     index.has_file_copies = true;
                 }
-                index.redirections.emplace(index.files.size(), std::move(*header->redirection));
+                index.redirections.emplace(index.files.size(), *header.redirection);
             }
-            index.files.push_back(*header->file);
+            index.files.push_back(*header.file);
         }
-        offset = header->next_offset;
-        prefetch = header->data_size < kSmallData ? kWideWindow : kNarrowWindow;
+        offset = header.next_offset;
+        prefetch = header.data_size < kSmallData ? kWideWindow : kNarrowWindow;
     }
 }
 

@@ -1,7 +1,9 @@
 #include "core/src/rar_header_index.h"
 
 #include <cstring>
+#include <string_view>
 
+#include "core/src/failure.h"
 #include "core/src/job.h"
 #include "core/src/rar_signatures.h"
 #include "core/src/windowed_file.h"
@@ -9,27 +11,46 @@
 namespace brenmoor::core {
 namespace {
 
+// The fewest bytes that can hold a signature and the main header fields looked at first.
+constexpr std::size_t kShortestArchive = 13;
+
 template <std::size_t N>
 bool starts_with(std::string_view bytes, const std::array<unsigned char, N>& signature) {
     return bytes.size() >= N && std::memcmp(bytes.data(), signature.data(), N) == 0;
 }
 
+[[noreturn]] void not_rar() {
+    refuse(RunStatus::NotRar, "Expected a RAR or RAR5 signature");
+}
+
 }  // namespace
 
 RarHeaderIndex index_rar_headers(const Job& job) {
-    RarHeaderIndex index;
     WindowedFile file(job.input_path);
-    if (!file.is_open()) return index;
-    const auto head = file.read(0, kRar5Signature.size(), 0);
-    if (!head) return index;
-    if (starts_with(*head, kRar5Signature)) {
-        index.format = RarHeaderIndex::Format::Rar5;
-        walk_rar5_headers(job, file, index);
-    } else if (starts_with(*head, kRar4Signature)) {
+    if (!file.is_open()) refuse(RunStatus::IoFailure, "Cannot open input archive");
+    const auto head = file.read(0, kShortestArchive, kShortestArchive);
+    if (!head || head->size() < kShortestArchive) not_rar();
+    RarHeaderIndex index;
+    if (starts_with(*head, kRar4Signature)) {
         index.format = RarHeaderIndex::Format::Rar4;
         walk_rar4_headers(job, file, index);
+    } else if (starts_with(*head, kRar5Signature)) {
+        index.format = RarHeaderIndex::Format::Rar5;
+        walk_rar5_headers(job, file, index);
+    } else {
+        not_rar();
     }
     return index;
+}
+
+std::uint64_t name_digest(std::string_view name) noexcept {
+    // FNV-1a, 64 bits: names are compared to tell headers apart, not to resist forgery.
+    std::uint64_t digest = 0xcbf29ce484222325ull;
+    for (const char c : name) {
+        digest ^= static_cast<unsigned char>(c);
+        digest *= 0x100000001b3ull;
+    }
+    return digest;
 }
 
 }  // namespace brenmoor::core

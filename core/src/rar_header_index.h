@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -11,33 +11,37 @@ namespace brenmoor::core {
 struct Job;
 class WindowedFile;
 
-// What the file headers of an archive say, in archive order: libarchive returns one entry per
-// file header, so the n-th entry it reads is described by the n-th element. Kept small: there
-// may be a hundred thousand.
+// What a file header says, in archive order: libarchive returns one entry per file header, so
+// the n-th entry it reads must be the n-th element, with the same name, type and size. Kept
+// small and of one size whatever the header holds: there may be a hundred thousand.
 struct FileHeaderFacts {
     std::uint64_t unpacked_size = 0;
+    std::uint64_t name_digest = 0;          // of the name as the readers give it
     std::optional<std::uint32_t> data_crc;  // CRC32 of the unpacked data, when the header has it
-    bool stored = false;                    // data kept uncompressed
-    bool directory = false;                 // RAR5 directory flag
+    std::uint32_t file_type = 0;            // as the readers report it (the AE_IF* bits)
+    bool name_known = false;  // false where the readers cannot give the name as UTF-8 either
+    bool stored = false;      // data kept uncompressed
+    bool directory = false;   // the header's own directory flag
 };
 
-// A RAR5 file-system redirection record: a link of some kind, or a file stored as a copy of
-// an earlier one; with the stored name of the header that carries it.
+// A RAR5 file-system redirection: a link of some kind, kept only as a fact, or a file stored as
+// a copy of an earlier one, kept as the digest of the name it copies.
 struct Redirection {
     static constexpr std::uint64_t kFileCopy = 5;
     std::uint64_t type = 0;
-    std::string target;  // for file copies: the stored name of the file copied
-    std::string name;
+    std::uint64_t target_digest = 0;
 };
 
 // A fault the walk found that libarchive would let through; it belongs to the file header at
 // `at_file` (the number of file headers before it), so the pipeline reports it when it gets
-// there, or at the end of the archive if libarchive never returns that entry.
+// there, or at the end of the archive if libarchive never returns that entry. The walk stops
+// at its first verdict.
 struct WalkVerdict {
     enum class Kind {
         EncryptedEntry,       // a RAR5 file header carries a file-encryption record
-        MissingEndOfArchive,  // a RAR5 file ends before its end-of-archive header
+        MissingEndOfArchive,  // a RAR5 file ends inside a header or its data
         TooManyEntries,       // more file headers than the job's limit
+        UnreadableHeader,     // a header that cannot be read as the format defines it
     };
     Kind kind;
     std::uint64_t at_file = 0;
@@ -46,29 +50,35 @@ struct WalkVerdict {
 // libarchive 3.6 neither reports encrypted RAR5 entries, nor notices a RAR5 header chain cut
 // before its end-of-archive header (it drops a small last entry silently), nor checks the CRC
 // of stored entries, nor resolves RAR5 file copies; and it cannot decode solid or pre-2.9 RAR
-// archives. This walk over the headers lets the core handle all of these itself.
+// archives. This one reading of the headers lets the core handle all of these itself, and
+// check that every entry a reader returns is one the walk has seen.
 struct RarHeaderIndex {
-    enum class Format { Unknown, Rar4, Rar5 };
-    Format format = Format::Unknown;
+    enum class Format { Rar4, Rar5 };
+    Format format = Format::Rar5;
     std::vector<FileHeaderFacts> files;  // as far as the walk got, at most max_entries
     // RAR5: the redirections among those headers, by their position in `files`.
     std::unordered_map<std::uint64_t, Redirection> redirections;
-    std::optional<WalkVerdict> verdict;  // the first one; the walk stops there
-    // RAR 1.5-4.x: every block up to the end of the archive is sound.
-    bool chain_intact = false;
+    std::optional<WalkVerdict> verdict;
+    // Every header up to the end of the archive was read; exactly when there is no verdict.
+    bool complete = false;
     // RAR 1.5-4.x: the archive or a file is solid, or an entry is compressed by a method
     // older than RAR 2.9; libarchive cannot decode these.
     bool needs_second_decoder = false;
     bool has_file_copies = false;  // RAR5
 };
 
-// Walks the job's input header by header without reading entry data. Stops quietly at
-// anything it cannot parse, at a header whose CRC does not match, at the end-of-archive
-// header and at its first verdict; checks for cancellation before every header.
+// Reads the job's input header by header from its signature on, without reading entry data.
+// First refuses, by throwing Failure, what the core never converts: a file without a RAR
+// signature at its start, a volume of a multi-volume set, an archive whose headers are
+// encrypted, a missing main header. Then walks every header to the end of the archive, or to
+// its first verdict; checks for cancellation before every header.
 RarHeaderIndex index_rar_headers(const Job& job);
 
-// The per-format walks behind index_rar_headers; each starts right after its signature.
+// The per-format readers behind index_rar_headers; each starts at the signature.
 void walk_rar4_headers(const Job& job, WindowedFile& file, RarHeaderIndex& index);
 void walk_rar5_headers(const Job& job, WindowedFile& file, RarHeaderIndex& index);
+
+// The digest names are compared by: the names themselves may be long and many.
+std::uint64_t name_digest(std::string_view name) noexcept;
 
 }  // namespace brenmoor::core

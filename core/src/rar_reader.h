@@ -9,7 +9,8 @@ namespace brenmoor::core {
 inline constexpr std::size_t kReadBlockSize = 131072;
 
 // A libarchive reader that knows only RAR 1.5-4.x and RAR5, opened on the input.
-// Throws Failure NotRar when the library cannot open it, std::bad_alloc without memory.
+// Throws Failure IoFailure when the file cannot be opened, NotRar when the library cannot open
+// it as an archive, std::bad_alloc without memory.
 ArchiveReader open_rar_reader(const std::filesystem::path& input);
 
 }  // namespace brenmoor::core

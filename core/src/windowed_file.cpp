@@ -8,6 +8,8 @@ namespace brenmoor::core {
 namespace {
 
 constexpr std::size_t kCrcPiece = 64 * 1024;
+// The widest window a walk asks for; a file that is smaller gets a window of its own size.
+constexpr std::uint64_t kWindowCapacity = 1024 * 1024;
 
 }  // namespace
 
@@ -21,12 +23,13 @@ WindowedFile::WindowedFile(const std::filesystem::path& path) : stream_(path, st
 std::optional<std::string_view> WindowedFile::read(std::uint64_t offset, std::size_t length,
                                                    std::size_t prefetch) {
     if (length > UINT64_MAX - offset) return std::nullopt;
-    if (offset < start_ || offset + length > start_ + window_.size()) {
+    if (offset >= size_) return std::string_view();
+    length = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));
+    if (offset < start_ || offset + length > start_ + filled_) {
         if (!refill(offset, std::max(length, prefetch))) return std::nullopt;
     }
     const std::size_t skip = static_cast<std::size_t>(offset - start_);
-    if (skip >= window_.size()) return std::string_view();
-    return std::string_view(window_).substr(skip, length);
+    return std::string_view(window_.get() + skip, std::min(length, filled_ - skip));
 }
 
 std::optional<std::uint32_t> WindowedFile::crc32(std::uint64_t offset, std::uint64_t length) {
@@ -45,12 +48,20 @@ std::optional<std::uint32_t> WindowedFile::crc32(std::uint64_t offset, std::uint
 
 bool WindowedFile::refill(std::uint64_t offset, std::size_t length) {
     if (offset > static_cast<std::uint64_t>(INT64_MAX)) return false;
+    // Never more than the file holds from here on.
+    length = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));
+    if (length > capacity_) {
+        // Allocated once for the usual walk; uninitialised on purpose: every byte served is
+        // read from the file first.
+        capacity_ = std::max(length, static_cast<std::size_t>(std::min(size_, kWindowCapacity)));
+        window_.reset(new char[capacity_]);
+    }
+    filled_ = 0;
     stream_.clear();
     stream_.seekg(static_cast<std::streamoff>(offset));
     if (!stream_) return false;
-    window_.resize(length);
-    stream_.read(window_.data(), static_cast<std::streamsize>(length));
-    window_.resize(static_cast<std::size_t>(stream_.gcount()));
+    stream_.read(window_.get(), static_cast<std::streamsize>(length));
+    filled_ = static_cast<std::size_t>(stream_.gcount());
     start_ = offset;
     return true;
 }

@@ -3,14 +3,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace brenmoor::core {
 
 // Serves byte ranges of a file from one buffered window, so a walk over headers that lie
-// close together reads the file once instead of seeking for every header.
+// close together reads the file once instead of seeking for every header. The window is
+// allocated once, no larger than the file, and never filled with anything but the file's bytes.
 class WindowedFile {
   public:
     explicit WindowedFile(const std::filesystem::path& path);
@@ -21,7 +22,7 @@ class WindowedFile {
     std::uint64_t size() const { return size_; }
 
     // The bytes [offset, offset + length), or fewer at the end of the file; nullopt when the
-    // file cannot be read there. A refill reads at least `prefetch` bytes.
+    // file cannot be read there. A refill reads at least `prefetch` bytes where the file has them.
     std::optional<std::string_view> read(std::uint64_t offset, std::size_t length,
                                          std::size_t prefetch);
 
@@ -34,7 +35,9 @@ class WindowedFile {
 
     std::ifstream stream_;
     std::uint64_t size_ = 0;
-    std::string window_;
+    std::unique_ptr<char[]> window_;
+    std::size_t capacity_ = 0;
+    std::size_t filled_ = 0;
     std::uint64_t start_ = 0;
 };
 

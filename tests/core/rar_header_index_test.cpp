@@ -64,14 +64,16 @@ TEST_P(HeaderIndexTest, StopsAtTheEntryLimitWithAVerdict) {
     EXPECT_EQ(result.verdict->at_file, 2u);
 }
 
-TEST_P(HeaderIndexTest, StopsQuietlyAtADamagedHeader) {
+TEST_P(HeaderIndexTest, StopsAtADamagedHeaderWithAVerdict) {
     std::string bytes = build(GetParam(), mixed_archive());
     const std::size_t name_at = bytes.find("big.bin");
     ASSERT_NE(name_at, std::string::npos);
     bytes[name_at] = 'B';  // the header's CRC no longer matches
     const RarHeaderIndex result = index(bytes);
-    EXPECT_FALSE(result.verdict.has_value());
-    EXPECT_FALSE(result.chain_intact);
+    ASSERT_TRUE(result.verdict.has_value());
+    EXPECT_EQ(result.verdict->kind, Kind::UnreadableHeader);
+    EXPECT_EQ(result.verdict->at_file, 3u);
+    EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.files.size(), 3u);
 }
 
@@ -109,7 +111,7 @@ TEST(HeaderIndexVerdicts, Rar5EncryptionAndTruncationAreFound) {
     testing::write_file(job.input_path, testing::write_rar4(cut));
     const RarHeaderIndex rar4 = index_rar_headers(job);
     EXPECT_FALSE(rar4.verdict.has_value());
-    EXPECT_TRUE(rar4.chain_intact);
+    EXPECT_TRUE(rar4.complete);
     EXPECT_EQ(rar4.files.size(), 1u);
 }
 

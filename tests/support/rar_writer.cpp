@@ -4,6 +4,8 @@
 
 #include <ctime>
 
+#include "tests/support/rar29_packer.h"
+
 namespace brenmoor::testing {
 namespace {
 
@@ -41,16 +43,58 @@ constexpr std::uint16_t kFhdUnicode = 0x0200;
 constexpr std::uint16_t kFhdSalt = 0x0400;
 constexpr std::uint16_t kLongBlock = 0x8000;
 
-// Base block: CRC16 of everything after the CRC field, type, flags, size.
-std::string rar4_block(std::uint8_t type, std::uint16_t flags, const std::string& fields) {
+// Base block: CRC16 of everything after the CRC field, type, flags, size; then `unchecked`,
+// which the header size counts but the CRC does not cover (RAR 2.x comments).
+std::string rar4_block(std::uint8_t type, std::uint16_t flags, const std::string& fields,
+                       const std::string& unchecked = {}) {
     std::string body;
     body.push_back(static_cast<char>(type));
     put_le(body, flags, 2);
-    put_le(body, 7 + fields.size(), 2);
+    put_le(body, 7 + fields.size() + unchecked.size(), 2);
     body += fields;
     std::string block;
     put_le(block, crc32_of(body) & 0xFFFF, 2);
-    return block + body;
+    return block + body + unchecked;
+}
+
+// A RAR 2.x comment block as it sits inside a main or file header: compressed (readers decode
+// comments whatever their method says), with a CRC of the block's fields alone.
+std::string rar4_comment_block(const std::string& comment) {
+    std::string fields;
+    put_le(fields, comment.size(), 2);
+    fields.push_back(29);    // version needed to extract
+    fields.push_back(0x33);  // normal
+    put_le(fields, crc32_of(comment) & 0xFFFF, 2);
+    return rar4_block(0x75, 0, fields, pack_rar29_solid({comment}).front());
+}
+
+constexpr std::uint16_t kMainComment = 0x0002;
+constexpr std::uint16_t kFhdComment = 0x0008;
+constexpr std::uint16_t kSkipIfUnknown = 0x4000;
+
+// The old-style Unix owner sub-block: data size 0, subtype 0x0101, level, then the names.
+std::string rar4_unix_owner_block() {
+    const std::string owner = "user";
+    const std::string group = "users";
+    std::string fields;
+    put_le(fields, 0, 4);
+    put_le(fields, 0x0101, 2);
+    fields.push_back(0);
+    put_le(fields, owner.size(), 2);
+    put_le(fields, group.size(), 2);
+    return rar4_block(0x77, kLongBlock | kSkipIfUnknown, fields + owner + group);
+}
+
+// A RAR 2.x recovery record: its header's CRC leaves out the recovery data that follows.
+std::string rar4_recovery_block() {
+    const std::string data(2 * 512 + 8, '\x5C');
+    std::string fields;
+    put_le(fields, data.size(), 4);
+    fields.push_back(1);  // version
+    put_le(fields, 2, 2);  // recovery sectors
+    put_le(fields, 4, 4);  // total blocks
+    fields += "Protect!";
+    return rar4_block(0x78, kLongBlock | kSkipIfUnknown, fields) + data;
 }
 
 std::uint32_t dos_time(std::uint32_t unix_seconds) {
@@ -127,6 +171,7 @@ std::string rar4_file_block(const RarEntry& e) {
     const bool large = data.size() > 0xFFFFFFFFu || unpacked > 0xFFFFFFFFu;
 
     std::uint16_t flags = kLongBlock | e.rar4_extra_flags;
+    if (!e.rar4_comment.empty()) flags |= kFhdComment;
     if (e.directory) flags |= kFhdDirectory;
     if (unicode) flags |= kFhdUnicode;
     if (e.encrypted) flags |= kFhdPassword | kFhdSalt;
@@ -149,7 +194,9 @@ std::string rar4_file_block(const RarEntry& e) {
     fields += name;
     if (e.encrypted) fields += std::string(8, '\x5A');  // salt
     fields += e.rar4_ext_time;
-    return rar4_block(0x74, flags, fields) + data;
+    const std::string comment = e.rar4_comment.empty() ? "" : rar4_comment_block(e.rar4_comment);
+    return rar4_block(0x74, flags, fields, comment) + data +
+           (e.rar4_unix_owner ? rar4_unix_owner_block() : "");
 }
 
 // ---- RAR5 ----
@@ -157,9 +204,16 @@ std::string rar4_file_block(const RarEntry& e) {
 constexpr std::uint64_t kHfdExtra = 0x0001;
 constexpr std::uint64_t kHfdData = 0x0002;
 
-std::string rar5_header(std::uint64_t type, std::uint64_t flags, const std::string& after_flags) {
-    std::string body = rar5_vint(type) + rar5_vint(flags) + after_flags;
-    std::string checked = rar5_vint(body.size()) + body;
+std::size_t padded_width(const std::optional<Rar5Padding>& padding, Rar5Number number) {
+    return padding && padding->number == number ? padding->width : 1;
+}
+
+std::string rar5_header(std::uint64_t type, std::uint64_t flags, const std::string& after_flags,
+                        const std::optional<Rar5Padding>& padding = std::nullopt) {
+    std::string body = rar5_vint(type, padded_width(padding, Rar5Number::Type)) +
+                       rar5_vint(flags, padded_width(padding, Rar5Number::Flags)) + after_flags;
+    std::string checked =
+        rar5_vint(body.size(), padded_width(padding, Rar5Number::HeaderSize)) + body;
     std::string out;
     put_le(out, crc32_of(checked), 4);
     return out + checked;
@@ -207,14 +261,14 @@ std::string rar5_file_header(const RarEntry& e) {
 
 }  // namespace
 
-std::string rar5_vint(std::uint64_t value) {
+std::string rar5_vint(std::uint64_t value, std::size_t width) {
     std::string out;
     do {
         unsigned char byte = value & 0x7F;
         value >>= 7;
-        if (value != 0) byte |= 0x80;
+        if (value != 0 || out.size() + 1 < width) byte |= 0x80;
         out.push_back(static_cast<char>(byte));
-    } while (value != 0);
+    } while (value != 0 || out.size() < width);
     return out;
 }
 
@@ -228,9 +282,14 @@ std::string write_rar4(const RarArchive& archive) {
     std::uint16_t main_flags = archive.rar4_main_flags;
     if (archive.volume) main_flags |= 0x0001;
     if (archive.encrypted_headers) main_flags |= 0x0080;
-    out += rar4_block(0x73, main_flags, std::string(6, '\0'));
+    if (!archive.rar4_archive_comment.empty()) main_flags |= kMainComment;
+    const std::string comment = archive.rar4_archive_comment.empty()
+                                    ? ""
+                                    : rar4_comment_block(archive.rar4_archive_comment);
+    out += rar4_block(0x73, main_flags, std::string(6, '\0'), comment);
     for (const RarEntry& e : archive.entries)
         out += rar4_file_block(e);
+    if (archive.rar4_recovery_record) out += rar4_recovery_block();
     if (archive.end_block) out += rar4_block(0x7B, 0x4000, "");
     return out;
 }
@@ -257,7 +316,7 @@ std::string rar5_stored_header(const RarEntry& e, std::uint64_t data_size, std::
 
     std::string fields;
     if (!extra.empty()) fields += rar5_vint(extra.size());
-    fields += rar5_vint(data_size);
+    fields += rar5_vint(data_size, padded_width(e.rar5_padding, Rar5Number::DataSize));
     fields += rar5_vint(file_flags);
     fields += rar5_vint(e.declared_size.value_or(data_size));
     fields += rar5_vint(attributes_of(e));
@@ -268,7 +327,7 @@ std::string rar5_stored_header(const RarEntry& e, std::uint64_t data_size, std::
     fields += rar5_vint(e.name.size());
     fields += e.name;
     fields += extra;
-    return rar5_header(2, flags, fields);
+    return rar5_header(2, flags, fields, e.rar5_padding);
 }
 
 std::string rar5_end_block() {

@@ -18,6 +18,13 @@ enum class HostOs { Windows, Unix };
 enum class LinkKind { None, Symlink, Junction, Hardlink, FileCopy };
 // RAR 1.5-4.x names: Auto stores ASCII names as they are and others in the Unicode form.
 enum class Rar4Name { Auto, RawBytes, Unicode };
+// The numbers of a RAR5 header that may be written longer than they need: a number may take up
+// to ten bytes, the extra ones continuation bytes of value 0.
+enum class Rar5Number { HeaderSize, Type, Flags, DataSize };
+struct Rar5Padding {
+    Rar5Number number = Rar5Number::HeaderSize;
+    std::size_t width = 1;  // bytes the number takes
+};
 
 struct RarEntry {
     std::string name;  // the stored bytes
@@ -39,6 +46,11 @@ struct RarEntry {
     std::uint8_t rar4_version = 29;      // version needed to extract
     std::uint8_t rar4_method = 0x30;     // 0x30 store; the data is written as given either way
     std::string rar4_ext_time;           // after the name (and salt); flag 0x1000 is separate
+    // RAR 2.x: a file comment after the name (flag 0x0008), outside the header's CRC as RAR
+    // writes it; and an old-style Unix owner sub-block (type 0x77) after the file's data.
+    std::string rar4_comment = {};
+    bool rar4_unix_owner = false;
+    std::optional<Rar5Padding> rar5_padding = {};  // RAR5: one number of the file header padded
 };
 
 struct RarArchive {
@@ -47,6 +59,10 @@ struct RarArchive {
     bool encrypted_headers = false;  // RAR4 main flag 0x80; RAR5 encryption header first
     bool end_block = true;
     std::uint16_t rar4_main_flags = 0;  // extra RAR4 main-header flag bits, e.g. 0x0008 solid
+    // RAR 2.x: an archive comment inside the main header (flag 0x0002) and a recovery record
+    // (type 0x78) after the files, each with a CRC of its header alone as RAR writes them.
+    std::string rar4_archive_comment = {};
+    bool rar4_recovery_record = false;
 };
 
 std::string write_rar4(const RarArchive& archive);
@@ -64,8 +80,9 @@ std::string rar5_stored_header(const RarEntry& entry, std::uint64_t data_size,
                                std::uint32_t data_crc);
 std::string rar5_end_block();
 
-// The RAR5 variable-length integer encoding, for tests that build headers by hand.
-std::string rar5_vint(std::uint64_t value);
+// The RAR5 variable-length integer encoding, for tests that build headers by hand; padded
+// to `width` bytes when that is longer than the value needs.
+std::string rar5_vint(std::uint64_t value, std::size_t width = 1);
 std::uint32_t crc32_of(const std::string& bytes);
 
 }  // namespace brenmoor::testing

@@ -5,7 +5,8 @@
 
 #include "core/src/failure.h"
 #include "core/src/job.h"
-#include "core/src/rar_probe.h"
+#include "core/src/rar5_fields.h"
+#include "core/src/rar_header_index.h"
 #include "tests/support/rar_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,7 +17,7 @@ using brenmoor::testing::rar5_vint;
 
 const std::string kRar4Sig("Rar!\x1A\x07\x00", 7);
 const std::string kRar5Sig("Rar!\x1A\x07\x01\x00", 8);
-const std::string kCrc("\xDE\xAD\xBE\xEF", 4);  // never checked by the probe
+const std::string kCrc("\xDE\xAD\xBE\xEF", 4);  // left to the walk, not checked first
 
 std::string rar4_main(std::uint16_t flags) {
     std::string s = kRar4Sig + "\xCF\x90" + "\x73";
@@ -42,17 +43,20 @@ struct ProbeCase {
     const char* message;
 };
 
-class ProbeTest : public ::testing::TestWithParam<ProbeCase> {};
+// The container checks come first, before any header is walked: a refusal here is the whole
+// answer; an input that passes them is walked (and may still get a verdict).
+class ContainerCheckTest : public ::testing::TestWithParam<ProbeCase> {};
 
-TEST_P(ProbeTest, RefusesOrPasses) {
+TEST_P(ContainerCheckTest, RefusesOrPasses) {
     const ProbeCase& c = GetParam();
     brenmoor::testing::TempDir dir;
     Job job;
     job.input_path = dir / "input.rar";
+    job.max_entries = 10;
     brenmoor::testing::write_file(job.input_path, c.bytes);
     std::optional<Failure> failure;
     try {
-        probe_rar(job);
+        index_rar_headers(job);
     } catch (const Failure& f) {
         failure = f;
     }
@@ -68,7 +72,7 @@ TEST_P(ProbeTest, RefusesOrPasses) {
 const char kNoSig[] = "Expected a RAR or RAR5 signature";
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ProbeTest,
+    Table, ContainerCheckTest,
     ::testing::Values(
         ProbeCase{"empty file", "", 2, kNoSig},
         ProbeCase{"12 bytes with a signature", rar4_main(0).substr(0, 12), 2, kNoSig},
@@ -99,52 +103,50 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"RAR5 overlong header size", kRar5Sig + kCrc + std::string(10, '\xFF') + "\x01",
                   7, "Invalid RAR5 integer"}));
 
-std::uint64_t vint_of(const std::string& bytes) {
-    ProbeCursor cursor{reinterpret_cast<const unsigned char*>(bytes.data()), 0, bytes.size()};
-    return read_vint(cursor);
+std::optional<std::uint64_t> number_of(const std::string& bytes) {
+    Rar5Fields fields(bytes);
+    return fields.number();
 }
 
-std::string refusal_of(const std::string& bytes) {
-    try {
-        vint_of(bytes);
-    } catch (const Failure& f) {
-        EXPECT_EQ(f.code, 7);
-        return f.what();
-    }
-    return "accepted";
+Rar5Fields::Failure failure_of(const std::string& bytes) {
+    Rar5Fields fields(bytes);
+    EXPECT_FALSE(fields.number().has_value()) << "accepted";
+    return fields.failure();
 }
 
-TEST(ReadVint, DecodesLittleEndianGroupsAndAdvances) {
-    const std::string bytes = "\x7F\xAC\x02\x05";
-    ProbeCursor cursor{reinterpret_cast<const unsigned char*>(bytes.data()), 0, bytes.size()};
-    EXPECT_EQ(read_vint(cursor), 0x7Fu);
-    EXPECT_EQ(read_vint(cursor), 300u);
-    EXPECT_EQ(cursor.position, 3u);
-    EXPECT_EQ(read_vint(cursor), 5u);
+TEST(Rar5Numbers, DecodeLittleEndianGroupsAndAdvance) {
+    Rar5Fields fields("\x7F\xAC\x02\x05");
+    EXPECT_EQ(fields.number(), 0x7Fu);
+    EXPECT_EQ(fields.number(), 300u);
+    EXPECT_EQ(fields.position(), 3u);
+    EXPECT_EQ(fields.number(), 5u);
 }
 
-TEST(ReadVint, TenthByteMayOnlyCarryTheTopBit) {
+TEST(Rar5Numbers, TakeUpToTenBytesOfWhichTheTenthOnlyCarriesTheTopBit) {
     const std::string nine(9, '\xFF');
-    EXPECT_EQ(vint_of(nine + '\x00'), 0x7FFFFFFFFFFFFFFFull);
-    EXPECT_EQ(vint_of(nine + '\x01'), 0xFFFFFFFFFFFFFFFFull);
-    EXPECT_EQ(refusal_of(nine + '\x02'), "Invalid RAR5 integer");
-    EXPECT_EQ(refusal_of(nine + '\x81' + '\x00'), "Invalid RAR5 integer");
+    EXPECT_EQ(number_of(nine + '\x00'), 0x7FFFFFFFFFFFFFFFull);
+    EXPECT_EQ(number_of(nine + '\x01'), 0xFFFFFFFFFFFFFFFFull);
+    // A small value padded to ten bytes is still that value.
+    EXPECT_EQ(number_of(std::string("\x85") + std::string(8, '\x80') + '\x00'), 5u);
+    EXPECT_EQ(failure_of(nine + '\x02'), Rar5Fields::Failure::Invalid);
+    EXPECT_EQ(failure_of(nine + '\x81' + '\x00'), Rar5Fields::Failure::Invalid);
 }
 
-TEST(ReadVint, StopsAtTheBytesRead) {
-    EXPECT_EQ(refusal_of(""), "Truncated RAR5 header");
-    EXPECT_EQ(refusal_of("\x80\x80"), "Truncated RAR5 header");
-    const std::string bytes = "\x81\x01";
-    ProbeCursor cursor{reinterpret_cast<const unsigned char*>(bytes.data()), 0, 1};
-    EXPECT_THROW(read_vint(cursor), Failure);
+TEST(Rar5Numbers, StopAtTheEndOfTheBytes) {
+    EXPECT_EQ(failure_of(""), Rar5Fields::Failure::Truncated);
+    EXPECT_EQ(failure_of("\x80\x80"), Rar5Fields::Failure::Truncated);
+    Rar5Fields fields("\x01\x02\x03");
+    EXPECT_FALSE(fields.u32().has_value());
+    EXPECT_EQ(fields.failure(), Rar5Fields::Failure::Truncated);
+    EXPECT_FALSE(fields.number().has_value()) << "nothing is read after a failure";
 }
 
-TEST(ProbeRar, MissingInputCannotBeOpened) {
+TEST(ContainerChecks, MissingInputCannotBeOpened) {
     brenmoor::testing::TempDir dir;
     Job job;
     job.input_path = dir / "missing.rar";
     try {
-        probe_rar(job);
+        index_rar_headers(job);
         FAIL() << "passed";
     } catch (const Failure& f) {
         EXPECT_EQ(f.code, 3);

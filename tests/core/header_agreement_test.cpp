@@ -1,0 +1,213 @@
+// Nothing reaches the ZIP that the header walk did not read and agree with: headers written
+// with their numbers padded (as the format allows), readers that go on where the walk stopped,
+// and the RAR 2.x blocks other readers accept.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/conversion.h"
+#include "tests/support/conversion_expectations.h"
+#include "tests/support/rar29_packer.h"
+#include "tests/support/rar_entries.h"
+#include "tests/support/rar_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/zip_reader.h"
+
+namespace brenmoor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Tree = std::map<std::string, std::string>;
+
+// What follows the padded header.
+enum class Then { EncryptedEntry, FileCopy, CutTail, DamagedData };
+
+struct PaddedRow {
+    Rar5Number number;
+    Then then;
+    bool padded_second = false;  // the padded header is the second entry's, not the first's
+};
+
+std::string row_name(const ::testing::TestParamInfo<PaddedRow>& info) {
+    static const char* const kNumbers[] = {"HeaderSize", "Type", "Flags", "DataSize"};
+    static const char* const kThen[] = {"Encrypted", "FileCopy", "CutTail", "DamagedData"};
+    return std::string(kNumbers[static_cast<int>(info.param.number)]) + "Then" +
+           kThen[static_cast<int>(info.param.then)] + (info.param.padded_second ? "Second" : "");
+}
+
+const std::string kAlpha = "alpha data";
+
+// The archive of a row, and what a correct conversion of it gives.
+struct PaddedCase {
+    std::string bytes;
+    int status = 0;
+    std::string error;
+    Tree tree;
+};
+
+PaddedCase padded_case(const PaddedRow& row, std::size_t width) {
+    RarArchive archive{{file_entry("a", kAlpha)}};
+    Tree tree{{"a", kAlpha}};
+    if (row.padded_second) {
+        archive.entries.push_back(file_entry("b", "bravo"));
+        tree["b"] = "bravo";
+    }
+    archive.entries.back().rar5_padding = Rar5Padding{row.number, width};
+    PaddedCase c;
+    switch (row.then) {
+        case Then::EncryptedEntry:
+            archive.entries.push_back(encrypted(file_entry("secret", "hidden bytes")));
+            c.status = 5;
+            c.error = "Password-protected RAR is not supported yet";
+            break;
+        case Then::FileCopy:
+            archive.entries.push_back(copy_of("copy", "a", kAlpha.size()));
+            tree["copy"] = kAlpha;
+            c.tree = tree;
+            break;
+        case Then::CutTail: {
+            archive.end_block = false;
+            const std::string before = write_rar5(archive);
+            archive.entries.push_back(file_entry("tail", "tail data"));
+            c.bytes = write_rar5(archive).substr(0, before.size() + 6);
+            c.status = 7;
+            c.error = "Truncated RAR5 archive";
+            return c;
+        }
+        case Then::DamagedData: {
+            RarEntry damaged = file_entry("damaged", "these bytes changed");
+            damaged.data_crc = crc32_of("the bytes stored");
+            archive.entries.push_back(damaged);
+            c.status = 7;
+            c.error = "File CRC error";
+            break;
+        }
+    }
+    c.bytes = write_rar5(archive);
+    return c;
+}
+
+class PaddedNumberTest : public ::testing::TestWithParam<PaddedRow> {
+  protected:
+    TempDir dir_;
+};
+
+// Numbers of two to nine bytes are read alike by the walk and libarchive, and the conversion
+// is what it is for the shortest form. libarchive misreads a ten-byte number: then nothing may
+// be written that the walk did not agree with.
+TEST_P(PaddedNumberTest, ConvertsAsTheShortestFormOrRefuses) {
+    for (std::size_t width = 2; width <= 10; ++width) {
+        SCOPED_TRACE("number of " + std::to_string(width) + " bytes");
+        const PaddedCase c = padded_case(GetParam(), width);
+        const fs::path rar = dir_ / ("in" + std::to_string(width) + ".rar");
+        const fs::path zip = dir_ / ("out" + std::to_string(width) + ".zip");
+        write_file(rar, c.bytes);
+        const ConversionResult result = convert(rar, zip);
+        if (width == 10) {
+            // The right refusal, or the mismatch libarchive's misreading leads to.
+            if (result.status != c.status || c.status == 0) {
+                EXPECT_EQ(result.status, 7) << result;
+            }
+            EXPECT_FALSE(fs::exists(zip));
+        } else if (c.status == 0) {
+            ASSERT_EQ(result.status, 0) << result;
+            EXPECT_EQ(zip_tree(zip), c.tree);
+        } else {
+            EXPECT_TRUE(refused_with(result, c.status, c.error, zip));
+        }
+        EXPECT_EQ(read_file(rar), c.bytes) << "the source was written";
+    }
+}
+
+std::vector<PaddedRow> padded_rows() {
+    std::vector<PaddedRow> rows;
+    for (const Rar5Number number :
+         {Rar5Number::HeaderSize, Rar5Number::Type, Rar5Number::Flags, Rar5Number::DataSize}) {
+        for (const Then then : {Then::EncryptedEntry, Then::FileCopy, Then::CutTail,
+                                Then::DamagedData}) {
+            rows.push_back({number, then, false});
+        }
+        rows.push_back({number, Then::EncryptedEntry, true});
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PaddedNumberTest, ::testing::ValuesIn(padded_rows()), row_name);
+
+class ReaderAgreementTest : public ::testing::Test {
+  protected:
+    ConversionResult run(const std::string& bytes) {
+        write_file(rar_, bytes);
+        return convert(rar_, zip_);
+    }
+    TempDir dir_;
+    fs::path rar_ = dir_ / "in.rar";
+    fs::path zip_ = dir_ / "out.zip";
+};
+
+// libarchive ends a RAR5 archive at a marker-type header in the middle; the walk reads on and
+// sees the file after it. The ZIP must not silently lose that file.
+TEST_F(ReaderAgreementTest, AReaderThatEndsBeforeTheWalkIsRefused) {
+    const RarArchive first{{file_entry("a", "1")}};
+    std::string bytes = rar5_archive_head(first) + rar5_stored_header(first.entries[0], 1,
+                                                                      crc32_of("1")) + "1";
+    const std::string marker_body = rar5_vint(0) + rar5_vint(0);
+    const std::string checked = rar5_vint(marker_body.size()) + marker_body;
+    const std::uint32_t crc = crc32_of(checked);
+    bytes += std::string{static_cast<char>(crc), static_cast<char>(crc >> 8),
+                         static_cast<char>(crc >> 16), static_cast<char>(crc >> 24)} +
+             checked;
+    const RarEntry later = file_entry("later", "lost?");
+    bytes += rar5_stored_header(later, 5, crc32_of("lost?")) + "lost?" + rar5_end_block();
+    EXPECT_TRUE(refused_with(run(bytes), 7, "RAR entry does not match its header", zip_));
+}
+
+// A header whose CRC does not match stops the walk; what libarchive makes of it must not reach
+// the ZIP either.
+TEST_F(ReaderAgreementTest, EntriesAfterAHeaderTheWalkCannotReadAreRefused) {
+    std::string bytes = write_rar5(RarArchive{{file_entry("a", "1"), file_entry("b", "2")}});
+    bytes[bytes.find('b')] = 'c';
+    const ConversionResult result = run(bytes);
+    EXPECT_EQ(result.status, 7) << result;
+    EXPECT_FALSE(fs::exists(zip_));
+}
+
+// RAR 2.x writes comments, sub-blocks and recovery records whose CRC libarchive reads
+// differently; RAR itself, unar and the second decoder read them, and so must the conversion.
+struct Rar2Row {
+    const char* what;
+    bool packed;  // RAR 2.9-compressed data, which the second decoder must decode
+};
+
+class Rar2BlocksTest : public ReaderAgreementTest,
+                       public ::testing::WithParamInterface<Rar2Row> {};
+
+TEST_P(Rar2BlocksTest, CommentsSubBlocksAndRecoveryRecordsAreRead) {
+    const std::string text(40000, 't');
+    RarEntry first = GetParam().packed ? packed_entry("docs/readme.txt", text)
+                                       : file_entry("docs/readme.txt", text);
+    first.rar4_version = GetParam().packed ? 29 : 20;
+    first.rar4_comment = "about the readme";
+    first.rar4_unix_owner = true;
+    RarEntry second = file_entry("notes.txt", "stored notes");
+    second.rar4_version = 20;
+    second.rar4_unix_owner = true;
+    RarArchive archive{{first, second}};
+    archive.rar4_archive_comment = "an archive comment";
+    archive.rar4_recovery_record = true;
+    archive.end_block = false;
+    const ConversionResult result = run(write_rar4(archive));
+    ASSERT_EQ(result.status, 0) << result;
+    EXPECT_EQ(zip_tree(zip_), (Tree{{"docs/readme.txt", text}, {"notes.txt", "stored notes"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, Rar2BlocksTest,
+                         ::testing::Values(Rar2Row{"Stored", false}, Rar2Row{"Packed", true}),
+                         [](const auto& p) { return std::string(p.param.what); });
+
+}  // namespace
+}  // namespace brenmoor::testing
