@@ -14,7 +14,8 @@ class StagedOutput {
     StagedOutput(const StagedOutput&) = delete;
     StagedOutput& operator=(const StagedOutput&) = delete;
 
-    // ".<final name>.brenmoor-<random>" in the final file's folder; nothing exists there yet.
+    // ".<final name>.brenmoor-<random>" in the final file's folder, the final name shortened
+    // where the whole would be longer than a file name may be; nothing exists there yet.
     const std::filesystem::path& hidden_path() const { return hidden_; }
 
     // Gives the finished file the permissions a new file gets (0666 less the umask) and its

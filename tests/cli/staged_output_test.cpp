@@ -30,6 +30,37 @@ TEST(StagedOutput, IsHiddenBesideTheFinalNameAndMovesThereWhenPublished) {
     EXPECT_EQ(read_file(dir / "Backup.zip"), "zip bytes");
 }
 
+// A final name near the longest a file system takes still gets a hidden name it takes: the
+// final name is shortened in it, never inside a character.
+TEST(StagedOutput, LongFinalNamesGetAHiddenNameThatFits) {
+    testing::TempDir dir;
+    const std::string cyrillic = "\xD0\x96";  // two bytes a letter
+    for (const std::string& name : {std::string(251, 'n') + ".zip", std::string(236, 'n') + ".zip",
+                                    "x" + [&] {
+                                        std::string letters;
+                                        for (int i = 0; i < 125; ++i) letters += cyrillic;
+                                        return letters;
+                                    }() + ".zip"}) {
+        SCOPED_TRACE(name.size());
+        {
+            StagedOutput staged(dir / name);
+            const std::string hidden = staged.hidden_path().filename().string();
+            EXPECT_LE(hidden.size(), 255u);
+            EXPECT_EQ(hidden.front(), '.');
+            EXPECT_EQ(hidden.substr(1, 20), name.substr(0, 20));
+            EXPECT_NE(hidden.find(".brenmoor-"), std::string::npos);
+            const std::string kept = hidden.substr(1, hidden.find(".brenmoor-") - 1);
+            EXPECT_EQ(name.rfind(kept, 0), 0u) << "a prefix of the final name";
+            EXPECT_TRUE(kept.size() == name.size() ||
+                        (static_cast<unsigned char>(name[kept.size()]) & 0xC0) != 0x80)
+                << "cut inside a character";
+            write_file(staged.hidden_path(), "zip bytes");
+            staged.publish();
+        }
+        EXPECT_EQ(read_file(dir / name), "zip bytes");
+    }
+}
+
 TEST(StagedOutput, NeverReplacesAFileThatTookTheNameMeanwhile) {
     testing::TempDir dir;
     fs::path hidden;
