@@ -1,11 +1,15 @@
 // Runs whole conversion jobs on arbitrary bytes and checks the core's promises: no crash, no
-// hang, no leak, a known status, and no output left behind by a refused conversion.
+// hang, no leak, a known status, the input never written, no output left behind by a refused
+// conversion, the limits kept, and a ZIP that holds exactly what the counters say.
 
+#include <archive.h>
+#include <archive_entry.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -43,6 +47,46 @@ struct Workspace {
     abort();
 }
 
+struct ZipContents {
+    bool readable = false;
+    std::uint64_t entries = 0;
+    std::uint64_t file_bytes = 0;
+};
+
+// What an independent reader finds in the ZIP.
+ZipContents read_back(const fs::path& zip) {
+    ZipContents contents;
+    struct archive* reader = archive_read_new();
+    if (reader == nullptr) abort();
+    archive_read_support_format_zip(reader);
+    if (archive_read_open_filename(reader, zip.c_str(), 65536) == ARCHIVE_OK) {
+        struct archive_entry* entry = nullptr;
+        static char buffer[65536];
+        int result = ARCHIVE_OK;
+        // A warning is only a name the harness's own locale cannot show.
+        while ((result = archive_read_next_header(reader, &entry)) == ARCHIVE_OK ||
+               result == ARCHIVE_WARN) {
+            ++contents.entries;
+            la_ssize_t n = 0;
+            while ((n = archive_read_data(reader, buffer, sizeof buffer)) > 0) {
+                contents.file_bytes += static_cast<std::uint64_t>(n);
+            }
+            if (n < 0) break;
+        }
+        contents.readable = result == ARCHIVE_EOF;
+    }
+    archive_read_free(reader);
+    return contents;
+}
+
+bool same_bytes(const fs::path& path, const std::uint8_t* data, std::size_t size) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(size, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    return static_cast<std::size_t>(in.gcount()) == size &&
+           (size == 0 || std::memcmp(bytes.data(), data, size) == 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -65,6 +109,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status == 0 && !output_exists) broken_promise("success without output", status, "");
     if (status != 0 && error.empty()) broken_promise("failure without text", status, "");
     if (brenmoor_bytes(job) > kMaxBytes) broken_promise("byte limit passed", status, error.c_str());
+    if (brenmoor_entries(job) > kMaxEntries) {
+        broken_promise("entry limit passed", status, error.c_str());
+    }
+    if (fs::file_size(workspace.input) != size || !same_bytes(workspace.input, data, size)) {
+        broken_promise("input written", status, error.c_str());
+    }
+    if (status == 0) {
+        const ZipContents zip = read_back(workspace.output);
+        if (!zip.readable) broken_promise("unreadable ZIP", status, "");
+        if (zip.file_bytes != brenmoor_bytes(job)) broken_promise("bytes miscounted", status, "");
+        if (zip.entries != brenmoor_entries(job)) broken_promise("entries miscounted", status, "");
+    }
     brenmoor_destroy(job);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/padded_archives.h"
 #include "tests/support/rar_writer.h"
 
 using namespace brenmoor::testing;
@@ -63,5 +64,27 @@ int main(int argc, char** argv) {
     RarArchive copies = plain;
     copies.entries.push_back(copy);
     write_file(dir / "rar5-copies.rar", write_rar5(copies));
+
+    // Headers with padded numbers, before the faults a reader that lost its way would miss.
+    int row = 0;
+    for (const PaddedRow& padded : padded_rows()) {
+        for (std::size_t width = 2; width <= 10; ++width) {
+            write_file(dir / ("rar5-padded-" + std::to_string(row) + "-" + std::to_string(width) +
+                              ".rar"),
+                       padded_case(padded, width).bytes);
+        }
+        ++row;
+    }
+
+    // RAR 2.x comments, Unix-owner sub-blocks and a recovery record.
+    RarEntry commented = file_entry("notes.txt", "notes");
+    commented.rar4_version = 20;
+    commented.rar4_comment = "a file comment";
+    commented.rar4_unix_owner = true;
+    RarArchive rar2{{commented}};
+    rar2.rar4_archive_comment = "an archive comment";
+    rar2.rar4_recovery_record = true;
+    rar2.end_block = false;
+    write_file(dir / "rar4-rar2-blocks.rar", write_rar4(rar2));
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include "tests/support/conversion.h"
 #include "tests/support/conversion_expectations.h"
+#include "tests/support/padded_archives.h"
 #include "tests/support/rar29_packer.h"
 #include "tests/support/rar_entries.h"
 #include "tests/support/rar_writer.h"
@@ -23,72 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 using Tree = std::map<std::string, std::string>;
 
-// What follows the padded header.
-enum class Then { EncryptedEntry, FileCopy, CutTail, DamagedData };
-
-struct PaddedRow {
-    Rar5Number number;
-    Then then;
-    bool padded_second = false;  // the padded header is the second entry's, not the first's
-};
-
 std::string row_name(const ::testing::TestParamInfo<PaddedRow>& info) {
     static const char* const kNumbers[] = {"HeaderSize", "Type", "Flags", "DataSize"};
     static const char* const kThen[] = {"Encrypted", "FileCopy", "CutTail", "DamagedData"};
     return std::string(kNumbers[static_cast<int>(info.param.number)]) + "Then" +
            kThen[static_cast<int>(info.param.then)] + (info.param.padded_second ? "Second" : "");
-}
-
-const std::string kAlpha = "alpha data";
-
-// The archive of a row, and what a correct conversion of it gives.
-struct PaddedCase {
-    std::string bytes;
-    int status = 0;
-    std::string error;
-    Tree tree;
-};
-
-PaddedCase padded_case(const PaddedRow& row, std::size_t width) {
-    RarArchive archive{{file_entry("a", kAlpha)}};
-    Tree tree{{"a", kAlpha}};
-    if (row.padded_second) {
-        archive.entries.push_back(file_entry("b", "bravo"));
-        tree["b"] = "bravo";
-    }
-    archive.entries.back().rar5_padding = Rar5Padding{row.number, width};
-    PaddedCase c;
-    switch (row.then) {
-        case Then::EncryptedEntry:
-            archive.entries.push_back(encrypted(file_entry("secret", "hidden bytes")));
-            c.status = 5;
-            c.error = "Password-protected RAR is not supported yet";
-            break;
-        case Then::FileCopy:
-            archive.entries.push_back(copy_of("copy", "a", kAlpha.size()));
-            tree["copy"] = kAlpha;
-            c.tree = tree;
-            break;
-        case Then::CutTail: {
-            archive.end_block = false;
-            const std::string before = write_rar5(archive);
-            archive.entries.push_back(file_entry("tail", "tail data"));
-            c.bytes = write_rar5(archive).substr(0, before.size() + 6);
-            c.status = 7;
-            c.error = "Truncated RAR5 archive";
-            return c;
-        }
-        case Then::DamagedData: {
-            RarEntry damaged = file_entry("damaged", "these bytes changed");
-            damaged.data_crc = crc32_of("the bytes stored");
-            archive.entries.push_back(damaged);
-            c.status = 7;
-            c.error = "File CRC error";
-            break;
-        }
-    }
-    c.bytes = write_rar5(archive);
-    return c;
 }
 
 class PaddedNumberTest : public ::testing::TestWithParam<PaddedRow> {
@@ -121,19 +61,6 @@ TEST_P(PaddedNumberTest, ConvertsAsTheShortestFormOrRefuses) {
         }
         EXPECT_EQ(read_file(rar), c.bytes) << "the source was written";
     }
-}
-
-std::vector<PaddedRow> padded_rows() {
-    std::vector<PaddedRow> rows;
-    for (const Rar5Number number :
-         {Rar5Number::HeaderSize, Rar5Number::Type, Rar5Number::Flags, Rar5Number::DataSize}) {
-        for (const Then then : {Then::EncryptedEntry, Then::FileCopy, Then::CutTail,
-                                Then::DamagedData}) {
-            rows.push_back({number, then, false});
-        }
-        rows.push_back({number, Then::EncryptedEntry, true});
-    }
-    return rows;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PaddedNumberTest, ::testing::ValuesIn(padded_rows()), row_name);
