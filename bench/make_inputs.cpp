@@ -7,6 +7,8 @@
 //                    stream (only the second decoder reads it)
 //   rar29-separate.rar  the same files, each compressed on its own (libarchive reads it)
 //   rar29-solid-small.rar  the first two of those files as a solid stream, for peak memory
+//   links.rar        120 symbolic links whose headers each hold a 1 MiB target, for the walk's
+//                    peak memory against what headers hold (the conversion refuses the links)
 // With --zip64 it writes only zip64.rar instead: one 4.5 GiB entry and 70 000 small ones, the
 // shape that needs ZIP64 in the result (streamed, never held in memory).
 
@@ -112,6 +114,17 @@ void write_rar29(const fs::path& dir) {
     write_file(dir / "rar29-solid-small.rar", write_rar4(small));
 }
 
+void write_links(const fs::path& path) {
+    RarArchive archive;
+    for (int i = 0; i < 120; ++i) {
+        RarEntry link = file_entry("link" + std::to_string(i), "");
+        link.link = LinkKind::Symlink;
+        link.link_target = std::string(1 << 20, static_cast<char>('a' + i % 26));
+        archive.entries.push_back(std::move(link));
+    }
+    write_file(path, write_rar5(archive));
+}
+
 void write_zip64(const fs::path& path) {
     constexpr std::uint64_t kHugeSize = 4608ull << 20;  // 4.5 GiB
     const std::string block = text_data(1 << 20);
@@ -157,5 +170,6 @@ int main(int argc, char** argv) {
     write_flat(dir / "flat-10m.rar", 10);
     write_flat(dir / "flat-1g.rar", 1024);
     write_rar29(dir);
+    write_links(dir / "links.rar");
     return 0;
 }

@@ -12,7 +12,7 @@ rounds=${ROUNDS:-5}
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench --target brenmoor-convert make_bench_inputs >/dev/null
 inputs=build-bench/inputs
-[ -f "$inputs/rar29-solid-small.rar" ] || build-bench/bench/make_bench_inputs "$inputs"
+[ -f "$inputs/links.rar" ] || build-bench/bench/make_bench_inputs "$inputs"
 convert=build-bench/cli/brenmoor-convert
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -89,6 +89,15 @@ for flat in flat-10m flat-1g; do
   run_timed flat "$convert" -q -o "$work/out.zip" "$inputs/$flat.rar"
   awk -v n="$flat" -v m="$(cut -d' ' -f2 "$work/flat")" 'BEGIN { printf "| %s | %.1f |\n", n, m/1024 }'
 done
+
+# What the header walk keeps must not grow with what the headers hold: 120 link headers with
+# 1 MiB targets each (the conversion refuses the first link, after the walk has read them all).
+echo
+echo "| archive | link target bytes | brenmoor-convert peak MiB |"
+echo "|---|---|---|"
+rm -f "$work/links"
+run_timed links "$convert" -q -o "$work/out.zip" "$inputs/links.rar"
+awk -v m="$(cut -d' ' -f2 "$work/links")" 'BEGIN { printf "| links | 120.0 MiB | %.1f |\n", m/1024 }'
 
 # RAR 2.9 compressed data: the same files once as a solid stream, which only the second decoder
 # reads, and once compressed file by file, which libarchive reads; unar (an independent RAR
