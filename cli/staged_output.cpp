@@ -26,7 +26,8 @@ constexpr std::size_t kLongestName = 255;
 std::string name_part(const std::string& final_name, std::size_t room) {
     if (final_name.size() <= room) return final_name;
     std::size_t end = room;
-    while (end > 0 && (static_cast<unsigned char>(final_name[end]) & 0xC0) == 0x80) --end;
+    while (end > 0 && (static_cast<unsigned char>(final_name[end]) & 0xC0) == 0x80)
+        --end;
     return final_name.substr(0, end);
 }
 

@@ -69,9 +69,9 @@ int main(int argc, char** argv) {
     int row = 0;
     for (const PaddedRow& padded : padded_rows()) {
         for (std::size_t width = 2; width <= 10; ++width) {
-            write_file(dir / ("rar5-padded-" + std::to_string(row) + "-" + std::to_string(width) +
-                              ".rar"),
-                       padded_case(padded, width).bytes);
+            write_file(
+                dir / ("rar5-padded-" + std::to_string(row) + "-" + std::to_string(width) + ".rar"),
+                padded_case(padded, width).bytes);
         }
         ++row;
     }

@@ -33,7 +33,8 @@ void CopySource::seek(const CopyTarget& target) {
         ++next_index_;
     }
     const char* name = archive_entry_pathname_utf8(entry);
-    if (name == nullptr || name_digest(name) != target.name_digest || archive_entry_size(entry) < 0 ||
+    if (name == nullptr || name_digest(name) != target.name_digest ||
+        archive_entry_size(entry) < 0 ||
         static_cast<std::uint64_t>(archive_entry_size(entry)) != target.size) {
         unresolvable();
     }

@@ -49,7 +49,6 @@ std::optional<std::time_t> extended_mtime(std::string_view field, std::time_t do
     return std::mktime(&tm);
 }
 
-
 // The "Unicode" name form: an ASCII name, a NUL, then UTF-16 units packed against it.
 std::u16string unpack_unicode_name(std::string_view stored) {
     const std::size_t ascii_length = stored.find('\0');

@@ -14,8 +14,8 @@ namespace {
 
 // The error numbers with which opening or reading a file fails, as libarchive passes them on.
 bool cannot_access_file(int error) {
-    constexpr std::array kErrors{ENOENT, ENOTDIR, EACCES,  EPERM, EISDIR, ELOOP,
-                                 ENAMETOOLONG, EIO, ENXIO, ENODEV, EMFILE, ENFILE};
+    constexpr std::array kErrors{ENOENT,       ENOTDIR, EACCES, EPERM,  EISDIR, ELOOP,
+                                 ENAMETOOLONG, EIO,     ENXIO,  ENODEV, EMFILE, ENFILE};
     return std::find(kErrors.begin(), kErrors.end(), error) != kErrors.end();
 }
 

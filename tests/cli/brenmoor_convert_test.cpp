@@ -12,7 +12,9 @@
 #include <thread>
 
 #include "tests/support/process.h"
+#include "tests/support/rar_entries.h"
 #include "tests/support/rar_writer.h"
+#include "tests/support/requirements.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
 #include "tests/support/zip_reader.h"
@@ -69,19 +71,6 @@ struct RefusalCase {
     const char* core_text;
 };
 
-RarEntry encrypted_entry() {
-    RarEntry e = file_entry("secret", "x");
-    e.encrypted = true;
-    return e;
-}
-
-RarEntry symlink_entry() {
-    RarEntry e = file_entry("link", "");
-    e.link = LinkKind::Symlink;
-    e.link_target = "/etc/passwd";
-    return e;
-}
-
 class CliRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(CliRefusalTest, SaysWhyInRussianAndLeavesNothing) {
@@ -108,10 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"not a RAR", "plain text, long enough to be probed", 2,
                     "Этот файл не является поддерживаемым RAR-архивом.",
                     "Expected a RAR or RAR5 signature"},
-        RefusalCase{"encrypted", write_rar5(RarArchive{{encrypted_entry()}}), 5,
+        RefusalCase{"encrypted", write_rar5(RarArchive{{encrypted(file_entry("secret", "x"))}}), 5,
                     "Архив защищён паролем.", "Password-protected RAR is not supported yet"},
-        RefusalCase{"link", write_rar5(RarArchive{{symlink_entry()}}), 6, "В архиве есть ссылки",
-                    "Links and special files are not supported"},
+        RefusalCase{"link", write_rar5(RarArchive{{symlink_entry("link", "/etc/passwd")}}), 6,
+                    "В архиве есть ссылки", "Links and special files are not supported"},
         RefusalCase{"damaged", small_rar().substr(0, 40), 7, "Не удалось прочитать архив.",
                     "Truncated RAR5 archive"},
         RefusalCase{"volume", volume_rar(), 10, "Многотомные архивы пока не поддерживаются.",
@@ -226,7 +215,7 @@ ProcessResult run_on_terminal(const std::vector<std::string>& args) {
 }
 
 TEST_F(CliTest, ShowsProgressAndASummaryOnlyOnATerminal) {
-    if (!have_program("script")) GTEST_SKIP() << "script (util-linux) is not installed";
+    BRENMOOR_REQUIRE(have_program("script"), "script (util-linux)");
     write_file(dir_ / "in.rar", small_rar());
     const ProcessResult shown = run_on_terminal({kProgram, (dir_ / "in.rar").string()});
     EXPECT_EQ(shown.exit_code, 0) << shown.output;
@@ -296,6 +285,55 @@ TEST_F(CliTest, AKilledRunLeavesNoZipUnderItsName) {
     const ProcessResult again = convert_cli({(dir_ / "big.rar").string()});
     EXPECT_EQ(again.exit_code, 0) << again.output;
     EXPECT_TRUE(fs::exists(dir_ / "big.zip"));
+}
+
+// The limits the program gives every job, written out here as numbers: 100 000 entries and
+// 16 GiB of declared unpacked data are accepted, one more of either is refused.
+TEST_F(CliTest, GivesEveryJobTheStandardLimits) {
+    const auto entries = [](int count) {
+        RarArchive archive;
+        for (int i = 0; i < count; ++i)
+            archive.entries.push_back(file_entry(std::to_string(i), ""));
+        return write_rar5(archive);
+    };
+    const auto declaring = [](std::uint64_t size) {
+        RarEntry e = file_entry("big", "x");
+        e.declared_size = size;
+        return write_rar5(RarArchive{{e}});
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        int exit_code;
+        const char* core_text;
+    } cases[] = {
+        {"100 000 entries", entries(100000), 0, ""},
+        {"100 001 entries", entries(100001), 8, "Too many archive entries"},
+        // Accepted by the limit, then short of the declared data.
+        {"16 GiB declared", declaring(17179869184ull), 7, "Truncated archive entry"},
+        {"16 GiB and a byte declared", declaring(17179869185ull), 8,
+         "Uncompressed archive exceeds the size limit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(dir_ / "in.rar", c.bytes);
+        fs::remove(dir_ / "in.zip");
+        const ProcessResult result = convert_cli({(dir_ / "in.rar").string()});
+        EXPECT_EQ(result.exit_code, c.exit_code) << result.output;
+        EXPECT_TRUE(contains(result.output, c.core_text)) << result.output;
+        EXPECT_EQ(fs::exists(dir_ / "in.zip"), c.exit_code == 0);
+    }
+}
+
+// A final name near the longest a file name may be: the hidden name it is written under fits.
+TEST_F(CliTest, ConvertsToANameOf255Bytes) {
+    write_file(dir_ / "in.rar", small_rar());
+    const std::string name = std::string(251, 'n') + ".zip";
+    const ProcessResult result =
+        convert_cli({"-o", (dir_ / name).string(), (dir_ / "in.rar").string()});
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_EQ(zip_tree(dir_ / name),
+              (std::map<std::string, std::string>{{"d/", ""}, {"d/a.txt", "alpha"}}));
 }
 
 }  // namespace

@@ -3,17 +3,23 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <system_error>
 
 #include <zlib.h>
 
+#include "core/include/brenmoor_core.h"
 #include "tests/support/conversion.h"
 #include "tests/support/conversion_expectations.h"
 #include "tests/support/isolated_conversion.h"
 #include "tests/support/process.h"
+#include "tests/support/rar_entries.h"
 #include "tests/support/rar_writer.h"
+#include "tests/support/requirements.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
 #include "tests/support/zip_reader.h"
@@ -39,18 +45,13 @@ std::string build(Format format, RarArchive archive) {
     return write_rar5(archive);
 }
 
-class PipelineTest : public ::testing::TestWithParam<Format> {
+class PipelineTest : public ::testing::TestWithParam<Format>, protected ScratchConversion {
   protected:
-    // Writes the archive and converts it with the given limits.
+    // Writes the archive in the row's format and converts it with the given limits.
     ConversionResult run(const RarArchive& archive, std::uint64_t max_bytes = kDefaultMaxBytes,
                          std::uint64_t max_entries = kDefaultMaxEntries) {
-        write_file(input(), build(GetParam(), archive));
-        return convert(input(), output(), max_bytes, max_entries);
+        return ScratchConversion::run(build(GetParam(), archive), max_bytes, max_entries);
     }
-    fs::path input() const { return dir_ / "input.rar"; }
-    fs::path output() const { return dir_ / "output.zip"; }
-
-    TempDir dir_;
 };
 
 RarEntry with_perm(RarEntry e, std::uint32_t attributes) {
@@ -84,9 +85,9 @@ TEST_P(PipelineTest, CarriesNamesTreeContentPermissionsAndTimes) {
     ASSERT_EQ(result.status, 0) << result;
     EXPECT_EQ(result.entries, 5u);
     EXPECT_EQ(result.bytes, 11u + 10u + big.size());
-    EXPECT_EQ(read_file(input()), before) << "the source was written";
+    EXPECT_EQ(read_file(rar_), before) << "the source was written";
 
-    const std::vector<ZipItem> items = read_zip(output());
+    const std::vector<ZipItem> items = read_zip(zip_);
     ASSERT_EQ(items.size(), 5u);
     const ZipItem* docs = find_item(items, "docs/");
     ASSERT_TRUE(docs);
@@ -108,7 +109,7 @@ TEST_P(PipelineTest, CarriesNamesTreeContentPermissionsAndTimes) {
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->data, "");
 
-    for (const ZipCentralEntry& e : read_central_directory(output())) {
+    for (const ZipCentralEntry& e : read_central_directory(zip_)) {
         if (e.name.back() != '/') {
             EXPECT_EQ(e.method, 8) << e.name << " is not deflated";
         }
@@ -126,18 +127,18 @@ TEST_P(PipelineTest, WindowsHostEntriesBecomeOrdinaryFilesAndDirectories) {
     file.attributes = 0x21;  // archive + read-only
     const ConversionResult result = run(RarArchive{{dir, file}});
     ASSERT_EQ(result.status, 0) << result;
-    const auto tree = zip_tree(output());
+    const auto tree = zip_tree(zip_);
     EXPECT_EQ(tree, (std::map<std::string, std::string>{{"Folder/", ""},
                                                         {"Folder/Read Only.txt", "windows text"}}));
 }
 
 TEST_P(PipelineTest, UnzipAcceptsTheResult) {
-    if (!have_program("unzip")) GTEST_SKIP() << "unzip is not installed";
+    BRENMOOR_REQUIRE(have_program("unzip"), "unzip");
     const ConversionResult result =
         run(RarArchive{{directory_entry("a"), file_entry("a/b.txt", std::string(5000, 'b')),
                         file_entry("ünï.txt", "x")}});
     ASSERT_EQ(result.status, 0) << result;
-    const ProcessResult check = run_process({"unzip", "-t", output().string()});
+    const ProcessResult check = run_process({"unzip", "-t", zip_.string()});
     EXPECT_EQ(check.exit_code, 0) << check.output;
     EXPECT_NE(check.output.find("No errors detected"), std::string::npos) << check.output;
 }
@@ -147,7 +148,7 @@ TEST_P(PipelineTest, EmptyArchiveGivesAnEmptyZip) {
     ASSERT_EQ(result.status, 0) << result;
     EXPECT_EQ(result.entries, 0u);
     EXPECT_EQ(result.bytes, 0u);
-    EXPECT_TRUE(read_central_directory(output()).empty());
+    EXPECT_TRUE(read_central_directory(zip_).empty());
 }
 
 TEST_P(PipelineTest, DotDirectoriesAreSkippedButCounted) {
@@ -156,11 +157,11 @@ TEST_P(PipelineTest, DotDirectoriesAreSkippedButCounted) {
     const ConversionResult ok = run(archive, kDefaultMaxBytes, 3);
     ASSERT_EQ(ok.status, 0) << ok;
     EXPECT_EQ(ok.entries, 1u);
-    EXPECT_EQ(zip_tree(output()), (std::map<std::string, std::string>{{"a.txt", "a"}}));
+    EXPECT_EQ(zip_tree(zip_), (std::map<std::string, std::string>{{"a.txt", "a"}}));
 
-    fs::remove(output());
+    fs::remove(zip_);
     EXPECT_TRUE(
-        refused_with(run(archive, kDefaultMaxBytes, 2), 8, "Too many archive entries", output()));
+        refused_with(run(archive, kDefaultMaxBytes, 2), 8, "Too many archive entries", zip_));
 }
 
 TEST_P(PipelineTest, EntryLimitIsExact) {
@@ -168,10 +169,10 @@ TEST_P(PipelineTest, EntryLimitIsExact) {
     for (int i = 0; i < 5; ++i)
         archive.entries.push_back(file_entry("f" + std::to_string(i), "x"));
     EXPECT_EQ(run(archive, kDefaultMaxBytes, 5).status, 0);
-    fs::remove(output());
+    fs::remove(zip_);
     archive.entries.push_back(file_entry("one-more", "x"));
     const ConversionResult result = run(archive, kDefaultMaxBytes, 5);
-    EXPECT_TRUE(refused_with(result, 8, "Too many archive entries", output()));
+    EXPECT_TRUE(refused_with(result, 8, "Too many archive entries", zip_));
     EXPECT_EQ(result.entries, 5u);
 }
 
@@ -179,9 +180,9 @@ TEST_P(PipelineTest, DeclaredSizeLimitIsExactAndCheckedBeforeData) {
     const RarArchive archive{
         {file_entry("a", std::string(60, 'a')), file_entry("b", std::string(40, 'b'))}};
     EXPECT_EQ(run(archive, 100).status, 0);
-    fs::remove(output());
+    fs::remove(zip_);
     const ConversionResult result = run(archive, 99);
-    EXPECT_TRUE(refused_with(result, 8, "Uncompressed archive exceeds the size limit", output()));
+    EXPECT_TRUE(refused_with(result, 8, "Uncompressed archive exceeds the size limit", zip_));
     EXPECT_EQ(result.bytes, 60u) << "data of the refused entry was read";
     EXPECT_EQ(result.entries, 1u);
 }
@@ -189,8 +190,8 @@ TEST_P(PipelineTest, DeclaredSizeLimitIsExactAndCheckedBeforeData) {
 TEST_P(PipelineTest, ProducedDataIsLimitedEvenWhenDeclaredSmall) {
     RarEntry liar = file_entry("liar", std::string(50, 'z'));
     liar.declared_size = 5;
-    EXPECT_TRUE(refused_with(run(RarArchive{{liar}}, 20), 8, "Expanded data exceeds the size limit",
-                             output()));
+    EXPECT_TRUE(
+        refused_with(run(RarArchive{{liar}}, 20), 8, "Expanded data exceeds the size limit", zip_));
 }
 
 struct RefusalCase {
@@ -202,13 +203,6 @@ struct RefusalCase {
 
 RarEntry sized(RarEntry e, std::uint64_t declared) {
     e.declared_size = declared;
-    return e;
-}
-
-RarEntry symlink_entry(const char* name, const char* target) {
-    RarEntry e = file_entry(name, "");
-    e.link = LinkKind::Symlink;
-    e.link_target = target;
     return e;
 }
 
@@ -259,6 +253,10 @@ std::vector<RefusalCase> refusal_cases() {
          {{sized(file_entry("long", "123456789"), 4)}},
          7,
          "Entry exceeds its declared size"},
+        {"encrypted entry",
+         {{file_entry("a", "x"), encrypted(file_entry("b", "y"))}},
+         5,
+         "Password-protected RAR is not supported yet"},
         {"volume", {{file_entry("a", "x")}, true}, 10, nullptr},
         {"encrypted headers", {{file_entry("a", "x")}, false, true}, 5, nullptr},
     };
@@ -274,7 +272,7 @@ TEST_P(PipelineTest, RefusalsLeaveNothingBehind) {
                                           : "Multivolume RAR is not supported")
                                   : (rar5 ? "Encrypted RAR5 headers" : "Encrypted RAR headers");
         }
-        EXPECT_TRUE(refused_with(run(c.archive), c.status, text, output()));
+        EXPECT_TRUE(refused_with(run(c.archive), c.status, text, zip_));
     }
 }
 
@@ -283,7 +281,7 @@ TEST_P(PipelineTest, CaseOnlyDifferencesAndLateParentDirectoriesConvert) {
         run(RarArchive{{file_entry("README", "upper"), file_entry("readme", "lower"),
                         file_entry("d/f", "in d"), directory_entry("d")}});
     ASSERT_EQ(result.status, 0) << result;
-    EXPECT_EQ(zip_tree(output()),
+    EXPECT_EQ(zip_tree(zip_),
               (std::map<std::string, std::string>{
                   {"README", "upper"}, {"readme", "lower"}, {"d/f", "in d"}, {"d/", ""}}));
 }
@@ -295,10 +293,10 @@ TEST_P(PipelineTest, TruncatedArchivesAreRefusedWithoutOutput) {
     // Inside the first entry's data, inside the second header, inside the second entry's data.
     for (const std::size_t cut : {full.size() - 1500, full.size() - 1020, full.size() - 600}) {
         SCOPED_TRACE(cut);
-        write_file(input(), full.substr(0, cut));
-        const ConversionResult result = convert(input(), output());
+        write_file(rar_, full.substr(0, cut));
+        const ConversionResult result = convert(rar_, zip_);
         EXPECT_EQ(result.status, 7) << result;
-        EXPECT_FALSE(fs::exists(output()));
+        EXPECT_FALSE(fs::exists(zip_));
     }
 }
 
@@ -342,8 +340,7 @@ TEST_P(PipelineTest, DataOfDirectoriesIsNeverRead) {
     const ConversionResult result = run(RarArchive{{dir, file_entry("d/f", "file")}});
     ASSERT_EQ(result.status, 0) << result;
     EXPECT_EQ(result.bytes, 4u);
-    EXPECT_EQ(zip_tree(output()),
-              (std::map<std::string, std::string>{{"d/", ""}, {"d/f", "file"}}));
+    EXPECT_EQ(zip_tree(zip_), (std::map<std::string, std::string>{{"d/", ""}, {"d/f", "file"}}));
 }
 
 // libarchive checks the CRC of compressed entries only; stored data must be checked too.
@@ -353,8 +350,8 @@ TEST_P(PipelineTest, DamagedStoredDataIsRefused) {
     const std::size_t at = bytes.find(data);
     ASSERT_NE(at, std::string::npos);
     bytes[at + 3] = static_cast<char>(bytes[at + 3] ^ 0x20);
-    write_file(input(), bytes);
-    EXPECT_TRUE(refused_with(convert(input(), output()), 7, "File CRC error", output()));
+    write_file(rar_, bytes);
+    EXPECT_TRUE(refused_with(convert(rar_, zip_), 7, "File CRC error", zip_));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PipelineTest,
@@ -412,83 +409,174 @@ TEST(WriterFailure, IsAnIoFailureAndLeavesNoZip) {
     EXPECT_FALSE(fs::exists(dir / "out.zip"));
 }
 
-// ---- paths ----
+// ---- set-up: the paths, in their order ----
 
-class PathTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        write_file(rar_, write_rar5(RarArchive{{file_entry("a.txt", "alpha")}}));
-    }
-    TempDir dir_;
-    fs::path rar_ = dir_ / "in.rar";
-    fs::path zip_ = dir_ / "out.zip";
+// One run's set-up as a row: what is in the scratch folder, which paths the job gets, whether
+// it is cancelled before it starts; the status and text it must end with, and what must be on
+// disk after it. Rows that combine two faults tell the order of the checks apart.
+struct SetUpRow {
+    const char* what;
+    std::function<void(const fs::path& dir)> arrange;
+    const char* input;
+    const char* output;
+    bool cancelled;
+    int status;
+    std::string text;
+    bool exact_text;  // otherwise the system's text, which must contain `text`
+    std::function<::testing::AssertionResult(const fs::path& dir)> left;
 };
 
-TEST_F(PathTest, ExistingOutputIsLeftUntouched) {
-    write_file(zip_, "precious");
-    EXPECT_EQ(convert(rar_, zip_).error, "Output already exists; refusing to overwrite it");
-    EXPECT_EQ(read_file(zip_), "precious");
+const char kInputText[] = "Input must be a readable regular file";
+const char kOutputText[] = "Output already exists; refusing to overwrite it";
+const char kLoopText[] = "Too many levels of symbolic links";
 
-    fs::remove(zip_);
-    fs::create_directory(zip_);
-    const ConversionResult result = convert(rar_, zip_);
-    EXPECT_EQ(result.status, 3);
-    EXPECT_EQ(result.error, "Output already exists; refusing to overwrite it");
-    EXPECT_TRUE(fs::is_directory(zip_));
-    EXPECT_TRUE(fs::is_empty(zip_));
+void a_rar(const fs::path& dir) {
+    write_file(dir / "in.rar", write_rar5(RarArchive{{file_entry("a.txt", "alpha")}}));
+}
+void a_precious_zip(const fs::path& dir) {
+    write_file(dir / "out.zip", "precious");
+}
+void text_file(const fs::path& dir) {
+    write_file(dir / "in.rar", "just some text that is long enough\n");
 }
 
-TEST_F(PathTest, DanglingSymlinkAtTheOutputIsNeverFollowed) {
-    const fs::path target = dir_ / "elsewhere.zip";
-    fs::create_symlink(target, zip_);
-    const ConversionResult result = convert(rar_, zip_);
-    EXPECT_EQ(result.status, 3);
-    EXPECT_EQ(result.error, "Cannot create a new output file: File exists");
-    EXPECT_TRUE(fs::is_symlink(zip_));
-    EXPECT_FALSE(fs::exists(target));
+::testing::AssertionResult nothing_at(const fs::path& path) {
+    if (fs::exists(fs::symlink_status(path))) {
+        return ::testing::AssertionFailure() << "something at " << path;
+    }
+    return ::testing::AssertionSuccess();
+}
+::testing::AssertionResult no_output(const fs::path& dir) {
+    return nothing_at(dir / "out.zip");
+}
+::testing::AssertionResult precious_kept(const fs::path& dir) {
+    if (read_file(dir / "out.zip") != "precious") {
+        return ::testing::AssertionFailure() << "the existing file was changed";
+    }
+    return ::testing::AssertionSuccess();
 }
 
-TEST_F(PathTest, InputMustBeARegularFile) {
-    for (const fs::path& input : {dir_ / "missing.rar", dir_.path()}) {
-        EXPECT_TRUE(
-            refused_with(convert(input, zip_), 3, "Input must be a readable regular file", zip_))
-            << input;
+std::vector<SetUpRow> set_up_rows() {
+    const auto both = [](auto first, auto second) {
+        return [=](const fs::path& dir) {
+            first(dir);
+            second(dir);
+        };
+    };
+    const auto nothing = [](const fs::path&) {};
+    return {
+        {"cancelled", a_rar, "in.rar", "out.zip", true, 4, "Conversion cancelled", true, no_output},
+        {"missing input", nothing, "in.rar", "out.zip", false, 3, kInputText, true, no_output},
+        {"a folder as input", [](const fs::path& dir) { fs::create_directory(dir / "in.rar"); },
+         "in.rar", "out.zip", false, 3, kInputText, true, no_output},
+        {"input through a symlink",
+         both(a_rar,
+              [](const fs::path& dir) { fs::create_symlink(dir / "in.rar", dir / "l.rar"); }),
+         "l.rar", "out.zip", false, 0, "", true,
+         [](const fs::path& dir) {
+             return fs::is_regular_file(dir / "out.zip") ? ::testing::AssertionSuccess()
+                                                         : ::testing::AssertionFailure();
+         }},
+        {"input that is not RAR", text_file, "in.rar", "out.zip", false, 2,
+         "Expected a RAR or RAR5 signature", true, no_output},
+        {"input in a symlink loop",
+         [](const fs::path& dir) { fs::create_symlink(dir / "in.rar", dir / "in.rar"); }, "in.rar",
+         "out.zip", false, 3, kLoopText, false, no_output},
+        {"existing output file", both(a_rar, a_precious_zip), "in.rar", "out.zip", false, 3,
+         kOutputText, true, precious_kept},
+        {"existing empty folder at the output",
+         both(a_rar, [](const fs::path& dir) { fs::create_directory(dir / "out.zip"); }), "in.rar",
+         "out.zip", false, 3, kOutputText, true,
+         [](const fs::path& dir) {
+             return fs::is_directory(dir / "out.zip") && fs::is_empty(dir / "out.zip")
+                        ? ::testing::AssertionSuccess()
+                        : ::testing::AssertionFailure() << "the folder was changed";
+         }},
+        {"dangling symlink at the output, never followed",
+         both(a_rar,
+              [](const fs::path& dir) {
+                  fs::create_symlink(dir / "elsewhere.zip", dir / "out.zip");
+              }),
+         "in.rar", "out.zip", false, 3, "Cannot create a new output file: File exists", true,
+         [](const fs::path& dir) {
+             if (!fs::is_symlink(dir / "out.zip")) return ::testing::AssertionFailure();
+             return nothing_at(dir / "elsewhere.zip");
+         }},
+        {"output in a symlink loop",
+         both(a_rar,
+              [](const fs::path& dir) { fs::create_symlink(dir / "out.zip", dir / "out.zip"); }),
+         "in.rar", "out.zip", false, 3, kLoopText, false,
+         [](const fs::path& dir) {
+             return fs::is_symlink(dir / "out.zip") ? ::testing::AssertionSuccess()
+                                                    : ::testing::AssertionFailure();
+         }},
+        {"output in a missing folder", a_rar, "in.rar", "missing/out.zip", false, 3,
+         "Cannot create a new output file: No such file or directory", true,
+         [](const fs::path& dir) { return nothing_at(dir / "missing"); }},
+        {"output under a file", a_rar, "in.rar", "in.rar/out.zip", false, 3,
+         "Cannot create a new output file: Not a directory", true,
+         [](const fs::path& dir) {
+             return fs::is_regular_file(dir / "in.rar") ? ::testing::AssertionSuccess()
+                                                        : ::testing::AssertionFailure();
+         }},
+        // The order: cancellation, then the input, then the output, then the signature, then
+        // the output is created.
+        {"cancelled, and the input is missing", nothing, "in.rar", "out.zip", true, 4,
+         "Conversion cancelled", true, no_output},
+        {"cancelled, and the output exists", both(a_rar, a_precious_zip), "in.rar", "out.zip", true,
+         4, "Conversion cancelled", true, precious_kept},
+        {"cancelled, and the input is not RAR", text_file, "in.rar", "out.zip", true, 4,
+         "Conversion cancelled", true, no_output},
+        {"input missing, and the output exists", a_precious_zip, "in.rar", "out.zip", false, 3,
+         kInputText, true, precious_kept},
+        {"output exists, and the input is not RAR", both(text_file, a_precious_zip), "in.rar",
+         "out.zip", false, 3, kOutputText, true, precious_kept},
+        {"input not RAR, and the output cannot be created", text_file, "in.rar", "missing/out.zip",
+         false, 2, "Expected a RAR or RAR5 signature", true,
+         [](const fs::path& dir) { return nothing_at(dir / "missing"); }},
+    };
+}
+
+void PrintTo(const SetUpRow& row, std::ostream* out) {
+    *out << row.what;
+}
+
+class SetUpOrderTest : public ::testing::TestWithParam<SetUpRow> {};
+
+TEST_P(SetUpOrderTest, EndsAsTheFirstCheckInOrderSays) {
+    const SetUpRow& row = GetParam();
+    TempDir dir;
+    row.arrange(dir.path());
+    std::error_code no_file;
+    const bool input_is_file = fs::is_regular_file(dir / "in.rar", no_file);
+    const std::string input_before = input_is_file ? read_file(dir / "in.rar") : "";
+    brenmoor_job* job = brenmoor_create((dir / row.input).c_str(), (dir / row.output).c_str(),
+                                        kDefaultMaxBytes, kDefaultMaxEntries);
+    ASSERT_NE(job, nullptr);
+    if (row.cancelled) brenmoor_cancel(job);
+    const int status = brenmoor_run(job);
+    const std::string text = brenmoor_error(job);
+    brenmoor_destroy(job);
+    EXPECT_EQ(status, row.status) << text;
+    if (row.exact_text) {
+        EXPECT_EQ(text, row.text);
+    } else {
+        EXPECT_NE(text.find(row.text), std::string::npos) << text;
+    }
+    EXPECT_TRUE(row.left(dir.path()));
+    if (input_is_file) {
+        EXPECT_EQ(read_file(dir / "in.rar"), input_before) << "the input was written";
     }
 }
 
-TEST_F(PathTest, InputThroughASymlinkIsAccepted) {
-    fs::create_symlink(rar_, dir_ / "link.rar");
-    EXPECT_EQ(convert(dir_ / "link.rar", zip_).status, 0);
-}
-
-TEST_F(PathTest, OutputThatCannotBeCreatedIsReportedWithTheSystemText) {
-    const fs::path zip = dir_ / "no-such-folder" / "out.zip";
-    const ConversionResult result = convert(rar_, zip);
-    EXPECT_EQ(result.status, 3);
-    EXPECT_EQ(result.error, "Cannot create a new output file: No such file or directory");
-}
-
-TEST_F(PathTest, FileSystemErrorsAreIoFailuresWithTheSystemText) {
-    fs::create_symlink(dir_ / "loop", dir_ / "loop");
-    const ConversionResult loop_input = convert(dir_ / "loop", zip_);
-    EXPECT_EQ(loop_input.status, 3);
-    EXPECT_NE(loop_input.error.find("Too many levels of symbolic links"), std::string::npos)
-        << loop_input.error;
-
-    const ConversionResult loop_output = convert(rar_, dir_ / "loop");
-    EXPECT_EQ(loop_output.status, 3);
-    EXPECT_NE(loop_output.error.find("Too many levels of symbolic links"), std::string::npos)
-        << loop_output.error;
-
-    const ConversionResult under_file = convert(rar_, rar_ / "out.zip");
-    EXPECT_EQ(under_file.status, 3);
-    EXPECT_EQ(under_file.error, "Cannot create a new output file: Not a directory");
-}
-
-TEST_F(PathTest, NonRarInputIsRefusedBeforeAnyOutput) {
-    write_file(rar_, "just some text that is long enough\n");
-    EXPECT_TRUE(refused_with(convert(rar_, zip_), 2, "Expected a RAR or RAR5 signature", zip_));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, SetUpOrderTest, ::testing::ValuesIn(set_up_rows()), [](const auto& p) {
+        std::string name = p.param.what;
+        std::replace_if(
+            name.begin(), name.end(),
+            [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
 
 // ---- locale ----
 

@@ -13,6 +13,7 @@
 #include "tests/support/isolated_conversion.h"
 #include "tests/support/process.h"
 #include "tests/support/rar_writer.h"
+#include "tests/support/requirements.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_reader.h"
 
@@ -108,12 +109,12 @@ TEST_P(CorpusTest, ConvertsOrRefusesAsExpected) {
     fs::create_directory(extracted);
     ProcessResult reference;
     if (file.unar_reference) {
-        if (!have_program("unar")) GTEST_SKIP() << "unar is not installed";
+        BRENMOOR_REQUIRE(have_program("unar"), "unar");
         // unar writes file copies as links to their targets; reading a link reads the target.
         reference = run_process({"unar", "-q", "-no-directory", "-o", extracted.string(),
                                  (kCorpus / file.name).string()});
     } else {
-        if (!have_program("bsdtar")) GTEST_SKIP() << "bsdtar (libarchive-tools) is not installed";
+        BRENMOOR_REQUIRE(have_program("bsdtar"), "bsdtar (libarchive-tools)");
         // Through a pipe, so bsdtar cannot seek to a ZIP stored inside the RAR and read that.
         reference = run_process({"sh", "-c", "cat \"$0\" | bsdtar -xf - -C \"$1\"",
                                  (kCorpus / file.name).string(), extracted.string()});
@@ -123,7 +124,7 @@ TEST_P(CorpusTest, ConvertsOrRefusesAsExpected) {
 }
 
 TEST(Corpus, IsPresent) {
-    if (!fs::exists(kCorpus / "INDEX.tsv")) GTEST_SKIP() << "no corpus at " << kCorpus;
+    BRENMOOR_REQUIRE(fs::exists(kCorpus / "INDEX.tsv"), "the corpus at " << kCorpus);
     EXPECT_FALSE(corpus_index().empty());
 }
 

@@ -65,23 +65,14 @@ TEST_P(PaddedNumberTest, ConvertsAsTheShortestFormOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(Table, PaddedNumberTest, ::testing::ValuesIn(padded_rows()), row_name);
 
-class ReaderAgreementTest : public ::testing::Test {
-  protected:
-    ConversionResult run(const std::string& bytes) {
-        write_file(rar_, bytes);
-        return convert(rar_, zip_);
-    }
-    TempDir dir_;
-    fs::path rar_ = dir_ / "in.rar";
-    fs::path zip_ = dir_ / "out.zip";
-};
+class ReaderAgreementTest : public ::testing::Test, protected ScratchConversion {};
 
 // libarchive ends a RAR5 archive at a marker-type header in the middle; the walk reads on and
 // sees the file after it. The ZIP must not silently lose that file.
 TEST_F(ReaderAgreementTest, AReaderThatEndsBeforeTheWalkIsRefused) {
     const RarArchive first{{file_entry("a", "1")}};
-    std::string bytes = rar5_archive_head(first) + rar5_stored_header(first.entries[0], 1,
-                                                                      crc32_of("1")) + "1";
+    std::string bytes =
+        rar5_archive_head(first) + rar5_stored_header(first.entries[0], 1, crc32_of("1")) + "1";
     const std::string marker_body = rar5_vint(0) + rar5_vint(0);
     const std::string checked = rar5_vint(marker_body.size()) + marker_body;
     const std::uint32_t crc = crc32_of(checked);
@@ -110,8 +101,7 @@ struct Rar2Row {
     bool packed;  // RAR 2.9-compressed data, which the second decoder must decode
 };
 
-class Rar2BlocksTest : public ReaderAgreementTest,
-                       public ::testing::WithParamInterface<Rar2Row> {};
+class Rar2BlocksTest : public ReaderAgreementTest, public ::testing::WithParamInterface<Rar2Row> {};
 
 TEST_P(Rar2BlocksTest, CommentsSubBlocksAndRecoveryRecordsAreRead) {
     const std::string text(40000, 't');

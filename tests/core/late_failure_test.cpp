@@ -67,7 +67,8 @@ extern "C" int __open_2(const char* path, int flags) {
         errno = ENOENT;
         return -1;
     }
-    static const auto real = reinterpret_cast<int (*)(const char*, int)>(dlsym(RTLD_NEXT, "__open_2"));
+    static const auto real =
+        reinterpret_cast<int (*)(const char*, int)>(dlsym(RTLD_NEXT, "__open_2"));
     return real(path, flags);
 }
 

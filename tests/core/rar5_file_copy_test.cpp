@@ -9,6 +9,7 @@
 
 #include "tests/support/conversion.h"
 #include "tests/support/conversion_expectations.h"
+#include "tests/support/rar_entries.h"
 #include "tests/support/rar_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_reader.h"
@@ -21,24 +22,12 @@ namespace fs = std::filesystem;
 const char kUnresolvable[] = "Unresolvable file copy reference";
 const char kLinks[] = "Links and special files are not supported";
 
-RarEntry copy_of(std::string name, std::string target, std::uint64_t size) {
-    RarEntry e = file_entry(std::move(name), "");
-    e.link = LinkKind::FileCopy;
-    e.link_target = std::move(target);
-    e.declared_size = size;
-    return e;
-}
-
-class FileCopyTest : public ::testing::Test {
+class FileCopyTest : public ::testing::Test, protected ScratchConversion {
   protected:
     ConversionResult run(const RarArchive& archive, std::uint64_t max_bytes = kDefaultMaxBytes,
                          std::uint64_t max_entries = kDefaultMaxEntries) {
-        write_file(rar_, write_rar5(archive));
-        return convert(rar_, zip_, max_bytes, max_entries);
+        return ScratchConversion::run(write_rar5(archive), max_bytes, max_entries);
     }
-    TempDir dir_;
-    fs::path rar_ = dir_ / "in.rar";
-    fs::path zip_ = dir_ / "out.zip";
 };
 
 TEST_F(FileCopyTest, EveryCopyHoldsItsTargetsDataUnderItsOwnNameTimeAndPermissions) {

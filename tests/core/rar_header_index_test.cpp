@@ -7,6 +7,7 @@
 #include "core/src/job.h"
 #include "core/src/rar_header_index.h"
 #include "tests/support/rar_writer.h"
+#include "tests/support/requirements.h"
 #include "tests/support/temp_dir.h"
 
 namespace brenmoor::core {
@@ -126,7 +127,7 @@ TEST(HeaderIndexRealArchives, CompressedEntriesAreNotMarkedStored) {
     const std::filesystem::path corpus = BRENMOOR_CORPUS_DIR;
     for (const char* name :
          {"test_read_format_rar5_compressed.rar", "test_read_format_rar_binary_data.rar"}) {
-        if (!std::filesystem::exists(corpus / name)) GTEST_SKIP() << "no corpus";
+        BRENMOOR_REQUIRE(std::filesystem::exists(corpus / name), "the corpus at " << corpus);
         Job job;
         job.input_path = corpus / name;
         job.max_entries = 100;

@@ -6,6 +6,7 @@
 #include "tests/support/process.h"
 #include "tests/support/rar29_packer.h"
 #include "tests/support/rar_writer.h"
+#include "tests/support/requirements.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
 
@@ -26,7 +27,7 @@ RarArchive sample_archive() {
 class RarWriterTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(RarWriterTest, BsdtarListsAndExtractsWhatWasWritten) {
-    if (!have_program("bsdtar")) GTEST_SKIP() << "bsdtar (libarchive-tools) is not installed";
+    BRENMOOR_REQUIRE(have_program("bsdtar"), "bsdtar (libarchive-tools)");
     const bool rar5 = GetParam();
     TempDir dir;
     const auto rar = dir / "sample.rar";

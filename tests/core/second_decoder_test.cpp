@@ -11,6 +11,7 @@
 #include "tests/support/conversion.h"
 #include "tests/support/conversion_expectations.h"
 #include "tests/support/rar29_packer.h"
+#include "tests/support/rar_entries.h"
 #include "tests/support/rar_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
@@ -61,34 +62,18 @@ RarEntry with_perm_file(std::string name, std::uint32_t mode) {
     return e;
 }
 
-RarEntry symlink_entry(std::string name, std::string target) {
-    RarEntry e = file_entry(std::move(name), "");
-    e.link = LinkKind::Symlink;
-    e.link_target = std::move(target);
-    return e;
-}
-
-RarEntry encrypted(RarEntry e) {
-    e.encrypted = true;
-    return e;
-}
-
 RarEntry windows(RarEntry e, std::uint32_t attributes) {
     e.host = HostOs::Windows;
     e.attributes = attributes;
     return e;
 }
 
-class SecondDecoderTest : public ::testing::Test {
+class SecondDecoderTest : public ::testing::Test, protected ScratchConversion {
   protected:
-    ConversionResult run(const std::string& bytes, const fs::path& zip,
-                         std::uint64_t max_bytes = kDefaultMaxBytes) {
+    ConversionResult run_to(const std::string& bytes, const fs::path& zip) {
         write_file(rar_, bytes);
-        return convert(rar_, zip, max_bytes);
+        return convert(rar_, zip);
     }
-    TempDir dir_;
-    fs::path rar_ = dir_ / "in.rar";
-    fs::path zip_ = dir_ / "out.zip";
 };
 
 // The same archive once as libarchive reads it and once marked solid, which only the second
@@ -115,26 +100,17 @@ TEST_F(SecondDecoderTest, GivesWhatLibarchiveGivesForTheSameHeaders) {
          {{named_field(unicode_form("ab", std::string("\x00\xC0\x00", 3)))}}},
         {"modification time rounded up by the extended time",
          {{with_ext_time(file_entry("t", "x"), std::string("\x00\xC0", 2))}}},
-        {"invalid UTF-8 without the Unicode flag", {{named_field("bad\xFF", 0)}}},
-        {"invalid UTF-8 with the Unicode flag", {{named_field("bad\xFF")}}},
-        {"lone surrogate in the Unicode form",
-         {{named_field(unicode_form("_", std::string("\x00\x80\x3D\xD8", 4)))}}},
-        {"symlink", {{symlink_entry("link", "target")}}},
-        {"encrypted", {{file_entry("a", "x"), encrypted(file_entry("b", "y"))}}},
-        {"duplicate", {{file_entry("a", "1"), file_entry("b", "2"), file_entry("a", "3")}}},
-        {"parent traversal", {{file_entry("../x", "x")}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path by_libarchive = dir_ / "libarchive.zip";
         const fs::path by_decoder = dir_ / "decoder.zip";
-        const ConversionResult expected = run(write_rar4(c.archive), by_libarchive);
-        const ConversionResult result = run(write_rar4(solid(c.archive)), by_decoder);
-        EXPECT_EQ(result.status, expected.status) << result;
-        EXPECT_EQ(result.error, expected.error);
+        const ConversionResult expected = run_to(write_rar4(c.archive), by_libarchive);
+        ASSERT_EQ(expected.status, 0) << expected;
+        const ConversionResult result = run_to(write_rar4(solid(c.archive)), by_decoder);
+        ASSERT_EQ(result.status, 0) << result;
         EXPECT_EQ(result.entries, expected.entries);
         EXPECT_EQ(result.bytes, expected.bytes);
-        if (expected.status != 0) continue;
         const std::vector<ZipItem> want = read_zip(by_libarchive);
         const std::vector<ZipItem> got = read_zip(by_decoder);
         ASSERT_EQ(got.size(), want.size());
@@ -150,12 +126,65 @@ TEST_F(SecondDecoderTest, GivesWhatLibarchiveGivesForTheSameHeaders) {
     }
 }
 
+// Both readings refuse what the core refuses, with the same status, text and count.
+TEST_F(SecondDecoderTest, RefusesWhatLibarchiveRefusesForTheSameHeaders) {
+    const struct {
+        const char* what;
+        RarArchive archive;
+        int status;
+        const char* text;
+        std::uint64_t entries;
+    } cases[] = {
+        {"invalid UTF-8 without the Unicode flag",
+         {{named_field("bad\xFF", 0)}},
+         6,
+         "Entry name is not valid UTF-8",
+         0},
+        {"invalid UTF-8 with the Unicode flag",
+         {{named_field("bad\xFF")}},
+         7,
+         "Pathname cannot be converted from UTF-8 to current locale.",
+         0},
+        {"lone surrogate in the Unicode form",
+         {{named_field(unicode_form("_", std::string("\x00\x80\x3D\xD8", 4)))}},
+         7,
+         "Pathname cannot be converted from UTF-16BE to current locale.",
+         0},
+        {"symlink",
+         {{symlink_entry("link", "target")}},
+         6,
+         "Links and special files are not supported",
+         0},
+        {"encrypted",
+         {{file_entry("a", "x"), encrypted(file_entry("b", "y"))}},
+         5,
+         "Password-protected RAR is not supported yet",
+         1},
+        {"duplicate",
+         {{file_entry("a", "1"), file_entry("b", "2"), file_entry("a", "3")}},
+         6,
+         "Empty or duplicate archive entry",
+         2},
+        {"parent traversal", {{file_entry("../x", "x")}}, 6, "Parent traversal in entry path", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool marked_solid : {false, true}) {
+            SCOPED_TRACE(marked_solid ? "second decoder" : "libarchive");
+            const ConversionResult result =
+                run(write_rar4(marked_solid ? solid(c.archive) : c.archive));
+            EXPECT_TRUE(refused_with(result, c.status, c.text, zip_));
+            EXPECT_EQ(result.entries, c.entries);
+        }
+    }
+}
+
 // What sends an archive to the second decoder: libarchive refuses solid data and has no
 // decoder before RAR 2.9. Garbage in place of compressed data shows who decoded it.
 TEST_F(SecondDecoderTest, SolidAndOldCompressionGoToTheSecondDecoder) {
     RarEntry solid_file = file_entry("b", "beta");
     solid_file.rar4_extra_flags = kFileSolid;
-    EXPECT_EQ(run(write_rar4(RarArchive{{file_entry("a", "alpha"), solid_file}}), zip_).status, 0)
+    EXPECT_EQ(run(write_rar4(RarArchive{{file_entry("a", "alpha"), solid_file}})).status, 0)
         << "libarchive refuses a solid file";
     fs::remove(zip_);
 
@@ -164,8 +193,8 @@ TEST_F(SecondDecoderTest, SolidAndOldCompressionGoToTheSecondDecoder) {
         RarEntry old = file_entry("old", "not really compressed data");
         old.rar4_version = static_cast<std::uint8_t>(version);
         old.rar4_method = 0x33;
-        EXPECT_TRUE(refused_with(run(write_rar4(RarArchive{{old}}), zip_), 7,
-                                 "Cannot decode RAR data", zip_));
+        EXPECT_TRUE(
+            refused_with(run(write_rar4(RarArchive{{old}})), 7, "Cannot decode RAR data", zip_));
     }
 }
 
@@ -184,7 +213,7 @@ TEST_F(SecondDecoderTest, ConvertsASolidStreamOfCompressedFiles) {
         archive.entries.push_back(e);
         expected["f" + std::to_string(i)] = files[i];
     }
-    const ConversionResult result = run(write_rar4(archive), zip_);
+    const ConversionResult result = run(write_rar4(archive));
     ASSERT_EQ(result.status, 0) << result;
     EXPECT_EQ(result.entries, files.size());
     EXPECT_EQ(zip_tree(zip_), expected);
@@ -196,7 +225,7 @@ TEST_F(SecondDecoderTest, RetriesWhatLibarchiveFailsAndCountsEachEntryOnce) {
     const std::string big(400000, 'b');
     const RarArchive archive{{file_entry("first", big), with_ext_time(file_entry("odd", "x"), ""),
                               file_entry("last", "z")}};
-    const ConversionResult result = run(write_rar4(archive), zip_);
+    const ConversionResult result = run(write_rar4(archive));
     ASSERT_EQ(result.status, 0) << result;
     EXPECT_EQ(result.entries, 3u);
     EXPECT_EQ(result.bytes, big.size() + 2);
@@ -209,19 +238,31 @@ TEST_F(SecondDecoderTest, KeepsLibarchivesAccountWhenTheRetryFailsToo) {
     std::string bytes = write_rar4(
         RarArchive{{with_ext_time(file_entry("odd", "x"), ""), file_entry("damaged", "payload")}});
     bytes[bytes.find("payload")] = 'P';
-    EXPECT_TRUE(refused_with(run(bytes, zip_), 7, "Invalid header size", zip_));
+    EXPECT_TRUE(refused_with(run(bytes), 7, "Invalid header size", zip_));
 
     // A damaged header later on: no retry at all.
     bytes = write_rar4(
         RarArchive{{with_ext_time(file_entry("odd", "x"), ""), file_entry("next", "y")}});
     bytes[bytes.find("next")] = 'N';
-    EXPECT_TRUE(refused_with(run(bytes, zip_), 7, "Invalid header size", zip_));
+    EXPECT_TRUE(refused_with(run(bytes), 7, "Invalid header size", zip_));
 
     // A refusal of another kind from the retry is the archive's first fault.
     const RarArchive over{
         {with_ext_time(file_entry("odd", "x"), ""), file_entry("big", std::string(100, 'b'))}};
-    EXPECT_TRUE(refused_with(run(write_rar4(over), zip_, 50), 8,
+    EXPECT_TRUE(refused_with(run(write_rar4(over), 50), 8,
                              "Uncompressed archive exceeds the size limit", zip_));
+}
+
+// The retry is for archives whose every header is sound. Here the second decoder would get
+// past the entry libarchive failed on, to a link, and end otherwise than libarchive did.
+TEST_F(SecondDecoderTest, RetriesOnlyWhenEveryHeaderIsSound) {
+    const RarArchive archive{{with_ext_time(file_entry("odd", "x"), ""),
+                              symlink_entry("link", "odd"), file_entry("next", "y")}};
+    EXPECT_TRUE(refused_with(run(write_rar4(archive)), 6,
+                             "Links and special files are not supported", zip_));
+    std::string damaged = write_rar4(archive);
+    damaged[damaged.find("next")] = 'N';
+    EXPECT_TRUE(refused_with(run(damaged), 7, "Invalid header size", zip_));
 }
 
 // The decoder reads this packed run with a sign error, so its name differs from the walk's:
@@ -229,7 +270,7 @@ TEST_F(SecondDecoderTest, KeepsLibarchivesAccountWhenTheRetryFailsToo) {
 TEST_F(SecondDecoderTest, RefusesAnEntryTheDecoderDescribesDifferently) {
     RarEntry compressed = named_field(unicode_form("\x80\x81", std::string("\x04\xC0\x80\x10", 4)));
     compressed.rar4_method = 0x33;
-    EXPECT_TRUE(refused_with(run(write_rar4(solid(RarArchive{{compressed}})), zip_), 7,
+    EXPECT_TRUE(refused_with(run(write_rar4(solid(RarArchive{{compressed}}))), 7,
                              "RAR entry does not match its header", zip_));
 }
 

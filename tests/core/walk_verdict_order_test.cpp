@@ -8,6 +8,7 @@
 
 #include "tests/support/conversion.h"
 #include "tests/support/conversion_expectations.h"
+#include "tests/support/rar_entries.h"
 #include "tests/support/rar_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,18 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-RarEntry symlink_entry() {
-    RarEntry e = file_entry("link", "");
-    e.link = LinkKind::Symlink;
-    e.link_target = "a";
-    return e;
-}
-
 RarArchive ending_in(RarArchive archive, bool encrypted_last) {
     if (encrypted_last) {
-        RarEntry secret = file_entry("secret", "pretend ciphertext");
-        secret.encrypted = true;
-        archive.entries.push_back(secret);
+        archive.entries.push_back(encrypted(file_entry("secret", "pretend ciphertext")));
     } else {
         archive.entries.push_back(file_entry("last", "dropped by libarchive"));
         archive.end_block = false;
@@ -35,16 +27,13 @@ RarArchive ending_in(RarArchive archive, bool encrypted_last) {
     return archive;
 }
 
-class WalkVerdictOrder : public ::testing::TestWithParam<bool> {
+class WalkVerdictOrder : public ::testing::TestWithParam<bool>, protected ScratchConversion {
   protected:
     ConversionResult run(const RarArchive& archive, std::uint64_t max_bytes = kDefaultMaxBytes,
                          std::uint64_t max_entries = kDefaultMaxEntries) {
-        write_file(rar_, write_rar5(ending_in(archive, GetParam())));
-        return convert(rar_, zip_, max_bytes, max_entries);
+        return ScratchConversion::run(write_rar5(ending_in(archive, GetParam())), max_bytes,
+                                      max_entries);
     }
-    TempDir dir_;
-    fs::path rar_ = dir_ / "in.rar";
-    fs::path zip_ = dir_ / "out.zip";
 };
 
 TEST_P(WalkVerdictOrder, EarlierFaultsWin) {
@@ -57,7 +46,7 @@ TEST_P(WalkVerdictOrder, EarlierFaultsWin) {
         const char* text;
     } cases[] = {
         {"link",
-         {{first, symlink_entry()}},
+         {{first, symlink_entry("link", "a")}},
          kDefaultMaxBytes,
          6,
          "Links and special files are not supported"},

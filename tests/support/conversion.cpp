@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/include/brenmoor_core.h"
+#include "tests/support/file_bytes.h"
 
 namespace brenmoor::testing {
 
@@ -23,6 +24,12 @@ ConversionResult convert(const std::filesystem::path& input, const std::filesyst
     result.entries = brenmoor_entries(job);
     brenmoor_destroy(job);
     return result;
+}
+
+ConversionResult ScratchConversion::run(const std::string& bytes, std::uint64_t max_bytes,
+                                        std::uint64_t max_entries) {
+    write_file(rar_, bytes);
+    return convert(rar_, zip_, max_bytes, max_entries);
 }
 
 }  // namespace brenmoor::testing

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/include/brenmoor_core.h"
+#include "tests/support/temp_dir.h"
 
 namespace brenmoor::testing {
 
@@ -25,5 +26,17 @@ std::ostream& operator<<(std::ostream& out, const ConversionResult& r);
 ConversionResult convert(const std::filesystem::path& input, const std::filesystem::path& output,
                          std::uint64_t max_bytes = kDefaultMaxBytes,
                          std::uint64_t max_entries = kDefaultMaxEntries);
+
+// A scratch folder with the two paths of one conversion, for test fixtures: `run` writes the
+// archive's bytes to the input and converts it.
+class ScratchConversion {
+  protected:
+    ConversionResult run(const std::string& bytes, std::uint64_t max_bytes = kDefaultMaxBytes,
+                         std::uint64_t max_entries = kDefaultMaxEntries);
+
+    TempDir dir_;
+    std::filesystem::path rar_ = dir_ / "in.rar";
+    std::filesystem::path zip_ = dir_ / "out.zip";
+};
 
 }  // namespace brenmoor::testing

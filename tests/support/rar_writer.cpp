@@ -90,7 +90,7 @@ std::string rar4_recovery_block() {
     const std::string data(2 * 512 + 8, '\x5C');
     std::string fields;
     put_le(fields, data.size(), 4);
-    fields.push_back(1);  // version
+    fields.push_back(1);   // version
     put_le(fields, 2, 2);  // recovery sectors
     put_le(fields, 4, 4);  // total blocks
     fields += "Protect!";
