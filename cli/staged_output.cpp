@@ -18,28 +18,39 @@ std::string random_suffix() {
     return suffix;
 }
 
-// The longest file name the common file systems take, in bytes of UTF-8 (on Windows, in UTF-16
-// units, which are never more).
+// The longest file name the common file systems take: 255 bytes of UTF-8, or on Windows 255
+// UTF-16 units; names are kept in the system's own form throughout.
 constexpr std::size_t kLongestName = 255;
 
+using NativeName = fs::path::string_type;
+
+// Whether a unit of the system's name form carries on a character begun before it.
+bool continues_character(NativeName::value_type unit) {
+#if defined(_WIN32)
+    return unit >= 0xDC00 && unit <= 0xDFFF;  // the second half of a surrogate pair
+#else
+    return (static_cast<unsigned char>(unit) & 0xC0) == 0x80;
+#endif
+}
+
 // The final name, cut where needed so the hidden name fits, never inside a character.
-std::string name_part(const std::string& final_name, std::size_t room) {
+NativeName name_part(const NativeName& final_name, std::size_t room) {
     if (final_name.size() <= room) return final_name;
     std::size_t end = room;
-    while (end > 0 && (static_cast<unsigned char>(final_name[end]) & 0xC0) == 0x80)
+    while (end > 0 && continues_character(final_name[end]))
         --end;
     return final_name.substr(0, end);
 }
 
 fs::path hidden_beside(const fs::path& final_path) {
-    const std::string prefix = ".";
     const std::string marker = ".brenmoor-";
     for (;;) {
         const std::string suffix = random_suffix();
-        const std::size_t room = kLongestName - prefix.size() - marker.size() - suffix.size();
-        const fs::path candidate =
-            final_path.parent_path() /
-            fs::path(prefix + name_part(final_path.filename().string(), room) + marker + suffix);
+        const std::size_t room = kLongestName - 1 - marker.size() - suffix.size();
+        fs::path name = ".";
+        name += name_part(final_path.filename().native(), room);
+        name += marker + suffix;
+        const fs::path candidate = final_path.parent_path() / name;
         std::error_code ignored;
         if (!fs::exists(fs::symlink_status(candidate, ignored))) return candidate;
     }
