@@ -1,5 +1,6 @@
-// Failures after the rename, when the ZIP is already in place. The system calls that fail are
-// replaced in this executable only: directory fsync and the removal of the export folder.
+// Failures after the rename, when the ZIP is already in place, and a destination that changes
+// while the copy is flushed. The system calls involved are replaced in this executable only:
+// fsync and the removal of the export folder.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform_error.h"
 #include "platform/zip_export.h"
 #include "tests/support/rar_writer.h"
 #include "tests/support/temp_dir.h"
@@ -22,6 +24,13 @@ namespace {
 
 std::atomic<bool> fail_folder_fsync{false};
 std::atomic<bool> fail_export_folder_removal{false};
+
+// Between the two checks of the destination, when the copy beside it is flushed, the
+// destination becomes a link to the source (symbolic or hard).
+enum class Relink { None, Symbolic, Hard };
+std::atomic<Relink> relink_on_flush{Relink::None};
+std::filesystem::path relink_source;
+std::filesystem::path relink_destination;
 
 bool is_directory(int fd) {
     struct stat info {};
@@ -34,6 +43,15 @@ extern "C" int fsync(int fd) {
     if (fail_folder_fsync && is_directory(fd)) {
         errno = EIO;
         return -1;
+    }
+    const Relink relink = relink_on_flush.exchange(Relink::None);
+    if (relink != Relink::None && !is_directory(fd)) {
+        std::filesystem::remove(relink_destination);
+        if (relink == Relink::Symbolic) {
+            std::filesystem::create_symlink(relink_source, relink_destination);
+        } else {
+            std::filesystem::create_hard_link(relink_source, relink_destination);
+        }
     }
     static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
     return real(fd);
@@ -69,6 +87,7 @@ class LateFailureTest : public ::testing::Test {
     void TearDown() override {
         fail_folder_fsync = false;
         fail_export_folder_removal = false;
+        relink_on_flush = Relink::None;
     }
 
     // Runs the export; it must not throw, since the file is in place once renamed.
@@ -117,6 +136,29 @@ TEST_F(LateFailureTest, ARemovalFailureBeforeTheRenameDoesNotHideTheError) {
         fs::filesystem_error);
     EXPECT_EQ(problems.size(), 1u);
     EXPECT_EQ(read_file(destination_), "an older file");
+}
+
+// The destination is checked again right before the rename: one that has become the source
+// meanwhile is refused as the source, and neither file is touched.
+TEST_F(LateFailureTest, ADestinationThatBecomesTheSourceBeforeTheRenameIsRefused) {
+    for (const Relink relink : {Relink::Symbolic, Relink::Hard}) {
+        SCOPED_TRACE(relink == Relink::Symbolic ? "symbolic link" : "hard link");
+        fs::remove(destination_);
+        write_file(destination_, "an older file");
+        relink_source = source_;
+        relink_destination = destination_;
+        relink_on_flush = relink;
+        try {
+            exportZipFile(destination_, source_, result_, {});
+            ADD_FAILURE() << "saved over a link to the source";
+        } catch (const PlatformError& error) {
+            EXPECT_EQ(error.code(), PlatformError::Code::sourceOverwrite);
+        }
+        EXPECT_EQ(relink_on_flush.load(), Relink::None) << "the copy was never flushed";
+        EXPECT_EQ(read_file(source_), "the source RAR");
+        EXPECT_EQ(fs::is_symlink(destination_), relink == Relink::Symbolic);
+        EXPECT_TRUE(fs::equivalent(destination_, source_));
+    }
 }
 
 }  // namespace
