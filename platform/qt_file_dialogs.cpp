@@ -3,20 +3,25 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QTimer>
 #include <memory>
 
 #include "domain/dialog_texts.h"
+#include "platform/dialog_file_list.h"
 #include "platform/dialog_palette.h"
+#include "platform/replace_question.h"
+#include "platform/window_keyboard.h"
 
 namespace brenmoor::platform {
 namespace {
 
-QFileDialog* makeDialog(QWindow* window, QFileDialog::AcceptMode mode, const char* filter,
+struct TypeGroup {
+    const char* label;
+    const char* extension;
+};
+
+QFileDialog* makeDialog(QWindow* window, QFileDialog::AcceptMode mode, TypeGroup group,
                         const QString& acceptText) {
-    // The widget dialog and its "replace?" question, where no native chooser is used, in the
-    // screen's dark colours rather than a light grey window over the dark one.
+    // Qt's widget dialog may put up messages of its own (a folder that cannot be read): dark too.
     QApplication::setPalette(darkDialogPalette(), "QMessageBox");
     auto* dialog = new QFileDialog();
     dialog->setPalette(darkDialogPalette());
@@ -24,29 +29,17 @@ QFileDialog* makeDialog(QWindow* window, QFileDialog::AcceptMode mode, const cha
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                         : QFileDialog::AnyFile);
-    dialog->setNameFilter(QString::fromUtf8(filter));
+    // Set before it opens, when a native chooser takes its options.
+    dialog->setNameFilter(anyCaseNameFilter(group.label, group.extension));
     dialog->setLabelText(QFileDialog::Accept, acceptText);
-    if (window != nullptr) {
-        dialog->winId();  // creates the native window the transient parent is set on
-        if (QWindow* handle = dialog->windowHandle()) handle->setTransientParent(window);
-    }
+    keepAbove(*dialog, window);
     return dialog;
 }
 
-// Gives `window` the keyboard back after a dialog: at once, and again for about a second while
-// it does not have it yet (a native dialog's window is unmapped a little later, and without a
-// window manager nothing else hands the focus back).
-void returnKeyboard(const QPointer<QWindow>& window, int triesLeft = 20) {
-    if (!window || triesLeft == 0 || QGuiApplication::focusWindow() == window) return;
-    // A dialog opened meanwhile keeps the keyboard: taking it back would strand its answer.
-    if (QGuiApplication::modalWindow() != nullptr) return;
-    window->requestActivate();
-    QTimer::singleShot(50, window, [window, triesLeft] { returnKeyboard(window, triesLeft - 1); });
-}
-
 // Answers exactly once: with the chosen file, or with none when the dialog closes unchosen.
-// Then the window has the keyboard again.
-void ask(QFileDialog* dialog, QWindow* window, FileDialogs::Answer answer) {
+// Then the window has the keyboard again. `selection` is the name a save dialog suggests.
+void ask(QFileDialog* dialog, QWindow* window, TypeGroup group, FileDialogs::Answer answer,
+         const QString& selection = QString()) {
     QObject::connect(dialog, &QDialog::finished, dialog,
                      [window = QPointer<QWindow>(window)] { returnKeyboard(window); });
     auto answered = std::make_shared<bool>(false);
@@ -62,6 +55,13 @@ void ask(QFileDialog* dialog, QWindow* window, FileDialogs::Answer answer) {
         }
     });
     dialog->open();
+    // Qt's own dialog, where no native chooser took over: it shows the filter in full.
+    if (!dialog->testAttribute(Qt::WA_DontShowOnScreen)) {
+        dialog->setNameFilter(shownNameFilter(group.label, group.extension));
+        // A new filter rewrites the ending of the name filled in ("UP.ZIP" to "UP.zip").
+        if (!selection.isEmpty()) dialog->selectFile(selection);
+        fitWidgetDialog(*dialog);
+    }
 }
 
 }  // namespace
@@ -71,26 +71,51 @@ QString withZipEnding(const QString& chosen) {
     return chosen.endsWith(ending, Qt::CaseInsensitive) ? chosen : chosen + ending;
 }
 
+QString shownNameFilter(const char* group, const char* extension) {
+    return QStringLiteral("%1 (*.%2)").arg(QString::fromUtf8(group), QString::fromUtf8(extension));
+}
+
+QString anyCaseNameFilter(const char* group, const char* extension) {
+    QString pattern;
+    for (const QChar c : QString::fromUtf8(extension)) {
+        pattern += c.isLetter() ? QStringLiteral("[%1%2]").arg(c.toLower(), c.toUpper())
+                                : QString(c);
+    }
+    return QStringLiteral("%1 (*.%2)").arg(QString::fromUtf8(group), pattern);
+}
+
 void QtFileDialogs::openArchive(Answer answer) {
-    ask(makeDialog(window_, QFileDialog::AcceptOpen, domain::texts::kRarTypeGroup,
+    const TypeGroup rar{domain::texts::kRarTypeGroup, domain::texts::kRarExtension};
+    ask(makeDialog(window_, QFileDialog::AcceptOpen, rar,
                    QString::fromUtf8(domain::texts::kOpenArchiveButton)),
-        window_, std::move(answer));
+        window_, rar, std::move(answer));
 }
 
 void QtFileDialogs::saveZip(const QString& folder, const QString& suggestedName, Answer answer) {
-    QFileDialog* dialog = makeDialog(window_, QFileDialog::AcceptSave, domain::texts::kZipTypeGroup,
+    const TypeGroup zip{domain::texts::kZipTypeGroup, domain::texts::kZipExtension};
+    QFileDialog* dialog = makeDialog(window_, QFileDialog::AcceptSave, zip,
                                      QString::fromUtf8(domain::texts::kSaveZipButton));
-    dialog->setDefaultSuffix(QStringLiteral("zip"));
+    // No default suffix: the name comes back as typed, and the ending is added below, once.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setDirectory(folder);
     dialog->selectFile(suggestedName);
-    ask(dialog, window_, [this, answer](std::optional<QString> chosen) {
-        if (!chosen) return answer(chosen);
-        // A native dialog may hand back "x" after asking about "x" only; "x.zip" must not be
-        // replaced unasked, so an existing one sends the question back to the person.
-        const QString destination = withZipEnding(*chosen);
-        if (destination == *chosen || !QFileInfo::exists(destination)) return answer(destination);
-        const QFileInfo asked(destination);
-        saveZip(asked.absolutePath(), asked.fileName(), answer);
+    ask(
+        dialog, window_, zip,
+        [this, answer](std::optional<QString> chosen) {
+            if (!chosen) return answer(chosen);
+            saveAs(withZipEnding(*chosen), answer);
+        },
+        suggestedName);
+}
+
+void QtFileDialogs::saveAs(const QString& destination, const Answer& answer) {
+    const QFileInfo target(destination);
+    // A folder is not replaced: the export refuses it with a reason of its own.
+    if (target.isDir() || (!target.exists() && !target.isSymLink())) return answer(destination);
+    askToReplace(window_, destination, [this, destination, answer](bool replace) {
+        if (replace) return answer(destination);
+        const QFileInfo kept(destination);
+        saveZip(kept.absolutePath(), kept.fileName(), answer);
     });
 }
 

@@ -175,31 +175,81 @@ class Session:
         return wait_for("a file dialog",
                         lambda: [w for w in self.app_windows() if w != self.main_window])[0]
 
-    def answer_dialog(self, path, replace=False):
+    def answer_dialog(self, path, question=None):
+        """Types `path` into Qt's file dialog and presses Enter. `question`, when given, is the
+        name the replace question must name and whether to replace it."""
         window = self.dialog()
         time.sleep(0.3)
         self.xdotool("windowfocus", "--sync", window)
         self.xdotool("key", "--clearmodifiers", "ctrl+a")
-        self.xdotool("type", "--delay", "5", path)
+        self.type_text(path)
         self.shot("dialog")
         # No native chooser on a bare X server: Qt's widget dialog, dark as the screen.
         check(self.lightness(window) < 0.3, f"a light file dialog ({self.lightness(window):.2f})")
         self.xdotool("key", "--clearmodifiers", "Return")
-        if replace:
-            # "… уже существует. Заменить его?": from the focused "Нет" back to "Да".
-            def newest():
-                return [w for w in self.app_windows() if w not in (self.main_window, window)][0]
-            wait_for("the replace question", newest)
-            time.sleep(0.3)
-            self.shot("replace")
-            # A window found a moment before may be gone: take the question's picture afresh.
-            question = wait_for("a picture of the replace question",
-                                lambda: (newest(), self.lightness(newest())))
-            check(question[1] < 0.3, "a light replace question")
-            question = question[0]
-            self.xdotool("windowfocus", "--sync", question)
-            self.xdotool("key", "--clearmodifiers", "shift+Tab", "space")
+        if question:
+            self.answer_question(*question, dialog=window)
         wait_for("the dialog to close", lambda: window not in self.app_windows())
+
+    def type_text(self, text):
+        """Types ASCII; anything else is pasted through the clipboard, as xdotool cannot type
+        it reliably."""
+        if text.isascii():
+            self.xdotool("type", "--delay", "5", text)
+            return
+        paster = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard"],
+                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, start_new_session=True)
+        self.helpers.append(paster)
+        paster.stdin.write(text.encode())
+        paster.stdin.close()
+        time.sleep(0.3)  # xclip owns the clipboard once it has read its input
+        self.xdotool("key", "--clearmodifiers", "ctrl+v")
+
+    def question(self):
+        """The replace question on screen: (its sentence, its buttons by name), or None."""
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is None or app.name != "Brenmoor":
+                continue
+            for j in range(app.childCount):
+                window = app.getChildAtIndex(j)
+                if window is None or window.getRole() != pyatspi.ROLE_ALERT:
+                    continue
+                if not window.getState().contains(pyatspi.STATE_SHOWING):
+                    continue
+                sentence, buttons = None, {}
+                stack = [window]
+                while stack:
+                    node = stack.pop()
+                    if node.getRole() == pyatspi.ROLE_LABEL and "уже существует" in node.name:
+                        sentence = node.name
+                    if node.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+                        buttons[node.name] = node
+                    stack.extend(node.getChildAtIndex(k) for k in range(node.childCount))
+                if sentence:
+                    return sentence, buttons
+        return None
+
+    def answer_question(self, name, replace, dialog=None):
+        """The one replace question: it must name exactly `name`; answered by a click."""
+        sentence, buttons = wait_for("the replace question", self.question)
+        check(f"«{name}»" in sentence, f"the question names another file: {sentence!r}")
+        self.shot("replace")
+        # The question's own window, taken afresh: a window found a moment before may be gone.
+        def picture():
+            windows = [w for w in self.app_windows() if w not in (self.main_window, dialog)]
+            return windows and (windows[0], self.lightness(windows[0]))
+        check(wait_for("a picture of the question", picture)[1] < 0.3, "a light question")
+        self.click(buttons["Заменить" if replace else "Не заменять"])
+        wait_for("the question to close", lambda: self.question() is None)
+
+    def folder_state(self):
+        """Every file of the files folder with its content's hash."""
+        return {name: sha256(os.path.join(self.files, name))
+                for name in sorted(os.listdir(self.files))
+                if os.path.isfile(os.path.join(self.files, name))}
 
     def click(self, node):
         extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -347,6 +397,10 @@ def check(condition, message):
 
 
 def run(session):
+    # Files a save may be asked to replace.
+    for name in ("Keep.zip", "Мой архив.zip"):
+        with open(os.path.join(session.files, name), "wb") as older:
+            older.write(b"an older file, not a ZIP\n")
     files_before = sorted(os.listdir(session.files))
     session.start_display()
     session.start_app()
@@ -440,12 +494,41 @@ def run(session):
     session.keys("ctrl+s")
     alias = os.path.join(session.files, "Old-link.zip")
     os.symlink(source, alias)
-    session.answer_dialog(alias, replace=True)
+    session.answer_dialog(alias, question=("Old-link.zip", True))
     wait_for("the source-overwrite message", lambda: session.alert() == SOURCE_OVERWRITE)
     check(os.path.islink(alias), "the link to the source was replaced")
     session.wait_status(READY_TO_SAVE)
     check(sha256(source) == before, "the source RAR changed")
     session.shot("source-overwrite")
+
+    # 6. The replace question names exactly the file that will be written, once, and "no"
+    #    leaves every file as it was: "Keep" is saved as Keep.zip, which exists.
+    kept = session.folder_state()
+    session.keys("ctrl+s")
+    session.answer_dialog(os.path.join(session.files, "Keep"), question=("Keep.zip", False))
+    chooser = session.dialog()  # back to the chooser, with the name to be written
+    session.keys("Escape", window=chooser)
+    wait_for("the chooser to close", lambda: chooser not in session.app_windows())
+    session.wait_status(READY_TO_SAVE)
+    check(session.folder_state() == kept, "keeping the file changed the folder")
+    #    A name in Cyrillic, replaced when the person says so.
+    session.keys("ctrl+s")
+    mine = os.path.join(session.files, "Мой архив.zip")
+    session.answer_dialog(os.path.join(session.files, "Мой архив"),
+                          question=("Мой архив.zip", True))
+    session.wait_status(SAVED_AT + mine, timeout=60)
+    check(sha256(mine) != kept["Мой архив.zip"] and
+          subprocess.run(["unzip", "-tq", mine], capture_output=True).returncode == 0,
+          "Мой архив.zip was not replaced by a sound ZIP")
+    #    The source's own name is written as Old.rar.zip, without a question about Old.rar.
+    session.choose("Old.rar")
+    session.keys("Return")
+    session.wait_status(READY_TO_SAVE, timeout=60)
+    session.keys("ctrl+s")
+    session.answer_dialog(source)
+    session.wait_status(SAVED_AT + source + ".zip", timeout=60)
+    check(sha256(source) == before, "the source RAR changed")
+    session.shot("saved-beside-source")
 
     # 6. Closing the window in the middle of a conversion stops it and ends the program with
     #    exit code 0, leaving no work folder.
@@ -522,19 +605,9 @@ def run(session):
     #     theme), both questions go through it, and the keyboard is the window's again after
     #     each. Saving with what the dialog suggests puts Old.zip beside Old.rar.
     session.start_app(theme="gtk3")
-    session.keys("ctrl+o")
-    window = session.dialog()
-    time.sleep(0.5)
-    session.shot("gtk-open")
-    session.xdotool("type", "--delay", "5", os.path.join(session.files, "Old.rar"))
-    session.xdotool("key", "--clearmodifiers", "Return")
-    wait_for("Old.rar on the source card", lambda: session.button("Изменить архив. Old.rar"))
-    wait_for("the keyboard back after the GTK open dialog",
-             lambda: session.focused_window() == session.main_window)
-    session.xdotool("key", "--clearmodifiers", "Return")
-    session.wait_status(READY_TO_SAVE, timeout=60)
+    gtk_open(session, "Old.rar", first=True)
     session.keys("ctrl+s")
-    window = session.dialog()
+    session.dialog()
     time.sleep(0.5)
     session.shot("gtk-save")
     session.xdotool("key", "--clearmodifiers", "Return")
@@ -544,8 +617,53 @@ def run(session):
           "the ZIP saved through the GTK dialog is not sound")
     wait_for("the keyboard back after the GTK save dialog",
              lambda: session.focused_window() == session.main_window)
+
+    # 12. GTK's chooser asks about the name typed, "Keep", not about Keep.zip, which is the
+    #     file written: its own question is off, and ours names Keep.zip. "No" changes nothing;
+    #     a name typed with its ending is asked about once, by us, and replaced.
+    gtk_open(session, "Old.rar")
+    kept = session.folder_state()
+    for typed, replace in (("Keep", False), ("Keep.zip", True)):
+        session.keys("ctrl+s")
+        chooser = session.dialog()
+        time.sleep(0.5)
+        session.xdotool("windowfocus", "--sync", chooser)
+        session.xdotool("key", "--clearmodifiers", "ctrl+a")
+        session.type_text(typed)
+        session.xdotool("key", "--clearmodifiers", "Return")
+        session.answer_question("Keep.zip", replace, dialog=chooser)
+        if not replace:
+            chooser = wait_for("the chooser again",
+                               lambda: [w for w in session.app_windows()
+                                        if w != session.main_window])[0]
+            time.sleep(0.5)
+            session.shot("gtk-chooser-again")
+            session.keys("Escape", window=chooser)
+            session.wait_status(READY_TO_SAVE)
+            check(session.folder_state() == kept, "keeping Keep.zip changed the folder")
+    keep = os.path.join(session.files, "Keep.zip")
+    session.wait_status(SAVED_AT + keep, timeout=60)
+    check(sha256(keep) != kept["Keep.zip"] and
+          subprocess.run(["unzip", "-tq", keep], capture_output=True).returncode == 0,
+          "Keep.zip was not replaced by a sound ZIP")
     session.close_window()
     check(session.wait_exit(timeout=30) == 0, "no clean exit after the GTK dialogs")
+
+
+def gtk_open(session, name, first=False):
+    """Chooses `name` in GTK's open dialog and converts it; the keyboard comes back after."""
+    session.keys("ctrl+o")
+    session.dialog()
+    time.sleep(0.5)
+    if first:
+        session.shot("gtk-open")
+    session.xdotool("type", "--delay", "5", os.path.join(session.files, name))
+    session.xdotool("key", "--clearmodifiers", "Return")
+    wait_for(f"{name} on the source card", lambda: session.button("Изменить архив. " + name))
+    wait_for("the keyboard back after the GTK open dialog",
+             lambda: session.focused_window() == session.main_window)
+    session.xdotool("key", "--clearmodifiers", "Return")
+    session.wait_status(READY_TO_SAVE, timeout=60)
 
 
 def main():

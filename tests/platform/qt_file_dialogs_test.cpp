@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QWindow>
 #include <QtTest>
 #include <optional>
@@ -38,10 +40,9 @@ QFileDialog* openDialog() {
     return nullptr;
 }
 
-// The widget dialog matches names ignoring case, but GTK and portal dialogs match the pattern
-// case-sensitively, as fnmatch does: the pattern itself must take every spelling.
-QStringList caseSensitiveMatches(QFileDialog* dialog, const QStringList& names) {
-    const QString filter = dialog->nameFilters().value(0);
+// The names among `names` that a name filter's pattern takes, case-sensitively, as fnmatch
+// (and GTK) match it.
+QStringList fnmatchAll(const QString& filter, const QStringList& names) {
     const qsizetype open = filter.indexOf(u'(');
     const QByteArray pattern = filter.mid(open + 1, filter.lastIndexOf(u')') - open - 1).toUtf8();
     QStringList matches;
@@ -49,6 +50,28 @@ QStringList caseSensitiveMatches(QFileDialog* dialog, const QStringList& names) 
         if (::fnmatch(pattern.constData(), name.toUtf8().constData(), 0) == 0) matches << name;
     }
     return matches;
+}
+
+// The width a column of the dialog's table needs to show its title and every cell whole.
+int widestCell(QTreeView* table, int column) {
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    int widest = table->header()->sectionSizeHint(column);
+    const QModelIndex root = table->rootIndex();
+    for (int row = 0; row < table->model()->rowCount(root); ++row) {
+        const QModelIndex cell = table->model()->index(row, column, root);
+        widest = std::max(widest, table->itemDelegate()->sizeHint(option, cell).width());
+    }
+    return widest;
+}
+
+// The row of the file named `name` in the dialog's table, or -1.
+int rowNamed(QTreeView* table, const QString& name) {
+    const QModelIndex root = table->rootIndex();
+    for (int row = 0; row < table->model()->rowCount(root); ++row) {
+        if (table->model()->index(row, 0, root).data().toString() == name) return row;
+    }
+    return -1;
 }
 
 QStringList listedFiles(QFileDialog* dialog) {
@@ -71,12 +94,20 @@ QAbstractButton* confirmButton(QFileDialog* dialog) {
     return nullptr;
 }
 
-// Types the name into the dialog and presses its confirm button, as a person would.
+// Types the name into the dialog once it lists its folder and presses its confirm button, as a
+// person would.
 void typeAndConfirm(QFileDialog* dialog, const QString& name) {
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     QVERIFY(edit != nullptr);
+    QTRY_VERIFY(!listedFiles(dialog).isEmpty());
     edit->clear();
-    QTest::keyClicks(edit, name);
+    // QTest types only ASCII; other names are pasted, as a person would paste them.
+    const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        QTest::keyClicks(edit, name);
+    } else {
+        edit->insert(name);
+    }
     QAbstractButton* button = confirmButton(dialog);
     QVERIFY(button != nullptr);
     QTRY_VERIFY(button->isEnabled());
@@ -94,19 +125,33 @@ bool focusOn(QWindow* window) {
     return QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window; });
 }
 
-// Answers the "already exists, replace?" question with No once it shows.
-void refuseReplacing(bool* asked) {
-    QTimer::singleShot(10, [asked] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            if (box != nullptr && box->isVisible()) {
-                *asked = true;
-                box->button(QMessageBox::No)->click();
-                return;
-            }
-        }
-        refuseReplacing(asked);
-    });
+// The question a save puts up before replacing a file, while it shows.
+QMessageBox* replaceQuestion() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box != nullptr && box->isVisible()) return box;
+    }
+    return nullptr;
+}
+
+// Presses the question's button whose text is `label`, as a person would.
+void answerQuestion(QMessageBox* box, const char* label) {
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == QString::fromUtf8(label)) return button->click();
+    }
+    QFAIL(qPrintable(QStringLiteral("no button ") + QString::fromUtf8(label)));
+}
+
+// Every file of a folder with its size and modification time: what "nothing changed" means.
+QStringList folderState(const QString& folder) {
+    QStringList state;
+    for (const QFileInfo& file :
+         QDir(folder).entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name)) {
+        state << file.fileName() + QLatin1Char(' ') + QString::number(file.size()) +
+                     QLatin1Char(' ') +
+                     QString::number(file.lastModified().toMSecsSinceEpoch());
+    }
+    return state;
 }
 
 }  // namespace
@@ -115,13 +160,20 @@ class QtFileDialogsTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() {
+        // The program's own locale, as it sets it at start, whatever the system's is.
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    }
+
     void init() {
-        QVERIFY(dir_.isValid());
-        for (const char* name : {"Backup.RAR", "small.rar", "Mixed.Rar", "old.zip", "notes.txt"}) {
-            QFile file(dir_.filePath(QString::fromLatin1(name)));
+        dir_.emplace();
+        QVERIFY(dir_->isValid());
+        for (const char* name :
+             {"Backup.RAR", "small.rar", "Mixed.Rar", "old.zip", "UP.ZIP", "notes.txt"}) {
+            QFile file(dir_->filePath(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        QDir::setCurrent(dir_.path());
+        QDir::setCurrent(dir_->path());
         answers_.received.clear();
     }
 
@@ -137,15 +189,25 @@ class QtFileDialogsTest : public QObject {
         QVERIFY(dialog != nullptr);
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(confirmText(dialog), QStringLiteral("Добавить архив"));
-        QVERIFY(dialog->nameFilters().first().startsWith(QStringLiteral("RAR (")));
-        dialog->setDirectory(dir_.path());
+        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("RAR (*.rar)")});
+        dialog->setDirectory(dir_->path());
         QTRY_COMPARE(listedFiles(dialog), (QStringList{"Backup.RAR", "Mixed.Rar", "small.rar"}));
-        QCOMPARE(caseSensitiveMatches(dialog, QDir(dir_.path()).entryList(QDir::Files)),
-                 (QStringList{"Backup.RAR", "Mixed.Rar", "small.rar"}));
 
         typeAndConfirm(dialog, QStringLiteral("Backup.RAR"));
         QTRY_COMPARE(answers_.received.size(), std::size_t(1));
-        QCOMPARE(answers_.received[0], std::optional(dir_.filePath(QStringLiteral("Backup.RAR"))));
+        QCOMPARE(answers_.received[0], std::optional(dir_->filePath(QStringLiteral("Backup.RAR"))));
+    }
+
+    // GTK and portal choosers show only the label and match the pattern as written, as fnmatch
+    // does: the pattern they get must take every spelling of the ending, and nothing else.
+    void theDesktopsChoosersMatchTheEndingInAnyCase() {
+        using brenmoor::platform::anyCaseNameFilter;
+        QCOMPARE(fnmatchAll(anyCaseNameFilter("RAR", "rar"),
+                            {"a.rar", "B.RAR", "c.Rar", "d.zip", "rar", "e.rar.txt"}),
+                 (QStringList{"a.rar", "B.RAR", "c.Rar"}));
+        QCOMPARE(fnmatchAll(anyCaseNameFilter("ZIP", "zip"), {"a.zip", "B.ZIP", "c.Zip", "d.rar"}),
+                 (QStringList{"a.zip", "B.ZIP", "c.Zip"}));
+        QVERIFY(anyCaseNameFilter("ZIP", "zip").startsWith(QStringLiteral("ZIP (")));
     }
 
     void closingEitherDialogAnswersNoneOnce() {
@@ -153,7 +215,7 @@ class QtFileDialogsTest : public QObject {
         dialogs.openArchive(answers_.recorder());
         QVERIFY(openDialog() != nullptr);
         openDialog()->reject();
-        dialogs.saveZip(dir_.path(), QStringLiteral("Backup.zip"), answers_.recorder());
+        dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), answers_.recorder());
         QVERIFY(openDialog() != nullptr);
         openDialog()->close();
         QTest::qWait(50);
@@ -170,7 +232,7 @@ class QtFileDialogsTest : public QObject {
         QCOMPARE(openDialog()->windowHandle()->transientParent(), &window);
         QVERIFY(openDialog()->isModal());
         openDialog()->reject();
-        dialogs.saveZip(dir_.path(), QStringLiteral("Backup.zip"), answers_.recorder());
+        dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), answers_.recorder());
         QVERIFY(openDialog() != nullptr);
         QCOMPARE(openDialog()->windowHandle()->transientParent(), &window);
         openDialog()->reject();
@@ -181,69 +243,143 @@ class QtFileDialogsTest : public QObject {
     void theSaveDialogSuggestsTheNameAndListsZipFiles() {
         QDir::setCurrent(QDir::rootPath());
         QtFileDialogs dialogs;
-        dialogs.saveZip(dir_.path(), QStringLiteral("Backup.zip"), answers_.recorder());
+        dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), answers_.recorder());
         QFileDialog* dialog = openDialog();
         QVERIFY(dialog != nullptr);
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(confirmText(dialog), QStringLiteral("Сохранить ZIP"));
-        QCOMPARE(dialog->directory().absolutePath(), dir_.path());
-        QCOMPARE(dialog->selectedFiles().value(0), dir_.filePath(QStringLiteral("Backup.zip")));
-        QTRY_COMPARE(listedFiles(dialog), QStringList{"old.zip"});
-        QCOMPARE(caseSensitiveMatches(dialog, {"a.zip", "B.ZIP", "c.Zip", "d.rar", "zip"}),
-                 (QStringList{"a.zip", "B.ZIP", "c.Zip"}));
-        QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(),
-                 QStringLiteral("Backup.zip"));
+        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("ZIP (*.zip)")});
+        QCOMPARE(dialog->directory().absolutePath(), dir_->path());
+        QCOMPARE(dialog->selectedFiles().value(0), dir_->filePath(QStringLiteral("Backup.zip")));
+        QTRY_COMPARE(listedFiles(dialog), (QStringList{"UP.ZIP", "old.zip"}));
 
         typeAndConfirm(dialog, QStringLiteral("new"));  // typed without the ending
         QTRY_COMPARE(answers_.received.size(), std::size_t(1));
-        QCOMPARE(answers_.received[0], std::optional(dir_.filePath(QStringLiteral("new.zip"))));
+        QCOMPARE(answers_.received[0], std::optional(dir_->filePath(QStringLiteral("new.zip"))));
     }
 
-    // Typing "old" where old.zip exists must ask before replacing it: the dialog adds the
-    // ending and asks. A name with another ending gets ".zip" too, and is asked about again
-    // when that file exists.
-    void anExistingZipIsNeverReplacedUnasked() {
+    // The file that will be written is decided first (".zip" added where it is missing), and
+    // the one question, when that file exists, names exactly it; never the name typed. "Keep"
+    // goes back to the chooser with that name and leaves every file as it was.
+    void theReplaceQuestionNamesTheFileWritten_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");  // in the folder
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("missing, no ending") << "new" << "new.zip" << false;
+        QTest::newRow("existing, no ending") << "old" << "old.zip" << true;
+        QTest::newRow("existing, with the ending") << "old.zip" << "old.zip" << true;
+        QTest::newRow("the ending in capitals") << "UP.ZIP" << "UP.ZIP" << true;
+        QTest::newRow("the source's own name") << "Backup.RAR" << "Backup.RAR.zip" << false;
+        QTest::newRow("another ending, existing") << "x.tar" << "x.tar.zip" << true;
+        QTest::newRow("Cyrillic, existing") << "Мой архив" << "Мой архив.zip" << true;
+        QTest::newRow("a link to nowhere") << "gone" << "gone.zip" << true;
+    }
+
+    void theReplaceQuestionNamesTheFileWritten() {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(bool, asked);
+        for (const char* name : {"x.tar.zip", "Мой архив.zip"}) {
+            QFile file(dir_->filePath(QString::fromUtf8(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QFile::link(dir_->filePath(QStringLiteral("nowhere")),
+                            dir_->filePath(QStringLiteral("gone.zip"))));
+        const QStringList before = folderState(dir_->path());
+        const QString destination = dir_->filePath(written);
+
+        for (const char* choice : {"Не заменять", "Заменить"}) {
+            answers_.received.clear();
+            QtFileDialogs dialogs;
+            dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), answers_.recorder());
+            QFileDialog* dialog = openDialog();
+            QVERIFY(dialog != nullptr);
+            const QPointer<QFileDialog> first(dialog);
+            typeAndConfirm(dialog, typed);
+            if (!asked) {
+                QTRY_COMPARE(answers_.received.size(), std::size_t(1));
+                QCOMPARE(answers_.received[0], std::optional(destination));
+                QCOMPARE(replaceQuestion(), nullptr);
+                break;
+            }
+            QTRY_VERIFY(replaceQuestion() != nullptr);
+            QMessageBox* question = replaceQuestion();
+            QVERIFY2(question->text().contains(QStringLiteral("«") + written + QStringLiteral("»")),
+                     qPrintable(question->text()));
+            QCOMPARE(question->informativeText(), dir_->path());
+            QVERIFY(answers_.received.empty());
+            answerQuestion(question, choice);
+            QTRY_COMPARE(replaceQuestion(), nullptr);
+            if (QByteArray(choice) == "Заменить") {
+                QTRY_COMPARE(answers_.received.size(), std::size_t(1));
+                QCOMPARE(answers_.received[0], std::optional(destination));
+                QCOMPARE(openDialog(), nullptr);
+            } else {
+                // Back to the chooser, the name to be written filled in; nothing answered yet.
+                QTRY_VERIFY(openDialog() != nullptr && openDialog() != first);
+                QCOMPARE(openDialog()->selectedFiles().value(0), destination);
+                QVERIFY(answers_.received.empty());
+                openDialog()->reject();
+                QTRY_COMPARE(answers_.received.size(), std::size_t(1));
+                QCOMPARE(answers_.received[0], std::nullopt);
+            }
+            QCOMPARE(folderState(dir_->path()), before);
+        }
+    }
+
+    // Qt's own dialog, where no native chooser is used: large enough for its columns, which
+    // show sizes as the screen writes them and dates in the program's Russian.
+    void theWidgetDialogShowsItsColumnsInTheProgramsWords() {
+        QFile sized(dir_->filePath(QStringLiteral("old.zip")));
+        QVERIFY(sized.open(QIODevice::WriteOnly));
+        QVERIFY(sized.write(QByteArray(1536, 'z')) == 1536);
+        sized.close();
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("Папка")));
         QtFileDialogs dialogs;
-        dialogs.saveZip(dir_.path(), QStringLiteral("Backup.zip"), answers_.recorder());
+        dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), answers_.recorder());
         QFileDialog* dialog = openDialog();
-        dialog->setDirectory(dir_.path());
-        bool asked = false;
-        refuseReplacing(&asked);
-        typeAndConfirm(dialog, QStringLiteral("old"));
-        QVERIFY(asked);
-        QVERIFY(answers_.received.empty());
-        QVERIFY(dialog->isVisible());
-        dialog->reject();
-        QTRY_COMPARE(answers_.received.size(), std::size_t(1));
+        QVERIFY(dialog != nullptr);
+        auto* table = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(table != nullptr);
+        dialog->setViewMode(QFileDialog::Detail);
+        QTRY_VERIFY(rowNamed(table, QStringLiteral("old.zip")) >= 0);
+        const int row = rowNamed(table, QStringLiteral("old.zip"));
+        const QModelIndex root = table->rootIndex();
+        QCOMPARE(table->model()->index(row, 1, root).data().toString(),
+                 QStringLiteral("1,5 КиБ"));
+        const QDateTime modified = QFileInfo(sized.fileName()).lastModified();
+        QCOMPARE(table->model()->index(row, 3, root).data().toString(),
+                 QStringLiteral("%1.%2.%3 %4")
+                     .arg(modified.date().day(), 2, 10, QLatin1Char('0'))
+                     .arg(modified.date().month(), 2, 10, QLatin1Char('0'))
+                     .arg(modified.date().year())
+                     .arg(modified.time().toString(QStringLiteral("HH:mm"))));
+        const int folder = rowNamed(table, QStringLiteral("Папка"));
+        QCOMPARE(table->model()->index(folder, 1, root).data().toString(), QString());
+        QCOMPARE(table->model()->index(folder, 2, root).data().toString(),
+                 QStringLiteral("Папка"));
 
-        dialogs.saveZip(dir_.path(), QStringLiteral("Backup.zip"), answers_.recorder());
-        openDialog()->setDirectory(dir_.path());
-        typeAndConfirm(openDialog(), QStringLiteral("backup 2024.01.05"));
-        QTRY_COMPARE(answers_.received.size(), std::size_t(2));
-        QCOMPARE(answers_.received[1],
-                 std::optional(dir_.filePath(QStringLiteral("backup 2024.01.05.zip"))));
-
-        QFile existing(dir_.filePath(QStringLiteral("x.tar.zip")));
-        QVERIFY(existing.open(QIODevice::WriteOnly));
-        existing.close();
-        dialogs.saveZip(dir_.path(), QStringLiteral("Backup.zip"), answers_.recorder());
-        dialog = openDialog();
-        dialog->setDirectory(dir_.path());
-        const QPointer<QFileDialog> first(dialog);
-        typeAndConfirm(dialog, QStringLiteral("x.tar"));
-        QTRY_VERIFY(openDialog() != nullptr && openDialog() != first);
-        QCOMPARE(answers_.received.size(), std::size_t(2));
-        QCOMPARE(openDialog()->selectedFiles().value(0),
-                 dir_.filePath(QStringLiteral("x.tar.zip")));
-        openDialog()->reject();
-        QTRY_COMPARE(answers_.received.size(), std::size_t(3));
+        // Its own default is 640 × 421; this one is larger, within most of the screen.
+        const QSize screen = dialog->screen()->availableGeometry().size() * 9 / 10;
+        QVERIFY2(dialog->width() >= std::min(800, screen.width()) &&
+                     dialog->height() >= std::min(480, screen.height()),
+                 qPrintable(QStringLiteral("%1x%2").arg(dialog->width()).arg(dialog->height())));
+        QTRY_VERIFY(table->isVisible() && table->header()->sectionSize(0) > 0);
+        for (int column = 1; column < 4; ++column) {
+            QVERIFY2(table->header()->sectionSize(column) >= widestCell(table, column),
+                     qPrintable(QStringLiteral("column %1: %2 < %3")
+                                    .arg(column)
+                                    .arg(table->header()->sectionSize(column))
+                                    .arg(widestCell(table, column))));
+        }
+        QVERIFY(table->header()->sectionSize(0) >= 300);
     }
 
     // Without a native chooser, the dialog and its "replace?" question are dark, in the
     // screen's colours.
     void theWidgetDialogsAreDark() {
         QtFileDialogs dialogs;
-        dialogs.saveZip(dir_.path(), QStringLiteral("Backup.zip"), answers_.recorder());
+        dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), answers_.recorder());
         QFileDialog* dialog = openDialog();
         QVERIFY(dialog != nullptr);
         const auto dark = [](QWidget* widget) {
@@ -254,19 +390,12 @@ class QtFileDialogsTest : public QObject {
         QVERIFY(dark(dialog));
         QVERIFY(dark(dialog->findChild<QListView*>(QStringLiteral("listView"))));
         QVERIFY(dark(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))));
-        bool questionDark = false;
-        QTimer::singleShot(10, [&questionDark, dark] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(widget);
-                if (box != nullptr && box->isVisible()) {
-                    questionDark = dark(box);
-                    box->button(QMessageBox::No)->click();
-                }
-            }
-        });
         typeAndConfirm(dialog, QStringLiteral("old"));
-        QTRY_VERIFY(questionDark);
-        dialog->reject();
+        QTRY_VERIFY(replaceQuestion() != nullptr);
+        QVERIFY(dark(replaceQuestion()));
+        answerQuestion(replaceQuestion(), "Не заменять");
+        QTRY_VERIFY(openDialog() != nullptr);
+        openDialog()->reject();
     }
 
     // Keyboard focus is the window's again once a dialog closes, chosen or not.
@@ -282,7 +411,7 @@ class QtFileDialogsTest : public QObject {
         dialog->reject();
         QTRY_COMPARE(QGuiApplication::focusWindow(), &window);
 
-        dialogs.saveZip(dir_.path(), QStringLiteral("Backup.zip"), answers_.recorder());
+        dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), answers_.recorder());
         dialog = openDialog();
         QVERIFY(dialog != nullptr);
         QVERIFY(focusOn(dialog->windowHandle()));
@@ -304,7 +433,7 @@ class QtFileDialogsTest : public QObject {
         QVERIFY(focusOn(first->windowHandle()));
         first->reject();
         QTRY_VERIFY(openDialog() == nullptr);
-        dialogs.saveZip(dir_.path(), QStringLiteral("Backup.zip"), answers_.recorder());
+        dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), answers_.recorder());
         QFileDialog* next = openDialog();
         QVERIFY(next != nullptr);
         QVERIFY(focusOn(next->windowHandle()));
@@ -343,7 +472,7 @@ class QtFileDialogsTest : public QObject {
     }
 
   private:
-    QTemporaryDir dir_;
+    std::optional<QTemporaryDir> dir_;  // a fresh folder for every test and row
     Answers answers_;  // outlives every dialog a failed test may leave open
 };
 
