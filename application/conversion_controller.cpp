@@ -163,7 +163,9 @@ void ConversionController::convert(bool saveWhenReady) {
             return;
         }
         self->saveWhenReady_ = saveWhenReady;
-        self->converter_.convert(self->archive_->path, self->resultPath());
+        if (const auto refusal = self->converter_.convert(self->archive_->path, self->resultPath())) {
+            self->conversionFailed(WorkflowError::other(*refusal));
+        }
     });
 }
 

@@ -42,11 +42,9 @@ void NativeArchiveConverter::shutDown() {
     release();
 }
 
-void NativeArchiveConverter::convert(const QString& inputPath, const QString& outputPath) {
-    if (job_) {
-        failLater(notRun(QStringLiteral("A conversion is already running.")));
-        return;
-    }
+std::optional<QString> NativeArchiveConverter::convert(const QString& inputPath,
+                                                       const QString& outputPath) {
+    if (job_) return QStringLiteral("A conversion is already running.");
     try {
         if (!resolved_) {
             bindings_->resolveAll();
@@ -54,14 +52,14 @@ void NativeArchiveConverter::convert(const QString& inputPath, const QString& ou
         }
     } catch (const BindingError& error) {
         failLater(notRun(QString::fromUtf8(error.what())));
-        return;
+        return std::nullopt;
     }
     job_.reset(bindings_->create(inputPath.toUtf8().constData(), outputPath.toUtf8().constData(),
                                  maxBytes_, maxEntries_));
     if (!job_) {
         failLater(failedJob(
             ArchiveException(BRENMOOR_INVALID_JOB, QStringLiteral("Unable to create native job"))));
-        return;
+        return std::nullopt;
     }
 
     timer_ = std::make_unique<QTimer>();
@@ -90,6 +88,7 @@ void NativeArchiveConverter::convert(const QString& inputPath, const QString& ou
         release();
         failLater(notRun(QStringLiteral("Cannot start the conversion worker")));
     }
+    return std::nullopt;
 }
 
 void NativeArchiveConverter::failLater(ConversionOutcome outcome) {

@@ -15,8 +15,7 @@
 namespace brenmoor::archive_core {
 
 // How a conversion ended: the final counters; or the job's failure (its status, or code 1 when
-// no job could be made); or why no job could run at all (no library or export, no worker,
-// another job running).
+// no job could be made); or why no job could run at all (no library or export, no worker).
 struct ConversionOutcome {
     ArchiveProgress progress;
     std::optional<ArchiveException> jobFailure;
@@ -37,8 +36,11 @@ class NativeArchiveConverter : public QObject {
     ~NativeArchiveConverter() override;
 
     // Starts converting; finished() follows exactly once, later, on this thread, unless the
-    // converter is shut down first.
-    void convert(const QString& inputPath, const QString& outputPath);
+    // converter is shut down first. While a job runs it starts nothing and answers at once
+    // with the refusal, "A conversion is already running."; finished() then stays the running
+    // job's own.
+    [[nodiscard]] std::optional<QString> convert(const QString& inputPath,
+                                                 const QString& outputPath);
     void cancel();
     bool isRunning() const { return job_ != nullptr; }
 

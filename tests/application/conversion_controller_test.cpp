@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <QLibrary>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QtTest>
@@ -180,12 +181,17 @@ class ConversionControllerTest : public QObject {
     }
 
     void cancelAfterTheJobSucceededDropsTheResult() {
-        useCore(QStringLiteral(FAKE_CORE));  // its jobs ignore cancel
-        choose(QStringLiteral("slow"));
+        useCore(QStringLiteral(FAKE_CORE));
+        choose(QStringLiteral("held:deaf"));  // a job that does not hear the cancel
         driver_->controller.convert();
-        QTRY_VERIFY(!driver_->controller.workspacePath().isNull());
+        QLibrary fake(QStringLiteral(FAKE_CORE));
+        QTRY_COMPARE(reinterpret_cast<int (*)()>(fake.resolve("fake_held_jobs"))(), 1);
         driver_->controller.cancel();
+        QCOMPARE(driver_->controller.phase(), Phase::cancelling);
+        const auto release = reinterpret_cast<void (*)(bool)>(fake.resolve("fake_release"));
+        release(true);
         QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
+        release(false);
         QVERIFY(driver_->controller.errorMessage().isNull());
         QCOMPARE(driver_->log,
                  QStringList{QStringLiteral("ArchiveException(4): Cancelled after conversion")});

@@ -1,18 +1,22 @@
 // A stand-in for brenmoor_core whose behaviour the input path chooses, so the bridge can be
-// tested where the real library cannot be steered: "status:N" makes run return N,
-// "slow" makes run take 400 ms, "badtext" gives an error text that is not UTF-8.
+// tested where the real library cannot be steered: "status:N" makes run return N, "badtext"
+// gives an error text that is not UTF-8, "held" makes run wait until the test releases it (or
+// the job is cancelled, which returns 4) with the counters the test sets, and "held:deaf" waits
+// the same way but ignores cancel. Every other input converts at once.
 
-#include <chrono>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
-#include <thread>
 
 #define FAKE_API extern "C" __attribute__((visibility("default")))
 
 struct brenmoor_job {
     std::string input;
+    bool cancelled = false;  // guarded by the fake's mutex
 };
 
 namespace {
@@ -20,6 +24,36 @@ std::uint64_t last_max_bytes = 0;
 std::uint64_t last_max_entries = 0;
 std::string last_input;
 int live_jobs = 0;
+
+std::mutex mutex;
+std::condition_variable wake;
+bool released = false;
+int held_jobs = 0;
+std::atomic<int> runs_returned{0};
+std::atomic<std::uint64_t> held_entries{0};
+std::atomic<std::uint64_t> held_bytes{0};
+
+bool held(const brenmoor_job* job) {
+    return job->input.rfind("held", 0) == 0;
+}
+
+// Waits until the test releases held jobs or this one is cancelled (unless it is deaf to that).
+std::int32_t hold(brenmoor_job* job) {
+    const bool hears = job->input != "held:deaf";
+    std::unique_lock lock(mutex);
+    ++held_jobs;
+    wake.notify_all();
+    wake.wait(lock, [job, hears] { return released || (hears && job->cancelled); });
+    --held_jobs;
+    return hears && job->cancelled ? 4 : 0;
+}
+
+std::int32_t run(brenmoor_job* job) {
+    if (held(job)) return hold(job);
+    if (job->input.rfind("status:", 0) == 0) return std::atoi(job->input.c_str() + 7);
+    if (job->input == "badtext") return 7;
+    return 0;
+}
 }  // namespace
 
 FAKE_API brenmoor_job* brenmoor_create(const char* in, const char* out, std::uint64_t max_bytes,
@@ -33,18 +67,21 @@ FAKE_API brenmoor_job* brenmoor_create(const char* in, const char* out, std::uin
 }
 
 FAKE_API std::int32_t brenmoor_run(brenmoor_job* job) {
-    if (job->input == "slow") std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    if (job->input.rfind("status:", 0) == 0) return std::atoi(job->input.c_str() + 7);
-    if (job->input == "badtext") return 7;
-    return 0;
+    const std::int32_t status = run(job);
+    ++runs_returned;
+    return status;
 }
 
-FAKE_API void brenmoor_cancel(brenmoor_job*) {}
-FAKE_API std::uint64_t brenmoor_bytes(brenmoor_job*) {
-    return 42;
+FAKE_API void brenmoor_cancel(brenmoor_job* job) {
+    std::lock_guard lock(mutex);
+    job->cancelled = true;
+    wake.notify_all();
 }
-FAKE_API std::uint64_t brenmoor_entries(brenmoor_job*) {
-    return 3;
+FAKE_API std::uint64_t brenmoor_bytes(brenmoor_job* job) {
+    return held(job) ? held_bytes.load() : 42;
+}
+FAKE_API std::uint64_t brenmoor_entries(brenmoor_job* job) {
+    return held(job) ? held_entries.load() : 3;
 }
 
 #ifndef FAKE_WITHOUT_ERROR
@@ -70,4 +107,23 @@ FAKE_API const char* fake_last_input() {
 }
 FAKE_API int fake_live_jobs() {
     return live_jobs;
+}
+
+// For the tests: held jobs, their counters and their release.
+FAKE_API int fake_held_jobs() {
+    std::lock_guard lock(mutex);
+    return held_jobs;
+}
+FAKE_API void fake_set_counters(std::uint64_t entries, std::uint64_t bytes) {
+    held_entries = entries;
+    held_bytes = bytes;
+}
+// Lets every held job end, and the held jobs to come; false holds them again.
+FAKE_API void fake_release(bool release) {
+    std::lock_guard lock(mutex);
+    released = release;
+    wake.notify_all();
+}
+FAKE_API int fake_runs_returned() {
+    return runs_returned.load();
 }

@@ -17,8 +17,8 @@ namespace fixtures = brenmoor::testing;
 
 namespace {
 
-constexpr qint64 kMaxBytes = BRENMOOR_STANDARD_MAX_BYTES;
-constexpr qint64 kMaxEntries = BRENMOOR_STANDARD_MAX_ENTRIES;
+constexpr qint64 kMaxBytes = 17179869184;  // 16 GiB
+constexpr qint64 kMaxEntries = 100000;
 
 // Everything one converter reports, in order, from the moment it is made.
 struct Run {
@@ -62,40 +62,67 @@ class NativeArchiveConverterTest : public QObject {
         fixtures::write_file(path("big.rar").toStdString(), fixtures::write_rar5(big));
     }
 
-    void fastJobReportsOnceWithTheFinalCounters() {
+    void aRealConversionEndsWithItsFinalCounters() {
         NativeArchiveConverter converter(realCore(), kMaxBytes, kMaxEntries);
         Run run(converter);
-        converter.convert(path("small.rar"), path("fast.zip"));
+        QVERIFY(!converter.convert(path("small.rar"), path("fast.zip")));
         QVERIFY(converter.isRunning());
         QTRY_VERIFY(run.ended());
         QVERIFY(run.outcome().succeeded());
-        QCOMPARE(run.progress.size(), std::size_t(1));
-        QCOMPARE(run.progress[0], (ArchiveProgress{1, 5}));
         QCOMPARE(run.outcome().progress, (ArchiveProgress{1, 5}));
+        QCOMPARE(run.progress.back(), run.outcome().progress);
         QVERIFY(!converter.isRunning());
         QVERIFY(QFile::exists(path("fast.zip")));
     }
 
-    void slowJobTicksEvery120Milliseconds() {
-        NativeArchiveConverter converter(realCore(), kMaxBytes, kMaxEntries);
+    // A job that ends before the first tick: one report, with the final counters. The test
+    // holds the event loop until the job has returned, so no tick can come first.
+    void aJobEndingBeforeTheFirstTickReportsOnce() {
+        NativeArchiveConverter converter(fakeCore(), kMaxBytes, kMaxEntries);
         Run run(converter);
-        converter.convert(path("big.rar"), path("slow.zip"));
-        QTRY_VERIFY_WITH_TIMEOUT(run.ended(), 60000);
+        const int returned = fake<int (*)()>("fake_runs_returned")();
+        QVERIFY(!converter.convert(QStringLiteral("at once"), QStringLiteral("out.zip")));
+        while (fake<int (*)()>("fake_runs_returned")() == returned)
+            QThread::yieldCurrentThread();
+        QTRY_VERIFY(run.ended());
         QVERIFY(run.outcome().succeeded());
-        QVERIFY2(run.progress.size() >= 3, "a job of about a second should tick several times");
+        QCOMPARE(run.progress, (std::vector<ArchiveProgress>{{3, 42}}));
+        QCOMPARE(run.outcome().progress, (ArchiveProgress{3, 42}));
+    }
+
+    // The counters are read every 120 ms while the job runs, however long the machine takes:
+    // the job waits until the test lets it end.
+    void aRunningJobIsReadEvery120Milliseconds() {
+        NativeArchiveConverter converter(fakeCore(), kMaxBytes, kMaxEntries);
+        Run run(converter);
+        fake<void (*)(std::uint64_t, std::uint64_t)>("fake_set_counters")(1, 100);
+        QVERIFY(!converter.convert(QStringLiteral("held"), QStringLiteral("out.zip")));
+        for (const ArchiveProgress counters :
+             {ArchiveProgress{1, 100}, ArchiveProgress{2, 700}, ArchiveProgress{9, 4000}}) {
+            fake<void (*)(std::uint64_t, std::uint64_t)>("fake_set_counters")(
+                std::uint64_t(counters.entries), std::uint64_t(counters.bytes));
+            QTRY_VERIFY(!run.progress.empty() && run.progress.back() == counters);
+        }
+        QVERIFY(!run.ended());
+        releaseHeldJobs();
+        QTRY_VERIFY(run.ended());
+        QVERIFY(run.outcome().succeeded());
+        QCOMPARE(run.outcome().progress, (ArchiveProgress{9, 4000}));
+        QCOMPARE(run.progress.back(), run.outcome().progress);
+
+        // A timer never fires early: each tick at least a period after the one before.
+        QVERIFY(run.progress.size() >= 4);
         QVERIFY(run.tickTimes.front() >= 100);
         for (std::size_t i = 1; i + 1 < run.tickTimes.size(); ++i) {
             QVERIFY(run.tickTimes[i] - run.tickTimes[i - 1] >= 100);
             QVERIFY(run.progress[i].bytes >= run.progress[i - 1].bytes);
         }
-        QCOMPARE(run.progress.back(), run.outcome().progress);
-        QCOMPARE(run.outcome().progress.bytes, qint64(24) << 20);
     }
 
     void cancelReachesAJobStillStarting() {
         NativeArchiveConverter converter(realCore(), kMaxBytes, kMaxEntries);
         Run run(converter);
-        converter.convert(path("big.rar"), path("cancelled.zip"));
+        QVERIFY(!converter.convert(path("big.rar"), path("cancelled.zip")));
         converter.cancel();
         QTRY_VERIFY(run.ended());
         const std::optional<ArchiveException>& error = run.outcome().jobFailure;
@@ -111,33 +138,39 @@ class NativeArchiveConverterTest : public QObject {
         QVERIFY(!converter.isRunning());
     }
 
-    void secondConvertWhileRunningIsRefused() {
-        NativeArchiveConverter converter(realCore(), kMaxBytes, kMaxEntries);
+    // The refusal reaches the caller at once, and nothing of it arrives later: a caller that
+    // took a later end for the refusal would end (and clean up after) the running job.
+    void secondConvertWhileRunningIsRefusedAtOnce() {
+        NativeArchiveConverter converter(fakeCore(), kMaxBytes, kMaxEntries);
         Run run(converter);
-        converter.convert(path("big.rar"), path("first.zip"));
-        converter.convert(path("small.rar"), path("second.zip"));
-        QTRY_VERIFY(run.ended());
-        // The refusal comes first, while the first job still runs.
-        QCOMPARE(run.outcome().runFailure, QStringLiteral("A conversion is already running."));
-        QVERIFY(!run.outcome().jobFailure);
+        QVERIFY(!converter.convert(QStringLiteral("held"), QStringLiteral("first.zip")));
+        QTRY_COMPARE(fake<int (*)()>("fake_held_jobs")(), 1);
+        QCOMPARE(converter.convert(QStringLiteral("second"), QStringLiteral("second.zip")),
+                 std::optional(QStringLiteral("A conversion is already running.")));
+        QCOMPARE(QString::fromUtf8(fake<const char* (*)()>("fake_last_input")()),
+                 QStringLiteral("held"));  // no second job was made
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!run.ended());
         QVERIFY(converter.isRunning());
-        QTRY_VERIFY_WITH_TIMEOUT(run.outcomes.size() == 2, 60000);
-        QVERIFY(run.outcomes[1].succeeded());
-        QVERIFY(QFile::exists(path("first.zip")));
-        QVERIFY(!QFile::exists(path("second.zip")));
+        releaseHeldJobs();
+        QTRY_VERIFY(run.ended());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(run.outcomes.size(), std::size_t(1));
+        QVERIFY(run.outcome().succeeded());
+        QCOMPARE(fake<FakeCounter>("fake_live_jobs")(), 0);
     }
 
     void failedCreateLeavesTheConverterIdle() {
         NativeArchiveConverter converter(realCore(), kMaxBytes, kMaxEntries);
         Run run(converter);
-        converter.convert(path("small.rar"), QString());
+        QVERIFY(!converter.convert(path("small.rar"), QString()));
         QVERIFY(!converter.isRunning());
         QTRY_VERIFY(run.ended());
         const std::optional<ArchiveException>& error = run.outcome().jobFailure;
         QVERIFY(error.has_value());
         QCOMPARE(error->toString(),
                  QStringLiteral("ArchiveException(1): Unable to create native job"));
-        converter.convert(path("small.rar"), path("after-refusal.zip"));
+        QVERIFY(!converter.convert(path("small.rar"), path("after-refusal.zip")));
         QTRY_VERIFY(run.outcomes.size() == 2);
         QVERIFY(run.outcomes[1].succeeded());
     }
@@ -147,14 +180,14 @@ class NativeArchiveConverterTest : public QObject {
         NativeArchiveConverter converter(bindings, kMaxBytes, kMaxEntries);
         Run run(converter);
         const QString odd = QStringLiteral("dir with space\\и юникод/\"quoted\".rar");
-        converter.convert(odd, QStringLiteral("out.zip"));
+        QVERIFY(!converter.convert(odd, QStringLiteral("out.zip")));
         QTRY_VERIFY(run.ended());
-        QCOMPARE(fakeSymbol<std::uint64_t (*)()>("fake_last_max_bytes")(),
+        QCOMPARE(fake<std::uint64_t (*)()>("fake_last_max_bytes")(),
                  std::uint64_t(kMaxBytes));
-        QCOMPARE(fakeSymbol<std::uint64_t (*)()>("fake_last_max_entries")(),
+        QCOMPARE(fake<std::uint64_t (*)()>("fake_last_max_entries")(),
                  std::uint64_t(kMaxEntries));
-        QCOMPARE(QString::fromUtf8(fakeSymbol<const char* (*)()>("fake_last_input")()), odd);
-        QCOMPARE(fakeSymbol<FakeCounter>("fake_live_jobs")(), 0);
+        QCOMPARE(QString::fromUtf8(fake<const char* (*)()>("fake_last_input")()), odd);
+        QCOMPARE(fake<FakeCounter>("fake_live_jobs")(), 0);
     }
 
     void failedRunsBecomeArchiveExceptions_data() {
@@ -173,14 +206,14 @@ class NativeArchiveConverterTest : public QObject {
         QFETCH(QString, message);
         NativeArchiveConverter converter(fakeCore(), kMaxBytes, kMaxEntries);
         Run run(converter);
-        converter.convert(input, QStringLiteral("out.zip"));
+        QVERIFY(!converter.convert(input, QStringLiteral("out.zip")));
         QTRY_VERIFY(run.ended());
         const std::optional<ArchiveException>& error = run.outcome().jobFailure;
         QVERIFY(error.has_value());
         QCOMPARE(error->code(), code);
         QCOMPARE(error->message(), message);
         QVERIFY(run.progress.empty());
-        QCOMPARE(fakeSymbol<FakeCounter>("fake_live_jobs")(), 0);
+        QCOMPARE(fake<FakeCounter>("fake_live_jobs")(), 0);
     }
 
     void missingLibraryOrExportIsAnErrorOfConvert_data() {
@@ -194,7 +227,7 @@ class NativeArchiveConverterTest : public QObject {
         NativeArchiveConverter converter(std::make_shared<NativeBindings>(library), kMaxBytes,
                                          kMaxEntries);
         Run run(converter);
-        converter.convert(QStringLiteral("status:0"), QStringLiteral("out.zip"));
+        QVERIFY(!converter.convert(QStringLiteral("status:0"), QStringLiteral("out.zip")));
         QVERIFY(!converter.isRunning());
         QTRY_VERIFY(run.ended());
         QVERIFY(!run.outcome().jobFailure);
@@ -213,41 +246,45 @@ class NativeArchiveConverterTest : public QObject {
             NativeArchiveConverter converter(fakeCore(), kMaxBytes, kMaxEntries);
             connect(&converter, &NativeArchiveConverter::finished,
                     [&finished](const ConversionOutcome&) { finished = true; });
-            converter.convert(QStringLiteral("slow"), QStringLiteral("out.zip"));
+            QVERIFY(!converter.convert(QStringLiteral("held"), QStringLiteral("out.zip")));
+            QTRY_COMPARE(fake<int (*)()>("fake_held_jobs")(), 1);
             QVERIFY(converter.isRunning());
         }
-        QCOMPARE(fakeSymbol<FakeCounter>("fake_live_jobs")(), 0);
-        QTest::qWait(50);
+        QCOMPARE(fake<FakeCounter>("fake_held_jobs")(), 0);
+        QCOMPARE(fake<FakeCounter>("fake_live_jobs")(), 0);
+        QCoreApplication::sendPostedEvents();
         QVERIFY(!finished);
     }
 
-    // A refusal is sent later; after a shutdown nothing arrives any more.
+    // A failure to start is sent later; after a shutdown nothing arrives any more.
     void aShutDownDropsAnEndStillQueued() {
         NativeArchiveConverter converter(
             std::make_shared<NativeBindings>(dir_.filePath("no-such-library.so")), kMaxBytes,
             kMaxEntries);
         Run run(converter);
-        converter.convert(QStringLiteral("status:0"), QStringLiteral("out.zip"));
+        QVERIFY(!converter.convert(QStringLiteral("status:0"), QStringLiteral("out.zip")));
         converter.shutDown();
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents();
         QVERIFY(!run.ended());
     }
 
     // The stopped job's worker has ended, but its end is still queued when the next job
     // starts: it must not finish or destroy the next one.
     void aStoppedJobsQueuedEndNeverTouchesTheNextJob() {
-        NativeArchiveConverter converter(realCore(), kMaxBytes, kMaxEntries);
+        NativeArchiveConverter converter(fakeCore(), kMaxBytes, kMaxEntries);
         Run run(converter);
-        converter.convert(path("big.rar"), path("stopped.zip"));
-        QTRY_VERIFY(!run.progress.empty() && run.progress.back().bytes > 0);
+        QVERIFY(!converter.convert(QStringLiteral("held"), QStringLiteral("stopped.zip")));
+        QTRY_COMPARE(fake<int (*)()>("fake_held_jobs")(), 1);
         converter.shutDown();
-        converter.convert(path("small.rar"), path("next.zip"));
+        QVERIFY(!converter.convert(QStringLiteral("next"), QStringLiteral("next.zip")));
         QTRY_VERIFY(run.ended());
         QVERIFY2(run.outcome().succeeded(), "the next job was ended by the stopped one's end");
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(run.outcomes.size(), std::size_t(1));  // the stopped job never ends
-        QVERIFY(QFile::exists(path("next.zip")));
+        QCOMPARE(fake<FakeCounter>("fake_live_jobs")(), 0);
     }
+
+    void cleanup() { fake<void (*)(bool)>("fake_release")(false); }
 
   private:
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -258,8 +295,9 @@ class NativeArchiveConverterTest : public QObject {
     static std::shared_ptr<NativeBindings> fakeCore() {
         return std::make_shared<NativeBindings>(QStringLiteral(FAKE_CORE));
     }
+    static void releaseHeldJobs() { fake<void (*)(bool)>("fake_release")(true); }
     template <typename Function>
-    static Function fakeSymbol(const char* name) {
+    static Function fake(const char* name) {
         static QLibrary fake(QStringLiteral(FAKE_CORE));
         return reinterpret_cast<Function>(fake.resolve(name));
     }
