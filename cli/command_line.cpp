@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -15,6 +16,34 @@ CommandLine usage_error(std::string message) {
     line.action = CommandLine::Action::UsageError;
     line.error = std::move(message);
     return line;
+}
+
+// A whole number of threads, 1 or more.
+std::optional<unsigned> thread_count(const std::string& text) {
+    if (text.empty() || text.size() > 4 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    const unsigned value = static_cast<unsigned>(std::stoul(text));
+    if (value == 0) return std::nullopt;
+    return value;
+}
+
+// The value of an option given as "-x VALUE", "-xVALUE" or "--long=VALUE"; nullopt when the
+// arguments end before it.
+std::optional<std::string> option_value(const std::vector<std::string>& args, std::size_t& i,
+                                        std::string_view long_name) {
+    const std::string& arg = args[i];
+    const std::string long_prefix = std::string(long_name) + "=";
+    if (arg.rfind(long_prefix, 0) == 0) return arg.substr(long_prefix.size());
+    if (arg.size() > 2 && arg[1] != '-') return arg.substr(2);
+    if (i + 1 < args.size()) return args[++i];
+    return std::nullopt;
+}
+
+bool is_option(const std::string& arg, std::string_view short_name, std::string_view long_name) {
+    return arg == short_name || arg == long_name ||
+           arg.rfind(std::string(long_name) + "=", 0) == 0 || arg.rfind(short_name, 0) == 0;
 }
 
 }  // namespace
@@ -36,19 +65,17 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             return line;
         } else if (arg == "-q" || arg == "--quiet") {
             line.quiet = true;
-        } else if (arg == "-o" || arg == "--output" || arg.rfind("--output=", 0) == 0 ||
-                   arg.rfind("-o", 0) == 0) {
+        } else if (is_option(arg, "-o", "--output")) {
             if (line.output) return usage_error("-o may be given once");
-            if (arg.rfind("--output=", 0) == 0) {
-                line.output = arg.substr(9);
-            } else if (arg.size() > 2 && arg[1] == 'o') {
-                line.output = arg.substr(2);
-            } else if (i + 1 < args.size()) {
-                line.output = args[++i];
-            } else {
-                return usage_error("option " + arg + " needs a file name");
-            }
+            line.output = option_value(args, i, "--output");
+            if (!line.output) return usage_error("option " + arg + " needs a file name");
             if (line.output->empty()) return usage_error("the output name is empty");
+        } else if (is_option(arg, "-j", "--threads")) {
+            const std::optional<std::string> value = option_value(args, i, "--threads");
+            if (!value) return usage_error("option " + arg + " needs a number of threads");
+            const std::optional<unsigned> threads = thread_count(*value);
+            if (!threads) return usage_error("the number of threads must be a whole number from 1");
+            line.threads = *threads;
         } else {
             return usage_error("unknown option " + arg);
         }
@@ -108,13 +135,15 @@ std::string usage_text() {
     exit_statuses.back().back() = ';';
     for (std::string& word : words("64 for a usage error."))
         exit_statuses.push_back(word);
-    return "Usage: brenmoor-convert [-o OUTPUT.zip] [-q] INPUT.rar...\n"
+    return "Usage: brenmoor-convert [-o OUTPUT.zip] [-j N] [-q] INPUT.rar...\n"
            "Converts RAR archives (RAR 1.5-4.x and RAR5) into new ZIP files.\n"
            "\n"
            "Without -o each archive is converted beside itself, with \".rar\" replaced by\n"
            "\".zip\". An existing file is never overwritten and the source is never written.\n"
            "\n"
            "  -o, --output FILE  write the ZIP to FILE (one input only)\n"
+           "  -j, --threads N    compress on N threads (default: one per processor core;\n"
+           "                     at most 16 are used); the ZIP is the same whatever N\n"
            "  -q, --quiet        no progress line and no summary\n"
            "  -h, --help         show this help and exit\n"
            "      --version      show the version and exit\n"

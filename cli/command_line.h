@@ -12,10 +12,12 @@ struct CommandLine {
     std::vector<std::string> inputs;
     std::optional<std::string> output;
     bool quiet = false;
-    std::string error;  // what was wrong, for UsageError
+    unsigned threads = 0;  // compressing threads; 0: one per core
+    std::string error;     // what was wrong, for UsageError
 };
 
-// brenmoor-convert [-o OUTPUT.zip] [-q] INPUT.rar...   (arguments without the program name)
+// brenmoor-convert [-o OUTPUT.zip] [-j N] [-q] INPUT.rar...   (arguments without the program
+// name)
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
 std::string usage_text();

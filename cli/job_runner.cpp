@@ -19,7 +19,7 @@ struct JobDeleter {
 
 }  // namespace
 
-JobOutcome run_job(const std::string& input, const std::string& output,
+JobOutcome run_job(const std::string& input, const std::string& output, unsigned threads,
                    const ProgressCallback& progress) {
     JobOutcome outcome;
     std::unique_ptr<brenmoor_job, JobDeleter> job(brenmoor_create(
@@ -33,6 +33,7 @@ JobOutcome run_job(const std::string& input, const std::string& output,
     const auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
+    brenmoor_set_threads(job.get(), threads);
     if (interrupted()) brenmoor_cancel(job.get());
     std::packaged_task<std::int32_t()> task([raw = job.get()] { return brenmoor_run(raw); });
     std::future<std::int32_t> done = task.get_future();

@@ -19,7 +19,8 @@ using ProgressCallback = std::function<void(std::uint64_t, std::uint64_t, double
 
 // Runs one job on a worker thread; the calling thread watches it, reports progress and turns an
 // interruption into a cancellation, then waits for the job to end.
-JobOutcome run_job(const std::string& input, const std::string& output,
+// `threads` compress the ZIP; 0 for one per core.
+JobOutcome run_job(const std::string& input, const std::string& output, unsigned threads,
                    const ProgressCallback& progress);
 
 }  // namespace brenmoor::cli

@@ -72,7 +72,8 @@ bool readable_file(const std::string& path) {
     return std::filesystem::is_regular_file(path, ignored) && std::ifstream(path).is_open();
 }
 
-int convert_one(const std::string& input, const std::string& output, bool verbose) {
+int convert_one(const std::string& input, const std::string& output, unsigned threads,
+                bool verbose) {
     std::error_code ignored;
     if (std::filesystem::exists(std::filesystem::symlink_status(output, ignored))) {
         report(output, application::texts::kOutputExists, {});
@@ -81,7 +82,7 @@ int convert_one(const std::string& input, const std::string& output, bool verbos
     cli::StagedOutput staged(output);
     StatusLine status(verbose);
     const cli::JobOutcome outcome =
-        cli::run_job(input, staged.hidden_path().string(),
+        cli::run_job(input, staged.hidden_path().string(), threads,
                      [&](std::uint64_t entries, std::uint64_t bytes, double s) {
                          status.show(cli::progress_text(entries, bytes, s));
                      });
@@ -119,8 +120,8 @@ int convert_all(const cli::CommandLine& line) {
     for (const std::string& input : line.inputs) {
         if (cli::interrupted())
             return exit_status != BRENMOOR_OK ? exit_status : BRENMOOR_CANCELLED;
-        const int status =
-            convert_one(input, line.output ? *line.output : output_beside(input), verbose);
+        const int status = convert_one(input, line.output ? *line.output : output_beside(input),
+                                       line.threads, verbose);
         if (exit_status == BRENMOOR_OK) exit_status = status;
     }
     return exit_status;

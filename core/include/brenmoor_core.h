@@ -71,6 +71,16 @@ BRENMOOR_API const char* brenmoor_error(brenmoor_job* job);
 /* Frees the job. Must not overlap any other call on the same job. */
 BRENMOOR_API void brenmoor_destroy(brenmoor_job* job);
 
+/*
+ * Additions to the seven functions above.
+ *
+ * The number of threads that compress the ZIP: 0, the default, for one per processor core;
+ * at most 16 are used. Call before brenmoor_run; once the run has started it has no effect.
+ * The run blocks its own thread as before and stops every thread of its own before it
+ * returns; the ZIP's bytes are the same whatever the number. Null: does nothing.
+ */
+BRENMOOR_API void brenmoor_set_threads(brenmoor_job* job, uint32_t threads);
+
 #ifdef __cplusplus
 }
 #endif

@@ -35,8 +35,4 @@ void fail_from_reader(struct archive* reader) {
     throw Failure(status, message);
 }
 
-void fail_from_writer(struct archive* writer) {
-    throw Failure(RunStatus::IoFailure, archive_message(writer));
-}
-
 }  // namespace brenmoor::core

@@ -6,14 +6,11 @@ struct archive;
 
 namespace brenmoor::core {
 
-// libarchive's own text for the last error of a reader or writer, or a fixed fallback.
+// libarchive's own text for the last error of a reader, or a fixed fallback.
 std::string archive_message(struct archive* handle);
 
 // A reader error: Encrypted when the library's text speaks of encryption or passwords,
 // CorruptArchive otherwise; the text is passed on unchanged.
 [[noreturn]] void fail_from_reader(struct archive* reader);
-
-// A writer error: IoFailure with the library's text.
-[[noreturn]] void fail_from_writer(struct archive* writer);
 
 }  // namespace brenmoor::core

@@ -10,15 +10,11 @@ namespace brenmoor::core {
 struct ReaderFree {
     void operator()(struct archive* a) const noexcept { archive_read_free(a); }
 };
-struct WriterFree {
-    void operator()(struct archive* a) const noexcept { archive_write_free(a); }
-};
 struct EntryFree {
     void operator()(struct archive_entry* e) const noexcept { archive_entry_free(e); }
 };
 
 using ArchiveReader = std::unique_ptr<struct archive, ReaderFree>;
-using ArchiveWriter = std::unique_ptr<struct archive, WriterFree>;
 using ArchiveEntry = std::unique_ptr<struct archive_entry, EntryFree>;
 
 }  // namespace brenmoor::core

@@ -1,4 +1,4 @@
-// The seven exported functions: the only way in, and nothing but a status leaves.
+// The exported functions: the only way in, and nothing but a status leaves.
 
 #include <filesystem>
 #include <memory>
@@ -96,6 +96,10 @@ BRENMOOR_API const char* brenmoor_error(brenmoor_job* job) {
 
 BRENMOOR_API void brenmoor_destroy(brenmoor_job* job) {
     delete job;
+}
+
+BRENMOOR_API void brenmoor_set_threads(brenmoor_job* job, uint32_t threads) {
+    if (job != nullptr && !job->started.load()) job->threads = threads;
 }
 
 }  // extern "C"

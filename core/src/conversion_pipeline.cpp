@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/src/archive_errors.h"
 #include "core/src/entry_writer.h"
 #include "core/src/failure.h"
 #include "core/src/job.h"
@@ -42,10 +41,10 @@ void require_absent_output(const fs::path& output) {
 template <typename CopyEntries>
 void write_zip(Job& job, CopyEntries copy_entries) {
     OutputFile output(job.output_path);
-    ArchiveWriter writer = open_zip_writer(output.descriptor());
-    EntryWriter entries(job, writer.get());
+    ZipWriter writer(output.descriptor(), compressing_threads(job.threads));
+    EntryWriter entries(job, writer);
     copy_entries(entries);
-    if (archive_write_close(writer.get()) != ARCHIVE_OK) fail_from_writer(writer.get());
+    writer.finish();
     check_cancelled(job);
     output.flush_and_close();
     output.commit();

@@ -1,35 +1,29 @@
 #include "core/src/entry_writer.h"
 
-#include <archive.h>
 #include <archive_entry.h>
 #include <zlib.h>
 
 #include <atomic>
-#include <new>
+#include <utility>
 
-#include "core/src/archive_errors.h"
-#include "core/src/archive_handles.h"
 #include "core/src/entry_name.h"
 #include "core/src/failure.h"
 #include "core/src/job.h"
+#include "core/src/zip_writer.h"
 
 namespace brenmoor::core {
 namespace {
 
 constexpr std::size_t kCopyBufferSize = 131072;
 
-ArchiveEntry make_output_entry(struct archive_entry* input, const std::string& name,
-                               bool is_directory, std::uint64_t declared) {
-    ArchiveEntry output(archive_entry_new());
-    if (!output) throw std::bad_alloc();
-    archive_entry_set_pathname_utf8(output.get(), name.c_str());
-    archive_entry_set_filetype(output.get(), is_directory ? AE_IFDIR : AE_IFREG);
-    archive_entry_set_perm(output.get(), is_directory ? 0755 : (archive_entry_perm(input) & 0777));
-    archive_entry_set_size(output.get(), static_cast<la_int64_t>(declared));
-    if (archive_entry_mtime_is_set(input)) {
-        archive_entry_set_mtime(output.get(), archive_entry_mtime(input),
-                                archive_entry_mtime_nsec(input));
-    }
+ZipEntry output_entry(struct archive_entry* input, std::string name, bool is_directory,
+                      std::uint64_t declared) {
+    ZipEntry output;
+    output.name = std::move(name);
+    output.directory = is_directory;
+    output.permissions = is_directory ? 0755 : (archive_entry_perm(input) & 0777);
+    output.declared_size = declared;
+    if (archive_entry_mtime_is_set(input)) output.mtime = archive_entry_mtime(input);
     return output;
 }
 
@@ -40,7 +34,7 @@ void raise_to(std::atomic<std::uint64_t>& counter, std::uint64_t value) {
 
 }  // namespace
 
-EntryWriter::EntryWriter(Job& job, struct archive* writer)
+EntryWriter::EntryWriter(Job& job, ZipWriter& writer)
     : job_(job), writer_(writer), copy_buffer_(kCopyBufferSize) {}
 
 void EntryWriter::write(struct archive_entry* entry, const EntryPlan& plan) {
@@ -69,8 +63,7 @@ void EntryWriter::write(struct archive_entry* entry, const EntryPlan& plan) {
 
     const std::uint64_t declared = accept_declared_size(entry, is_directory);
     if (is_directory) name.push_back('/');
-    ArchiveEntry output = make_output_entry(entry, name, is_directory, declared);
-    if (archive_write_header(writer_, output.get()) != ARCHIVE_OK) fail_from_writer(writer_);
+    writer_.begin_entry(output_entry(entry, std::move(name), is_directory, declared));
 
     if (!is_directory) {
         const CopiedData copied = copy_data(*plan.data, declared, plan.expected_crc.has_value());
@@ -81,7 +74,7 @@ void EntryWriter::write(struct archive_entry* entry, const EntryPlan& plan) {
             refuse(RunStatus::CorruptArchive, "File CRC error");
         }
     }
-    if (archive_write_finish_entry(writer_) != ARCHIVE_OK) fail_from_writer(writer_);
+    writer_.finish_entry();
     count_entry();
 }
 
@@ -110,7 +103,7 @@ EntryWriter::CopiedData EntryWriter::copy_data(EntryData& data, std::uint64_t de
         if (count > declared - copied.bytes) {
             refuse(RunStatus::CorruptArchive, "Entry exceeds its declared size");
         }
-        write_all(n);
+        writer_.write(copy_buffer_.data(), n);
         copied.bytes += count;
         if (with_crc) {
             copied.crc = static_cast<std::uint32_t>(
@@ -118,16 +111,6 @@ EntryWriter::CopiedData EntryWriter::copy_data(EntryData& data, std::uint64_t de
                       static_cast<uInt>(n)));
         }
         count_bytes(count);
-    }
-}
-
-void EntryWriter::write_all(std::size_t count) {
-    std::size_t offset = 0;
-    while (offset < count) {
-        const la_ssize_t written =
-            archive_write_data(writer_, copy_buffer_.data() + offset, count - offset);
-        if (written <= 0) fail_from_writer(writer_);
-        offset += static_cast<std::size_t>(written);
     }
 }
 

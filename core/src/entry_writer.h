@@ -8,12 +8,12 @@
 
 #include "core/src/run_status.h"
 
-struct archive;
 struct archive_entry;
 
 namespace brenmoor::core {
 
 struct Job;
+class ZipWriter;
 
 // Where a regular file's data comes from. open() is called once, after the entry's ZIP
 // header is written; read() then fills the buffer and returns 0 at the end. Both throw
@@ -44,7 +44,7 @@ struct EntryPlan {
 // that starts again after another one failed leaves them unchanged until it gets further.
 class EntryWriter {
   public:
-    EntryWriter(Job& job, struct archive* writer);
+    EntryWriter(Job& job, ZipWriter& writer);
 
     // One archive header: counted, checked and, unless it is a directory whose name is
     // only "." components, written with its data. Throws Failure.
@@ -61,12 +61,11 @@ class EntryWriter {
 
     std::uint64_t accept_declared_size(struct archive_entry* entry, bool is_directory);
     CopiedData copy_data(EntryData& data, std::uint64_t declared, bool with_crc);
-    void write_all(std::size_t count);
     void count_bytes(std::uint64_t count);
     void count_entry();
 
     Job& job_;
-    struct archive* writer_;
+    ZipWriter& writer_;
     std::unordered_set<std::string> seen_names_;  // normalised names, compared byte for byte
     std::vector<char> copy_buffer_;               // zero-filled once
     std::uint64_t headers_ = 0;

@@ -1,22 +1,53 @@
 #include "core/src/zip_writer.h"
 
-#include <new>
-
-#include "core/src/archive_errors.h"
+#include <algorithm>
+#include <thread>
 
 namespace brenmoor::core {
+namespace {
 
-ArchiveWriter open_zip_writer(int fd) {
-    ArchiveWriter writer(archive_write_new());
-    if (!writer) throw std::bad_alloc();
-    if (archive_write_set_format_zip(writer.get()) != ARCHIVE_OK ||
-        archive_write_set_options(
-            writer.get(), "zip:compression=deflate,zip:compression-level=6,zip:hdrcharset=UTF-8") !=
-            ARCHIVE_OK ||
-        archive_write_open_fd(writer.get(), fd) != ARCHIVE_OK) {
-        fail_from_writer(writer.get());
+// More threads than this compress no faster than the reading thread can feed them.
+constexpr unsigned kMaxThreads = 16;
+
+}  // namespace
+
+ZipWriter::ZipWriter(int fd, unsigned threads) : deflate_(fd, threads) {}
+
+void ZipWriter::begin_entry(const ZipEntry& entry) {
+    ZipRecord& record = records_.emplace_back();
+    record.name = entry.name;
+    record.directory = entry.directory;
+    record.permissions = entry.permissions;
+    record.mtime = entry.mtime;
+    record.zip64 = !entry.directory && entry.declared_size >= kZip64EntrySize;
+    deflate_.add_header(record, local_header(record));
+    file_ = entry.directory ? nullptr : &record;
+}
+
+void ZipWriter::write(const char* data, std::size_t size) {
+    deflate_.add_data(data, size);
+}
+
+void ZipWriter::finish_entry() {
+    if (file_ != nullptr) deflate_.end_data(*file_);
+    file_ = nullptr;
+}
+
+void ZipWriter::finish() {
+    const std::uint64_t directory_offset = deflate_.finish();
+    std::uint64_t directory_size = 0;
+    for (const ZipRecord& record : records_) {
+        const std::string header = central_header(record);
+        deflate_.write_tail(header);
+        directory_size += header.size();
     }
-    return writer;
+    deflate_.write_tail(end_records(records_.size(), directory_offset, directory_size));
+    deflate_.flush_tail();
+}
+
+unsigned compressing_threads(unsigned requested) {
+    const unsigned wanted = requested != 0 ? requested : std::thread::hardware_concurrency();
+    return std::clamp(wanted, 1u, kMaxThreads);
 }
 
 }  // namespace brenmoor::core

@@ -1,11 +1,58 @@
 #pragma once
 
-#include "core/src/archive_handles.h"
+// The ZIP container, written by the core itself so that deflate can run on every core.
+// libarchive's ZIP writer compresses inside itself and cannot take data that is already
+// compressed, so a parallel compressor cannot feed it. The libraries Debian has fall short
+// too: zlib's minizip (1.1) writes raw deflate data but no ZIP64 end record for more than
+// 65 535 entries (unzip then rejects a file of 70 000, and the limit here is 100 000); libzip
+// 1.7 pulls every entry's data inside zip_close through callbacks and writes through a
+// temporary file of its own. What this writes is exactly what the converter needs: UTF-8
+// names, directories as "name/", "made by" Unix with the permission bits, the modification
+// time as a DOS time and an extended timestamp, deflate at level 6 (zip_records.h,
+// parallel_deflate.h).
+
+#include <cstdint>
+#include <ctime>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "core/src/parallel_deflate.h"
+#include "core/src/zip_records.h"
 
 namespace brenmoor::core {
 
-// A libarchive ZIP writer (deflate level 6, UTF-8 names) onto an open descriptor.
-// Throws Failure IoFailure when the library refuses, std::bad_alloc without memory.
-ArchiveWriter open_zip_writer(int fd);
+// One entry: a normalised name, "/" already added for a directory.
+struct ZipEntry {
+    std::string name;
+    bool directory = false;
+    std::uint32_t permissions = 0;
+    std::optional<std::time_t> mtime;
+    std::uint64_t declared_size = 0;  // what the file's data will not exceed
+};
+
+class ZipWriter {
+  public:
+    // Writes onto the open descriptor with `threads` compressing threads. Throws
+    // std::bad_alloc.
+    ZipWriter(int fd, unsigned threads);
+
+    // An entry's header, then for a file its data and its end. Throw Failure IoFailure when
+    // writing fails, or what a compressing thread failed with.
+    void begin_entry(const ZipEntry& entry);
+    void write(const char* data, std::size_t size);
+    void finish_entry();
+
+    // The central directory and the end records, everything written out to the descriptor.
+    void finish();
+
+  private:
+    ParallelDeflate deflate_;
+    std::deque<ZipRecord> records_;  // stable while the writing thread fills them in
+    ZipRecord* file_ = nullptr;      // the file whose data is being written
+};
+
+// The threads to compress with for a job that asked for `requested` (0: one per core).
+unsigned compressing_threads(unsigned requested);
 
 }  // namespace brenmoor::core

@@ -197,7 +197,31 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"-o", "x.zip", "a.rar", "b.rar"}, 64, "one input archive only"},
                       UsageCase{{"a.rar", "-o"}, 64, "needs a file name"},
                       UsageCase{{"-o", "x.zip", "-o", "y.zip", "a.rar"}, 64, "once"},
-                      UsageCase{{"--frobnicate", "a.rar"}, 64, "unknown option --frobnicate"}));
+                      UsageCase{{"--frobnicate", "a.rar"}, 64, "unknown option --frobnicate"},
+                      UsageCase{{"-j", "0", "a.rar"}, 64, "whole number from 1"},
+                      UsageCase{{"--threads=two", "a.rar"}, 64, "whole number from 1"},
+                      UsageCase{{"a.rar", "-j"}, 64, "needs a number of threads"}));
+
+// The ZIP is the same bytes on any number of threads, however the option is written.
+TEST_F(CliTest, ThreadsChangeNothingInTheZip) {
+    RarArchive archive{{directory_entry("d"), file_entry("d/text", text_like(700000, 3))}};
+    for (int i = 0; i < 40; ++i)
+        archive.entries.push_back(file_entry("f" + std::to_string(i), text_like(3000, i)));
+    write_file(dir_ / "in.rar", write_rar5(archive));
+    std::string first;
+    for (const std::vector<std::string>& option :
+         {std::vector<std::string>{"-j", "1"}, {"-j2"}, {"--threads=8"}, {"--threads", "3"}, {}}) {
+        SCOPED_TRACE(option.empty() ? "default" : option.front());
+        fs::remove(dir_ / "out.zip");
+        std::vector<std::string> args = option;
+        args.insert(args.end(), {"-o", (dir_ / "out.zip").string(), (dir_ / "in.rar").string()});
+        const ProcessResult result = convert_cli(args);
+        ASSERT_EQ(result.exit_code, 0) << result.output;
+        const std::string zip = read_file(dir_ / "out.zip");
+        if (first.empty()) first = zip;
+        EXPECT_EQ(zip, first);
+    }
+}
 
 std::string shell_quoted(const std::string& text) {
     std::string quoted = "'";

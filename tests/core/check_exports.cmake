@@ -1,4 +1,4 @@
-# The library's dynamic symbol table must hold the seven C functions and nothing else.
+# The library's dynamic symbol table must hold the C functions and nothing else.
 execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
@@ -11,7 +11,7 @@ foreach(line IN LISTS lines)
 endforeach()
 list(SORT found)
 set(expected brenmoor_bytes brenmoor_cancel brenmoor_create brenmoor_destroy brenmoor_entries
-    brenmoor_error brenmoor_run)
+    brenmoor_error brenmoor_run brenmoor_set_threads)
 if(NOT found STREQUAL expected)
   message(FATAL_ERROR "exported symbols differ:\n  found: ${found}\n  expected: ${expected}")
 endif()

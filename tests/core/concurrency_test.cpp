@@ -13,6 +13,7 @@
 #include "tests/support/rar_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
+#include "tests/support/zip_reader.h"
 
 namespace brenmoor::testing {
 namespace {
@@ -154,6 +155,32 @@ TEST_F(ConcurrencyTest, OfTwoConcurrentRunsExactlyOneWorks) {
         << first << " and " << second;
     EXPECT_TRUE(fs::exists(zip_));
     brenmoor_destroy(job);
+}
+
+// Blocks are compressed on as many threads as asked for and written in order: the ZIP is the
+// same bytes whatever their number or timing.
+TEST_F(ConcurrencyTest, TheZipIsTheSameBytesWhateverTheThreads) {
+    RarArchive archive{{directory_entry("docs"), file_entry("docs/long.txt", text_like(900000, 1)),
+                        file_entry("noise", random_bytes(300000, 2)), file_entry("empty", "")}};
+    for (int i = 0; i < 200; ++i) {
+        archive.entries.push_back(file_entry("small/" + std::to_string(i),
+                                             text_like(100 + 37 * static_cast<std::size_t>(i), i)));
+    }
+    write_file(dir_ / "mixed.rar", write_rar5(archive));
+    std::string first;
+    for (const std::uint32_t threads : {1u, 2u, 8u, 0u}) {
+        SCOPED_TRACE(threads);
+        const fs::path zip = dir_ / ("out" + std::to_string(threads) + ".zip");
+        brenmoor_job* job = brenmoor_create((dir_ / "mixed.rar").c_str(), zip.c_str(),
+                                            kDefaultMaxBytes, kDefaultMaxEntries);
+        brenmoor_set_threads(job, threads);
+        ASSERT_EQ(brenmoor_run(job), 0) << brenmoor_error(job);
+        brenmoor_destroy(job);
+        const std::string bytes = read_file(zip);
+        if (first.empty()) first = bytes;
+        EXPECT_EQ(bytes, first);
+    }
+    EXPECT_EQ(zip_tree(dir_ / "out1.zip").at("docs/long.txt"), text_like(900000, 1));
 }
 
 TEST_F(ConcurrencyTest, CancelFromAnotherThreadBeforeTheRun) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -393,7 +394,16 @@ TEST(ZipOptions, FileDataIsDeflatedAtLevelSix) {
         << "text does not tell levels apart";
     ASSERT_NE(raw_deflate_size(text, 6), raw_deflate_size(text, 1))
         << "text does not tell levels apart";
-    EXPECT_EQ(entries[0].compressed_size, raw_deflate_size(text, 6));
+    // Deflated in blocks on several threads: within 1 % of one level-6 stream, and nearer to it
+    // than to the other levels.
+    const auto distance = [&](int level) {
+        const auto size = static_cast<double>(raw_deflate_size(text, level));
+        return std::abs(static_cast<double>(entries[0].compressed_size) - size) / size;
+    };
+    EXPECT_LE(distance(6), 0.01) << entries[0].compressed_size << " against "
+                                 << raw_deflate_size(text, 6);
+    EXPECT_LT(distance(6), distance(1));
+    EXPECT_LT(distance(6), distance(9));
 }
 
 // A ZIP that cannot be written completely (here: a file size limit) is a writer failure.

@@ -40,6 +40,8 @@ std::filesystem::path native_path(std::string_view valid_utf8);
 // Creates a new file (never opening an existing one), write-only, read/write for the owner.
 // Returns the descriptor, or -1 with errno set.
 int create_new_file(const std::filesystem::path& path) noexcept;
+// Writes all `size` bytes, through short writes and interruptions; false with errno set.
+bool write_fully(int fd, const char* data, std::size_t size) noexcept;
 bool flush_file(int fd) noexcept;
 bool close_file(int fd) noexcept;
 

@@ -47,6 +47,20 @@ int create_new_file(const std::filesystem::path& path) noexcept {
     return fd;
 }
 
+bool write_fully(int fd, const char* data, std::size_t size) noexcept {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            if (written == 0) errno = EIO;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
 bool flush_file(int fd) noexcept {
     return ::fsync(fd) == 0;
 }

@@ -5,6 +5,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "core/src/platform/platform.h"
@@ -44,6 +45,21 @@ int create_new_file(const std::filesystem::path& path) noexcept {
         return -1;
     }
     return fd;
+}
+
+bool write_fully(int fd, const char* data, std::size_t size) noexcept {
+    constexpr std::size_t kLargestWrite = 1u << 30;  // _write takes an unsigned int
+    while (size > 0) {
+        const auto piece = static_cast<unsigned>(std::min(size, kLargestWrite));
+        const int written = _write(fd, data, piece);
+        if (written <= 0) {
+            if (written == 0) errno = EIO;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
 }
 
 bool flush_file(int fd) noexcept {

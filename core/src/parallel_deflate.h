@@ -1,0 +1,93 @@
+#pragma once
+
+// Deflate on every core, pigz's way, with the output in order on one descriptor. Each file's
+// data is cut into blocks of 128 KiB; a worker compresses each block at level 6 with the 32 KiB
+// before it as its dictionary and ends it with a sync flush (the file's last block ends the
+// deflate stream), so the blocks joined are one deflate stream, and each block's CRC-32 is
+// joined with crc32_combine. One more thread writes what is ready in the order it was added:
+// the same bytes whatever the number of threads or their timing. A fixed pool of blocks bounds
+// memory whatever the input.
+
+#include <zlib.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/src/zip_records.h"
+
+namespace brenmoor::core {
+
+class ParallelDeflate {
+  public:
+    // `workers` compressing threads, at least one. Throws std::bad_alloc.
+    ParallelDeflate(int fd, unsigned workers);
+    // Stops every thread; whatever was not written yet is dropped.
+    ~ParallelDeflate();
+    ParallelDeflate(const ParallelDeflate&) = delete;
+    ParallelDeflate& operator=(const ParallelDeflate&) = delete;
+
+    // A local header, written after everything added before it; the record learns its offset.
+    void add_header(ZipRecord& record, std::string header);
+    // The next bytes of the current file's data.
+    void add_data(const char* data, std::size_t size);
+    // Ends the current file's data: the record gets its CRC and sizes, then its descriptor is
+    // written.
+    void end_data(ZipRecord& record);
+    // Waits until everything added is written and stops the threads; returns the offset
+    // reached. What follows is written with write_tail.
+    std::uint64_t finish();
+    void write_tail(const std::string& bytes);
+    void flush_tail();
+
+    // Every call above rethrows the first failure of a worker or the writer (Failure IoFailure
+    // when writing fails, std::bad_alloc, ...) and throws Failure IoFailure for its own.
+
+  private:
+    struct Block;
+    struct Piece;
+    class Sink;
+    struct DeflateEnd {
+        void operator()(z_stream* stream) const noexcept;
+    };
+
+    Block& take_free_block();
+    void submit(Block& block, bool last);
+    void push(Piece piece);
+    void rethrow_failure();
+    void fail(std::exception_ptr failure);
+    void work(z_stream& stream);
+    void write_in_order();
+    void write_piece(Piece& piece);
+    void stop();
+
+    std::unique_ptr<Sink> sink_;
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::vector<std::unique_ptr<z_stream, DeflateEnd>> streams_;
+    Block* current_ = nullptr;  // the block the job thread fills
+
+    std::mutex mutex_;
+    std::condition_variable work_added_;   // workers wait for a block to compress
+    std::condition_variable piece_ready_;  // the writer waits for the next piece
+    std::condition_variable room_;         // the job thread waits for a free block or room
+    std::deque<Block*> work_;              // blocks to compress, in order
+    std::deque<Block*> free_;              // blocks to fill
+    std::deque<Piece> pending_;            // what is to be written, in order
+    bool writing_ = false;                 // the writer holds a piece it took
+    bool stopping_ = false;
+    std::exception_ptr failure_;
+    std::vector<std::thread> threads_;
+
+    // The writer's running totals for the file it writes; only the writer thread uses them.
+    std::uint32_t crc_ = 0;
+    std::uint64_t compressed_ = 0;
+    std::uint64_t size_ = 0;
+};
+
+}  // namespace brenmoor::core

@@ -1,0 +1,203 @@
+#include "core/src/zip_records.h"
+
+#include <vector>
+
+#include "core/src/platform/platform.h"
+
+namespace brenmoor::core {
+namespace {
+
+constexpr std::uint32_t kLocalSignature = 0x04034b50;
+constexpr std::uint32_t kDescriptorSignature = 0x08074b50;
+constexpr std::uint32_t kCentralSignature = 0x02014b50;
+constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
+constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr std::uint32_t kEndSignature = 0x06054b50;
+
+constexpr std::uint16_t kVersion20 = 20;
+constexpr std::uint16_t kVersionZip64 = 45;
+constexpr std::uint16_t kMadeByUnix = 3 << 8;
+constexpr std::uint16_t kDescriptorFlag = 0x0008;
+constexpr std::uint16_t kUtf8NameFlag = 0x0800;
+constexpr std::uint16_t kStored = 0;
+constexpr std::uint16_t kDeflated = 8;
+constexpr std::uint16_t kTimestampField = 0x5455;
+constexpr std::uint16_t kZip64Field = 0x0001;
+constexpr std::uint32_t kDosDirectory = 0x10;
+constexpr std::uint32_t kUnixDirectory = 0040000;
+constexpr std::uint32_t kUnixFile = 0100000;
+constexpr std::uint64_t kMax16 = 0xFFFF;
+constexpr std::uint64_t kMax32 = 0xFFFFFFFF;
+
+class Bytes {
+  public:
+    Bytes& u16(std::uint64_t value) { return put(value, 2); }
+    Bytes& u32(std::uint64_t value) { return put(value, 4); }
+    Bytes& u64(std::uint64_t value) { return put(value, 8); }
+    Bytes& text(const std::string& text) {
+        out_ += text;
+        return *this;
+    }
+    std::string take() { return std::move(out_); }
+    std::size_t size() const { return out_.size(); }
+
+  private:
+    Bytes& put(std::uint64_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            out_.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    std::string out_;
+};
+
+struct DosTime {
+    std::uint16_t time = 0;
+    std::uint16_t date = (1 << 5) | 1;  // 1980-01-01 00:00
+};
+
+// The local time as MS-DOS keeps it, held to the years it can hold.
+DosTime dos_time(const std::optional<std::time_t>& mtime) {
+    DosTime dos;
+    std::tm tm{};
+    if (!mtime || !platform::local_time(*mtime, tm) || tm.tm_year < 80) return dos;
+    if (tm.tm_year > 207) {
+        dos.time = (23 << 11) | (59 << 5) | 29;  // 23:59:58
+        dos.date = (127 << 9) | (12 << 5) | 31;  // 2107-12-31
+        return dos;
+    }
+    dos.time = static_cast<std::uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+    dos.date =
+        static_cast<std::uint16_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+    return dos;
+}
+
+bool is_ascii(const std::string& text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+std::uint16_t flags_of(const ZipRecord& record) {
+    std::uint16_t flags = record.directory ? 0 : kDescriptorFlag;
+    if (!is_ascii(record.name)) flags |= kUtf8NameFlag;
+    return flags;
+}
+
+// The local header needs ZIP64 for the sizes only; the central directory for the offset too.
+std::uint16_t local_version(const ZipRecord& record) {
+    return record.zip64 ? kVersionZip64 : kVersion20;
+}
+
+std::uint16_t central_version(const ZipRecord& record) {
+    return record.zip64 || record.offset >= kMax32 ? kVersionZip64 : kVersion20;
+}
+
+// The extended timestamp: the modification time in seconds since 1970, as Unix tools read it.
+std::string timestamp_field(const ZipRecord& record) {
+    if (!record.mtime) return {};
+    return Bytes()
+        .u16(kTimestampField)
+        .u16(5)
+        .text(std::string(1, '\x01'))
+        .u32(static_cast<std::uint32_t>(*record.mtime))
+        .take();
+}
+
+// The shared start of both headers: version needed to extract through the name's length.
+Bytes& common_fields(Bytes& out, const ZipRecord& record, std::uint16_t version, std::uint32_t crc,
+                     std::uint64_t compressed, std::uint64_t size) {
+    const DosTime dos = dos_time(record.mtime);
+    return out.u16(version)
+        .u16(flags_of(record))
+        .u16(record.directory ? kStored : kDeflated)
+        .u16(dos.time)
+        .u16(dos.date)
+        .u32(crc)
+        .u32(compressed)
+        .u32(size)
+        .u16(record.name.size());
+}
+
+}  // namespace
+
+std::string local_header(const ZipRecord& record) {
+    std::string extra = timestamp_field(record);
+    if (record.zip64) {
+        // The sizes come in the descriptor, as 64-bit numbers because this field is here.
+        extra += Bytes().u16(kZip64Field).u16(16).u64(0).u64(0).take();
+    }
+    Bytes out;
+    out.u32(kLocalSignature);
+    const std::uint64_t unknown = record.zip64 ? kMax32 : 0;
+    common_fields(out, record, local_version(record), 0, unknown, unknown);
+    return out.u16(extra.size()).text(record.name).text(extra).take();
+}
+
+std::string data_descriptor(const ZipRecord& record) {
+    Bytes out;
+    out.u32(kDescriptorSignature).u32(record.crc);
+    if (record.zip64) return out.u64(record.compressed_size).u64(record.size).take();
+    return out.u32(record.compressed_size).u32(record.size).take();
+}
+
+std::string central_header(const ZipRecord& record) {
+    Bytes zip64;
+    const bool big_sizes = record.zip64;
+    if (big_sizes) zip64.u64(record.size).u64(record.compressed_size);
+    if (record.offset >= kMax32) zip64.u64(record.offset);
+    std::string extra = timestamp_field(record);
+    if (zip64.size() > 0) {
+        extra += Bytes().u16(kZip64Field).u16(zip64.size()).take() + zip64.take();
+    }
+    const std::uint32_t type = record.directory ? kUnixDirectory : kUnixFile;
+    const std::uint32_t attributes =
+        ((type | record.permissions) << 16) | (record.directory ? kDosDirectory : 0);
+    Bytes out;
+    out.u32(kCentralSignature).u16(kMadeByUnix | central_version(record));
+    common_fields(out, record, central_version(record), record.crc,
+                  big_sizes ? kMax32 : record.compressed_size, big_sizes ? kMax32 : record.size);
+    return out.u16(extra.size())
+        .u16(0)  // comment
+        .u16(0)  // disk
+        .u16(0)  // internal attributes
+        .u32(attributes)
+        .u32(record.offset >= kMax32 ? kMax32 : record.offset)
+        .text(record.name)
+        .text(extra)
+        .take();
+}
+
+std::string end_records(std::uint64_t entries, std::uint64_t directory_offset,
+                        std::uint64_t directory_size) {
+    const bool zip64 = entries >= kMax16 || directory_offset >= kMax32 || directory_size >= kMax32;
+    Bytes out;
+    if (zip64) {
+        const std::uint64_t end_offset = directory_offset + directory_size;
+        out.u32(kZip64EndSignature)
+            .u64(44)
+            .u16(kMadeByUnix | kVersionZip64)
+            .u16(kVersionZip64)
+            .u32(0)
+            .u32(0)
+            .u64(entries)
+            .u64(entries)
+            .u64(directory_size)
+            .u64(directory_offset);
+        out.u32(kZip64LocatorSignature).u32(0).u64(end_offset).u32(1);
+    }
+    // A field too small for its value says so with all bits set; ZIP64's record has the value.
+    const auto clamp16 = [](std::uint64_t value) { return value >= kMax16 ? kMax16 : value; };
+    const auto clamp32 = [](std::uint64_t value) { return value >= kMax32 ? kMax32 : value; };
+    return out.u32(kEndSignature)
+        .u16(0)
+        .u16(0)
+        .u16(clamp16(entries))
+        .u16(clamp16(entries))
+        .u32(clamp32(directory_size))
+        .u32(clamp32(directory_offset))
+        .u16(0)
+        .take();
+}
+
+}  // namespace brenmoor::core

@@ -1,0 +1,40 @@
+#pragma once
+
+// The records of a ZIP file, exactly those the converter writes: a local header before each
+// entry's data, a data descriptor after a file's data, the central directory, and the end
+// records, with ZIP64 fields where a size, an offset or the entry count needs them.
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace brenmoor::core {
+
+// One entry as the central directory will describe it.
+struct ZipRecord {
+    std::string name;  // UTF-8, "/" separators; a directory's ends in "/"
+    bool directory = false;
+    std::uint32_t permissions = 0;     // the Unix permission bits
+    std::optional<std::time_t> mtime;  // none: the earliest DOS time, no timestamp field
+    bool zip64 = false;                // sizes may pass 4 GiB: 64-bit sizes from the start
+    // Known once the data is written.
+    std::uint32_t crc = 0;
+    std::uint64_t compressed_size = 0;
+    std::uint64_t size = 0;
+    std::uint64_t offset = 0;  // of the local header
+};
+
+// Entries whose declared size reaches this get 64-bit sizes: deflate's blocks can make the data
+// a little larger than it was, never by a sixteenth.
+inline constexpr std::uint64_t kZip64EntrySize = 0xF0000000u;
+
+// The local header; a file's sizes and CRC follow its data in the descriptor.
+std::string local_header(const ZipRecord& record);
+std::string data_descriptor(const ZipRecord& record);
+std::string central_header(const ZipRecord& record);
+// The end of central directory record, after ZIP64's own end record and locator when needed.
+std::string end_records(std::uint64_t entries, std::uint64_t directory_offset,
+                        std::uint64_t directory_size);
+
+}  // namespace brenmoor::core

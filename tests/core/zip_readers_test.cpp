@@ -1,0 +1,80 @@
+// The ZIP the core writes is read by every independent reader: unzip, Python's zipfile, bsdtar
+// (libarchive) and 7-Zip, also with more entries than a ZIP without ZIP64 can count.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/conversion.h"
+#include "tests/support/process.h"
+#include "tests/support/rar_writer.h"
+#include "tests/support/requirements.h"
+#include "tests/support/test_data.h"
+
+namespace brenmoor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ReaderRow {
+    const char* what;
+    int entries;  // 0: the mixed archive
+};
+
+RarArchive archive_of(const ReaderRow& row) {
+    if (row.entries == 0) {
+        return RarArchive{
+            {directory_entry("Папка"), file_entry("Папка/отчёт.txt", text_like(500000, 4)),
+             file_entry("noise.bin", random_bytes(200000, 5)), file_entry("empty", ""),
+             file_entry("exactly one block", text_like(128 * 1024, 6))}};
+    }
+    RarArchive archive;
+    for (int i = 0; i < row.entries; ++i)
+        archive.entries.push_back(file_entry("f/" + std::to_string(i), std::to_string(i)));
+    return archive;
+}
+
+class ZipReadersTest : public ::testing::TestWithParam<ReaderRow>, protected ScratchConversion {};
+
+TEST_P(ZipReadersTest, EveryReaderAcceptsTheZip) {
+    const RarArchive archive = archive_of(GetParam());
+    const ConversionResult result = run(write_rar5(archive));
+    ASSERT_EQ(result.status, 0) << result;
+    const std::string zip = zip_.string();
+    const std::string count = std::to_string(archive.entries.size());
+
+    BRENMOOR_REQUIRE(have_program("unzip"), "unzip");
+    const ProcessResult unzip = run_process({"unzip", "-tq", zip});
+    EXPECT_EQ(unzip.exit_code, 0) << unzip.output;
+    EXPECT_NE(unzip.output.find("No errors detected"), std::string::npos) << unzip.output;
+
+    BRENMOOR_REQUIRE(have_program("python3"), "python3");
+    const ProcessResult python = run_process({"python3", "-c",
+                                              "import sys, zipfile\n"
+                                              "z = zipfile.ZipFile(sys.argv[1])\n"
+                                              "print(len(z.infolist()), z.testzip())\n",
+                                              zip});
+    EXPECT_EQ(python.exit_code, 0) << python.output;
+    EXPECT_EQ(python.output, count + " None\n");
+
+    BRENMOOR_REQUIRE(have_program("bsdtar"), "bsdtar (libarchive-tools)");
+    const ProcessResult bsdtar = run_process(
+        {"sh", "-c", "bsdtar -tf \"$0\" | wc -l && bsdtar -xOf \"$0\" >/dev/null", zip});
+    EXPECT_EQ(bsdtar.exit_code, 0) << bsdtar.output;
+    EXPECT_EQ(bsdtar.output, count + "\n");
+
+    BRENMOOR_REQUIRE(have_program("7zz"), "7zz (7zip)");
+    const ProcessResult seven = run_process({"7zz", "t", zip});
+    EXPECT_EQ(seven.exit_code, 0) << seven.output;
+    EXPECT_NE(seven.output.find("Everything is Ok"), std::string::npos) << seven.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, ZipReadersTest,
+                         ::testing::Values(ReaderRow{"Mixed", 0},
+                                           ReaderRow{"HundredThousand", 100000}),
+                         [](const auto& p) { return std::string(p.param.what); });
+
+}  // namespace
+}  // namespace brenmoor::testing
