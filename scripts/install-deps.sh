@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libarchive-dev zlib1g-dev libunarr-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libarchive-tools unar unzip
+  libarchive-tools unar unzip 7zip
   clang libclang-rt-14-dev
   time gzip
   qt6-base-dev qt6-base-dev-tools libgl-dev
