@@ -81,6 +81,16 @@ BRENMOOR_API void brenmoor_destroy(brenmoor_job* job);
  */
 BRENMOOR_API void brenmoor_set_threads(brenmoor_job* job, uint32_t threads);
 
+/*
+ * What the archive's headers declare, read before any data is written: the unpacked bytes of
+ * its files and the number of its entries (files and directories). 0 until the headers have
+ * been read and found sound, for a null job, and for an archive refused before its data.
+ * Any thread, like the counters, which reach them when a run succeeds (less any "."
+ * directories, which are not written).
+ */
+BRENMOOR_API uint64_t brenmoor_total_bytes(brenmoor_job* job);
+BRENMOOR_API uint64_t brenmoor_total_entries(brenmoor_job* job);
+
 #ifdef __cplusplus
 }
 #endif

@@ -98,6 +98,14 @@ BRENMOOR_API void brenmoor_destroy(brenmoor_job* job) {
     delete job;
 }
 
+BRENMOOR_API uint64_t brenmoor_total_bytes(brenmoor_job* job) {
+    return job == nullptr ? 0 : job->total_bytes.load();
+}
+
+BRENMOOR_API uint64_t brenmoor_total_entries(brenmoor_job* job) {
+    return job == nullptr ? 0 : job->total_entries.load();
+}
+
 BRENMOOR_API void brenmoor_set_threads(brenmoor_job* job, uint32_t threads) {
     if (job != nullptr && !job->started.load()) job->threads = threads;
 }

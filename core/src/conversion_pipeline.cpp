@@ -1,5 +1,7 @@
 #include "core/src/conversion_pipeline.h"
 
+#include <archive_entry.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -77,6 +79,18 @@ bool may_retry(const Failure& failure, const RarHeaderIndex& index) {
            index.format == RarHeaderIndex::Format::Rar4 && index.complete;
 }
 
+// What the headers declare, for the job's totals: files' sizes as the readers give their type.
+void publish_totals(Job& job, const RarHeaderIndex& index) {
+    if (index.verdict) return;
+    std::uint64_t bytes = 0;
+    for (const FileHeaderFacts& file : index.files) {
+        if (file.file_type != AE_IFREG) continue;
+        bytes = file.unpacked_size > UINT64_MAX - bytes ? UINT64_MAX : bytes + file.unpacked_size;
+    }
+    job.total_bytes.store(bytes);
+    job.total_entries.store(index.files.size());
+}
+
 }  // namespace
 
 void run_conversion(Job& job) {
@@ -85,6 +99,7 @@ void run_conversion(Job& job) {
     require_regular_input(job.input_path);
     require_absent_output(job.output_path);
     const RarHeaderIndex index = index_rar_headers(job);
+    publish_totals(job, index);
     if (index.needs_second_decoder) return convert_with_second_decoder(job);
     try {
         convert_with_libarchive(job, index);

@@ -18,6 +18,9 @@ struct Job {
     std::atomic<bool> started{false};
     std::atomic<std::uint64_t> bytes_copied{0};
     std::atomic<std::uint64_t> entries_written{0};
+    // What the headers declare, once the walk has read them all and found no fault.
+    std::atomic<std::uint64_t> total_bytes{0};
+    std::atomic<std::uint64_t> total_entries{0};
     std::string error_text;
 };
 

@@ -88,7 +88,21 @@ bool run_watching_counters(brenmoor_job* job, int& status) {
 TEST_F(ConcurrencyTest, CountersOnlyGrowAndEndAtTheTotals) {
     brenmoor_job* job = make_job();
     int status = -1;
+    std::atomic<bool> totals_first{true};
+    std::atomic<bool> done{false};
+    // The declared totals are there before any data is written.
+    std::thread watcher([&] {
+        while (!done) {
+            if (brenmoor_bytes(job) > 0 && brenmoor_total_bytes(job) != 16u << 20) {
+                totals_first = false;
+            }
+        }
+    });
     EXPECT_TRUE(run_watching_counters(job, status));
+    done = true;
+    watcher.join();
+    EXPECT_TRUE(totals_first);
+    EXPECT_EQ(brenmoor_total_entries(job), 8u);
     EXPECT_EQ(status, 0) << brenmoor_error(job);
     EXPECT_EQ(brenmoor_bytes(job), 16u << 20);
     EXPECT_EQ(brenmoor_entries(job), 8u);
