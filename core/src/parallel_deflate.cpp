@@ -109,7 +109,9 @@ ParallelDeflate::ParallelDeflate(int fd, unsigned workers) : sink_(std::make_uni
     }
     // A sync flush adds a few bytes to what a finished stream may need.
     const std::size_t capacity = deflateBound(streams_.front().get(), kBlockSize) + 64;
-    for (unsigned i = 0; i < 2 * workers + 2; ++i) {
+    const unsigned count = 2 * workers + 2;
+    free_.reserve(count);  // never grows: the writing thread returns blocks without allocating
+    for (unsigned i = 0; i < count; ++i) {
         blocks_.push_back(std::make_unique<Block>(capacity));
         free_.push_back(blocks_.back().get());
     }
@@ -222,8 +224,8 @@ ParallelDeflate::Block& ParallelDeflate::take_free_block() {
     std::unique_lock lock(mutex_);
     room_.wait(lock, [&] { return failure_ || !free_.empty(); });
     if (failure_) std::rethrow_exception(failure_);
-    Block& block = *free_.front();
-    free_.pop_front();
+    Block& block = *free_.back();
+    free_.pop_back();
     block.input_size = 0;
     block.dictionary_size = 0;
     block.done = false;
@@ -353,8 +355,8 @@ void ParallelDeflate::write_piece(Piece& piece) {
             record.crc = crc_;
             record.compressed_size = compressed_;
             record.size = size_;
-            const std::string descriptor = data_descriptor(record);
-            sink_->write(descriptor.data(), descriptor.size());
+            const DataDescriptor descriptor = data_descriptor(record);
+            sink_->write(descriptor.bytes.data(), descriptor.size);
             return;
         }
     }

@@ -6,7 +6,8 @@
 // deflate stream), so the blocks joined are one deflate stream, and each block's CRC-32 is
 // joined with crc32_combine. One more thread writes what is ready in the order it was added:
 // the same bytes whatever the number of threads or their timing. A fixed pool of blocks bounds
-// memory whatever the input.
+// memory whatever the input; only the job's own thread allocates, so running out of memory is
+// reported there.
 
 #include <zlib.h>
 
@@ -77,7 +78,7 @@ class ParallelDeflate {
     std::condition_variable piece_ready_;  // the writer waits for the next piece
     std::condition_variable room_;         // the job thread waits for a free block or room
     std::deque<Block*> work_;              // blocks to compress, in order
-    std::deque<Block*> free_;              // blocks to fill
+    std::vector<Block*> free_;             // blocks to fill
     std::deque<Piece> pending_;            // what is to be written, in order
     bool writing_ = false;                 // the writer holds a piece it took
     bool stopping_ = false;

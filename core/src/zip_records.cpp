@@ -134,11 +134,19 @@ std::string local_header(const ZipRecord& record) {
     return out.u16(extra.size()).text(record.name).text(extra).take();
 }
 
-std::string data_descriptor(const ZipRecord& record) {
-    Bytes out;
-    out.u32(kDescriptorSignature).u32(record.crc);
-    if (record.zip64) return out.u64(record.compressed_size).u64(record.size).take();
-    return out.u32(record.compressed_size).u32(record.size).take();
+DataDescriptor data_descriptor(const ZipRecord& record) {
+    DataDescriptor descriptor;
+    const auto put = [&](std::uint64_t value, int count) {
+        for (int i = 0; i < count; ++i) {
+            descriptor.bytes[descriptor.size++] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+    };
+    const int size_bytes = record.zip64 ? 8 : 4;
+    put(kDescriptorSignature, 4);
+    put(record.crc, 4);
+    put(record.compressed_size, size_bytes);
+    put(record.size, size_bytes);
+    return descriptor;
 }
 
 std::string central_header(const ZipRecord& record) {

@@ -4,6 +4,7 @@
 // entry's data, a data descriptor after a file's data, the central directory, and the end
 // records, with ZIP64 fields where a size, an offset or the entry count needs them.
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -31,7 +32,13 @@ inline constexpr std::uint64_t kZip64EntrySize = 0xF0000000u;
 
 // The local header; a file's sizes and CRC follow its data in the descriptor.
 std::string local_header(const ZipRecord& record);
-std::string data_descriptor(const ZipRecord& record);
+
+// The data descriptor, in a buffer of its own: the writing thread makes it without allocating.
+struct DataDescriptor {
+    std::array<char, 24> bytes{};
+    std::size_t size = 0;
+};
+DataDescriptor data_descriptor(const ZipRecord& record);
 std::string central_header(const ZipRecord& record);
 // The end of central directory record, after ZIP64's own end record and locator when needed.
 std::string end_records(std::uint64_t entries, std::uint64_t directory_offset,
