@@ -60,7 +60,11 @@ void TapTarget::keyPressEvent(QKeyEvent* event) {
     if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier) {
         return QQuickItem::keyPressEvent(event);
     }
-    if (!event->isAutoRepeat()) setDown(true);
+    if (!event->isAutoRepeat() && !down_) {
+        setDown(true);
+        // A key has no press point: the ink spreads from the middle.
+        emit pressed(QPointF(width() / 2, height() / 2));
+    }
     event->accept();
 }
 
@@ -70,7 +74,10 @@ void TapTarget::keyReleaseEvent(QKeyEvent* event) {
     }
     const bool wasDown = down_;
     setDown(false);
-    if (wasDown) activate();
+    if (wasDown) {
+        emit released();
+        activate();
+    }
     event->accept();
 }
 
@@ -83,7 +90,10 @@ void TapTarget::focusInEvent(QFocusEvent* event) {
 
 void TapTarget::focusOutEvent(QFocusEvent* event) {
     QQuickItem::focusOutEvent(event);
-    setDown(false);
+    if (down_) {
+        setDown(false);
+        emit released();
+    }
     setKeyboardFocus(false);
 }
 

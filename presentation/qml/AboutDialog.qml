@@ -13,11 +13,23 @@ Popup {
     property bool reduceMotion: false
     // Opened from the keyboard: the focused button shows its ring; from the mouse it does not.
     property bool openedByKeyboard: false
+    // What opened the dialog; it has the keyboard again once the dialog closes for good.
+    property Item opener: null
+    // Where the dialog goes when it closes now, instead of back to its opener.
+    property Popup successor: null
     signal licencesRequested(bool byKeyboard)
 
-    function openFrom(byKeyboard) {
+    // `from` is kept when it is null: coming back from the licence page.
+    function openFrom(from, byKeyboard) {
+        if (from)
+            about.opener = from
+        about.successor = null
         about.openedByKeyboard = byKeyboard
         open()
+    }
+    function closeFor(next) {
+        about.successor = next
+        close()
     }
 
     modal: true
@@ -45,6 +57,13 @@ Popup {
         const reason = about.openedByKeyboard ? Qt.TabFocusReason : Qt.PopupFocusReason
         closeButton.forceActiveFocus(reason)
         closeButton.focusReason = reason  // also when the button kept its focus from last time
+    }
+    onClosed: {
+        if (about.successor || !about.opener)
+            return
+        const reason = about.openedByKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason
+        about.opener.forceActiveFocus(reason)
+        about.opener.focusReason = reason  // the ring only when the keyboard brought it here
     }
 
     contentItem: Column {  // qmllint disable deferred-property-id
@@ -92,7 +111,7 @@ Popup {
                 objectName: "view-licences"
                 reduceMotion: about.reduceMotion
                 text: about.screen.texts.viewLicences
-                onClicked: about.licencesRequested(visualFocus)
+                onClicked: about.licencesRequested(clickFromKeys)
             }
             TextButton {
                 id: closeButton

@@ -15,11 +15,11 @@ Item {
     readonly property real sidePadding: width >= 600 ? 52 : 24
     readonly property bool dialogOpen: about.visible || licencePage.visible
 
-    // Bound at window level, so they act wherever focus is in the screen; each fires once per
-    // press (a held Enter would chain convert, save and the dialog's default button).
+    // Bound at window level, so they act wherever focus is in the screen. A held key's repeats
+    // fire them again, Enter's excepted: a held Enter would run on from a quick conversion into
+    // the save dialog, press its default button, and go on to the file manager.
     Shortcut {
         sequences: ["Ctrl+O"]
-        autoRepeat: false
         enabled: page.screen.canChoose && !page.dialogOpen
         onActivated: page.screen.chooseArchive()
     }
@@ -31,15 +31,29 @@ Item {
     }
     Shortcut {
         sequences: ["Escape"]
-        autoRepeat: false
         enabled: page.screen.canCancel && !page.dialogOpen
         onActivated: page.screen.cancel()
     }
     Shortcut {
         sequences: ["Ctrl+S"]
-        autoRepeat: false
         enabled: page.screen.canSave && !page.dialogOpen
         onActivated: page.screen.save()
+    }
+
+    // A new message is brought into view at once, however small the window and wherever the
+    // page was scrolled: it says why nothing else happened.
+    readonly property string errorMessage: page.screen.errorMessage
+    onErrorMessageChanged: if (page.screen.hasError) page.showError()
+
+    function showError() {
+        column.forceLayout()
+        const margin = 22
+        const top = errorPanel.y - margin
+        const bottom = errorPanel.y + errorPanel.height + margin
+        let y = scroller.contentY
+        if (bottom > y + scroller.height) y = bottom - scroller.height
+        if (top < y) y = top
+        scroller.contentY = Math.max(0, Math.min(y, scroller.contentHeight - scroller.height))
     }
 
     Flickable {
@@ -50,7 +64,12 @@ Item {
         contentHeight: Math.max(height, column.implicitHeight)
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        // Shown whenever there is more page than window, not only while scrolling.
+        ScrollBar.vertical: ScrollBar {
+            objectName: "page-scroll-bar"
+            policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn
+                                                              : ScrollBar.AlwaysOff
+        }
 
         Column {
             id: column
@@ -89,6 +108,7 @@ Item {
             }
             Item { width: 1; height: 18; visible: page.screen.hasError }
             ErrorPanel {
+                id: errorPanel
                 objectName: "conversion-error"
                 visible: page.screen.hasError
                 width: column.width
@@ -100,7 +120,7 @@ Item {
                 width: column.width
                 screen: page.screen
                 reduceMotion: page.reduceMotion
-                onAboutRequested: byKeyboard => about.openFrom(byKeyboard)
+                onAboutRequested: (opener, byKeyboard) => about.openFrom(opener, byKeyboard)
             }
             Item { width: 1; height: 22 }
         }
@@ -134,7 +154,7 @@ Item {
         screen: page.screen
         reduceMotion: page.reduceMotion
         onLicencesRequested: byKeyboard => {
-            about.close()
+            about.closeFor(licencePage)
             licencePage.openFrom(byKeyboard)
         }
     }
@@ -148,6 +168,6 @@ Item {
         width: page.width
         height: page.height
         // The page is reached from the about dialog, and leads back to it.
-        onClosed: about.openFrom(openedByKeyboard)
+        onClosed: about.openFrom(null, openedByKeyboard)
     }
 }

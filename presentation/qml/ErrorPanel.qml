@@ -15,6 +15,7 @@ Rectangle {
     radius: 14
     Accessible.role: Accessible.AlertMessage
     Accessible.name: panel.screen.errorMessage
+    Accessible.ignored: !visible
 
     Icon {
         x: 17

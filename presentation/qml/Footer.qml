@@ -7,7 +7,8 @@ Column {
 
     required property ConverterScreenModel screen
     property bool reduceMotion: false
-    signal aboutRequested(bool byKeyboard)
+    // `opener` gets the keyboard back when the dialog closes.
+    signal aboutRequested(Item opener, bool byKeyboard)
 
     spacing: 0
 
@@ -52,7 +53,7 @@ Column {
             text: footer.screen.texts.versionButton
             textColor: Theme.mutedInk
             textSize: 10
-            onClicked: footer.aboutRequested(visualFocus)
+            onClicked: footer.aboutRequested(version, clickFromKeys)
         }
     }
 }

@@ -102,6 +102,15 @@ Popup {
                 width: packages.width
                 text: row.packageName
                 highlighted: row.index === licencePage.selected
+                // A plain tint, not the style's ripple: Qt 6.4 can leave a ripple's disc behind,
+                // drawn over the title, until the pointer moves.
+                background: Rectangle {
+                    color: Theme.ink
+                    radius: 8
+                    opacity: row.highlighted ? 0.10
+                           : row.down ? 0.08
+                           : row.hovered || row.visualFocus ? 0.05 : 0
+                }
                 onClicked: {
                     licencePage.selected = row.index
                     licencePage.selectedText = row.noticeTexts.join("\n\n")

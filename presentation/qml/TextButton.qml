@@ -11,6 +11,15 @@ AbstractButton {
     property color textColor: Theme.coral
     property int textSize: 11
     property bool reduceMotion: false
+    // True while the click being handled comes from Enter or Space, not from the pointer: a
+    // dialog it opens then shows where the keyboard is.
+    property bool clickFromKeys: false
+
+    function clickByKey() {
+        button.clickFromKeys = true
+        button.clicked()
+        button.clickFromKeys = false
+    }
 
     implicitHeight: 32
     implicitWidth: Math.max(64, implicitContentWidth + leftPadding + rightPadding)
@@ -20,8 +29,24 @@ AbstractButton {
     hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: text
-    Keys.onReturnPressed: button.clicked()
-    Keys.onEnterPressed: button.clicked()
+    // Hidden, it is not there for a screen reader either.
+    Accessible.ignored: !visible
+    // Enter belongs to the button whose focus shows, before the window's shortcuts; focus
+    // that a click left behind does not take it from the screen.
+    Keys.onShortcutOverride: event => {
+        event.accepted = button.visualFocus && event.modifiers === Qt.NoModifier
+            && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+    }
+    Keys.onReturnPressed: button.clickByKey()
+    Keys.onEnterPressed: button.clickByKey()
+    // Space clicks as it is let go, in the button's own handling, which comes right after this.
+    Keys.onReleased: event => {
+        if (event.key === Qt.Key_Space && !event.isAutoRepeat) {
+            button.clickFromKeys = true
+            Qt.callLater(() => button.clickFromKeys = false)
+        }
+        event.accepted = false
+    }
 
     contentItem: Text {
         text: button.text

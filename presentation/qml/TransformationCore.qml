@@ -84,16 +84,16 @@ Item {
                 Behavior on color { enabled: !root.reduceMotion; ColorAnimation { duration: 180 } }
                 Behavior on border.color { enabled: !root.reduceMotion; ColorAnimation { duration: 180 } }
             }
-            // Ink of the tap area: hover, keyboard focus and press, in the theme's light tint.
-            Rectangle {
+            // Ink of the tap area: hover, keyboard focus, and the press ripple from the press
+            // point, in the theme's light tint.
+            CoreInk {
+                id: ink
+                objectName: "core-ink"
                 anchors.fill: parent
-                radius: width / 2
-                color: "white"
-                opacity: !root.enabledButton ? 0
-                       : tapArea.down ? 0.16
-                       : root.focused ? 0.12
-                       : root.hovered ? 0.06 : 0
-                Behavior on opacity { enabled: !root.reduceMotion; NumberAnimation { duration: 120 } }
+                interactive: root.enabledButton
+                hovered: root.hovered
+                keyboardFocus: root.focused
+                reduceMotion: root.reduceMotion
             }
             Icon {
                 anchors.centerIn: parent
@@ -107,8 +107,10 @@ Item {
                 anchors.fill: parent
                 enabled: root.enabledButton
                 // Marks the item for Qt's accessibility tree; its node itself comes from TapTarget.
-            Accessible.role: Accessible.Button
-            accessibleName: root.coreState.label
+                Accessible.role: Accessible.Button
+                accessibleName: root.coreState.label
+                onPressed: (point) => ink.press(point)
+                onReleased: ink.release()
                 onActivated: root.coreState.tap()
             }
         }

@@ -28,6 +28,7 @@ SAVED_AT = "Файл сохранён по пути "
 PASSWORD = "Архив защищён паролем. В этой версии поддерживаются архивы без пароля."
 NOT_RAR = "Этот файл не является поддерживаемым RAR-архивом. Выберите RAR или RAR5."
 SOURCE_OVERWRITE = "Исходный RAR нельзя заменить результатом. Выберите другое имя."
+CANVAS = (0x14, 0x14, 0x16)  # the page's colour
 OPEN_FAILED = "Не удалось открыть файл. Проверьте разрешение на доступ и попробуйте ещё раз."
 
 
@@ -162,6 +163,26 @@ class Session:
     def focused_window(self):
         return self.xdotool("getwindowfocus").strip()
 
+    def pixels(self, window, x, y, width, height):
+        """The colours (r, g, b) of a rectangle of a window, read from the X server."""
+        with self.x_connection() as connection:
+            drawable = connection.create_resource_object("window", int(window))
+            image = drawable.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data
+        return [(data[i + 2], data[i + 1], data[i]) for i in range(0, len(data), 4)]
+
+    def settled(self, window, area, timeout=10.0):
+        """The colours of `area` of `window` once two readings a moment apart agree."""
+        before = self.pixels(window, *area)
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            time.sleep(0.2)
+            now = self.pixels(window, *area)
+            if now == before:
+                return now
+            before = now
+        raise Failure(f"the picture at {area} never settled")
+
     def lightness(self, window):
         """The mean lightness of a window's picture, 0 (black) to 1 (white)."""
         picture = os.path.join(self.root, "window.png")
@@ -295,6 +316,19 @@ class Session:
         alerts = self.nodes(pyatspi.ROLE_ALERT)
         return alerts[0].name if alerts else None
 
+    def named(self, name):
+        """A shown node of any role with exactly this name."""
+        frame = self.frame()
+        stack = [frame]
+        while stack:
+            node = stack.pop()
+            if node is None:
+                continue
+            if node.name == name and node.getState().contains(pyatspi.STATE_SHOWING):
+                return node
+            stack.extend(node.getChildAtIndex(i) for i in range(node.childCount))
+        return None
+
     def button(self, prefix):
         for node in self.nodes(pyatspi.ROLE_PUSH_BUTTON):
             if node.name.startswith(prefix):
@@ -416,6 +450,22 @@ def run(session):
     session.wait_status(IDLE)
     check(session.button("Добавить архив. Начнём с вашего архива") is not None, "idle source card")
     session.shot("start")
+    # The licence page, a name clicked and the pointer left on it: once still, the page shows
+    # nothing but its own colour between the title and the list and beside the title (no disc
+    # of a hover or ripple left behind).
+    session.click(wait_for("the version button", lambda: session.button("Brenmoor / 0.2.0")))
+    session.click(wait_for("the licences button", lambda: session.button("Посмотреть лицензии")))
+    qt = wait_for("Qt in the list", lambda: session.named("Qt"))
+    session.settled(session.main_window, (0, 0, 400, 400))  # the page has faded in
+    session.click(qt)
+    for area in ((20, 56, 120, 18), (140, 0, 80, 56)):
+        colours = set(session.settled(session.main_window, area))
+        check(colours == {CANVAS}, f"the licence page's title area at {area} holds {colours}")
+    session.shot("licences")
+    session.keys("Escape")  # back to the about dialog
+    wait_for("the about dialog", lambda: session.button("Посмотреть лицензии"))
+    session.keys("Escape")
+    wait_for("the about dialog to close", lambda: session.button("Посмотреть лицензии") is None)
     written = [os.path.relpath(os.path.join(folder, name), session.root)
                for base in (session.tmp, session.home)
                for folder, _, names in os.walk(base) for name in names]

@@ -14,11 +14,17 @@
 #include "presentation/notices/licence_registry.h"
 #include "presentation/screen_loader.h"
 #include "tests/application/workflow_driver.h"
+#include "tests/presentation/painting/manual_animation_driver.h"
 #include "tests/support/rar_writer.h"
 
 using namespace brenmoor::presentation;
 using Phase = WorkflowDriver::Phase;
 namespace fixtures = brenmoor::testing;
+
+namespace {
+const QColor kCanvas(0x14, 0x14, 0x16);  // the page
+const QColor kCoral(0xFF, 0x80, 0x6B);
+}  // namespace
 
 class ConverterScreenTest : public QObject {
     Q_OBJECT
@@ -202,6 +208,168 @@ class ConverterScreenTest : public QObject {
         QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
         QTest::keyClick(view_.get(), Qt::Key_S, Qt::ControlModifier);
         QTRY_COMPARE(driver_->gateway->exported.size(), std::size_t(1));
+    }
+
+    // A refusal's message is in view when it appears, in the smallest window and the first
+    // one: the page scrolls to it, and its scroll bar shows that there is more.
+    void anErrorIsInViewWhenItAppears_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("smallest") << QSize(760, 680);
+        QTest::newRow("first") << QSize(1080, 800);
+    }
+
+    void anErrorIsInViewWhenItAppears() {
+        QFETCH(QSize, size);
+        view_->resize(size);
+        QVERIFY(driver_->choose(secret()));
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTRY_VERIFY(item("conversion-error")->isVisible());
+        const QImage picture = settledPicture();
+        savePicture(picture, QStringLiteral("error-%1x%2").arg(size.width()).arg(size.height()));
+        const QRectF panel = sceneRect(item("conversion-error"));
+        QVERIFY2(QRectF(QPointF(0, 0), QSizeF(size)).contains(panel),
+                 qPrintable(QStringLiteral("the message at %1..%2 of %3")
+                                .arg(panel.top())
+                                .arg(panel.bottom())
+                                .arg(size.height())));
+        // Drawn there: the panel's tint over the page, at its left edge and bottom.
+        const QColor tint = blend(kCanvas, kCoral, 0.08);
+        for (const QPointF at : {QPointF(panel.left() + 8, panel.center().y()),
+                                 QPointF(panel.center().x(), panel.bottom() - 6)}) {
+            QVERIFY2(near(picture.pixelColor(at.toPoint()), tint),
+                     qPrintable(picture.pixelColor(at.toPoint()).name()));
+        }
+        QQuickItem* bar = item("page-scroll-bar");
+        if (item("page-scroll")->property("contentHeight").toReal() > size.height()) {
+            QVERIFY(bar->isVisible());
+            QTRY_COMPARE(bar->property("contentItem").value<QQuickItem*>()->opacity(), 1.0);
+        }
+    }
+
+    // The version button takes Enter and Space itself while its focus shows (in done, the
+    // screen's Enter would open the file manager), and the keyboard comes back to it when the
+    // dialog closes, also by way of the licence page.
+    void theVersionButtonTakesItsKeysAndGetsTheFocusBack() {
+        QVERIFY(driver_->reach(Phase::done, photos()));
+        QQuickItem* version = item("version-button");
+        // Opened with the mouse: the focus goes back to the button, without a ring.
+        click("version-button");
+        QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
+        click("close-about");
+        QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
+        QTRY_VERIFY(version->hasActiveFocus());
+        QVERIFY(!version->property("visualFocus").toBool());
+        // Focus a click left behind, without a ring, does not take Enter from the screen.
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTRY_COMPARE(driver_->gateway->revealed.size(), std::size_t(1));
+        QVERIFY(!object("about-dialog")->property("visible").toBool());
+
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+            tabTo(version);
+            QTest::keyClick(view_.get(), key);
+            QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
+            QTest::keyClick(view_.get(), Qt::Key_Escape);
+            QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
+            QTRY_VERIFY(version->hasActiveFocus());
+            QVERIFY(version->property("visualFocus").toBool());
+        }
+
+        // By way of the licence page and back.
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTRY_VERIFY(item("close-about")->hasActiveFocus());
+        QTest::keyClick(view_.get(), Qt::Key_Tab, Qt::ShiftModifier);  // to the licences button
+        QTRY_VERIFY(item("view-licences")->hasActiveFocus());
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTRY_VERIFY(object("licence-page")->property("opened").toBool());
+        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
+        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
+        QTRY_VERIFY(version->hasActiveFocus());
+        QCOMPARE(driver_->gateway->revealed.size(), std::size_t(1));
+    }
+
+    // A held key's repeats fire Ctrl+O, Escape and Ctrl+S again; Enter's do not, as a held
+    // Enter would run on from converting into the save dialog, whose default button it would
+    // press, and on to the file manager.
+    void heldKeysRepeatExceptEnter() {
+        driver_->gateway->archivesToChoose = {photos(), photos()};
+        QTest::keyClick(view_.get(), Qt::Key_O, Qt::ControlModifier);
+        QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
+        QTRY_VERIFY(!driver_->controller.busy());
+        repeatKey(Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY(driver_->gateway->archivesToChoose.empty());
+        QTRY_VERIFY(!driver_->controller.busy());
+
+        repeatKey(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(driver_->controller.phase(), Phase::ready);
+
+        driver_->gateway->holdWorkspace = true;
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QCOMPARE(driver_->controller.phase(), Phase::converting);
+        repeatKey(Qt::Key_Escape);
+        QCOMPARE(driver_->controller.phase(), Phase::cancelling);
+        driver_->gateway->holdWorkspace = false;
+        driver_->gateway->releaseHeldWorkspace();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
+
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
+        driver_->gateway->exportAnswer = ScriptedGateway::ExportAnswer::Close;
+        QTest::keyClick(view_.get(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(driver_->gateway->exported.size(), std::size_t(1));
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
+        repeatKey(Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(driver_->gateway->exported.size(), std::size_t(2));
+    }
+
+    // The core's press ripple spreads from the press point: just after a press near the disc's
+    // left edge its right side is untouched; once spread, the ink covers it too.
+    void theCoresInkSpreadsFromThePressPoint() {
+        QVERIFY(driver_->reach(Phase::ready, photos()));
+        QQuickItem* button = item("transform-action");
+        const auto at = [button](QPointF point) { return button->mapToScene(point).toPoint(); };
+        const QPointF pressed(14, 41), across(68, 41);  // inside the 82-pixel disc
+        QTest::mouseMove(view_.get(), at(pressed));
+        const QImage hovered = settledPicture();
+        ManualAnimationDriver clock;
+        QTest::mousePress(view_.get(), Qt::LeftButton, {}, at(pressed));
+        clock.step(16);
+        clock.step(40);
+        const QImage early = view_->grabWindow();
+        QVERIFY(early.pixelColor(at(pressed)) != hovered.pixelColor(at(pressed)));
+        QCOMPARE(early.pixelColor(at(across)), hovered.pixelColor(at(across)));
+        clock.step(1000);
+        QVERIFY(view_->grabWindow().pixelColor(at(across)) != hovered.pixelColor(at(across)));
+        // Let go outside: no conversion starts.
+        QTest::mouseRelease(view_.get(), Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(driver_->controller.phase(), Phase::ready);
+    }
+
+    // A screen reader finds only what is shown: the cancel button while a conversion runs,
+    // the alert while there is a message.
+    void hiddenControlsAreNotInTheAccessibilityTree() {
+        const auto nodes = [this](QAccessible::Role role) {
+            QStringList names;
+            collectNodes(QAccessible::queryAccessibleInterface(view_.get()), role, &names);
+            return names;
+        };
+        const QString cancel = QStringLiteral("Отменить");
+        QVERIFY(!nodes(QAccessible::Button).contains(cancel));
+        QCOMPARE(nodes(QAccessible::AlertMessage), QStringList());
+
+        QVERIFY(driver_->reach(Phase::converting, photos()));
+        QTRY_VERIFY(nodes(QAccessible::Button).contains(cancel));
+        driver_->controller.cancel();
+        driver_->gateway->holdWorkspace = false;
+        driver_->gateway->releaseHeldWorkspace();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
+        QTRY_VERIFY(!nodes(QAccessible::Button).contains(cancel));
+
+        QVERIFY(driver_->choose(secret()));
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTRY_COMPARE(nodes(QAccessible::AlertMessage), QStringList{model_->errorMessage()});
     }
 
     // The about dialog leads to the licence page, which reads the notices only when it opens.
@@ -518,6 +686,66 @@ class ConverterScreenTest : public QObject {
     }
 
   private:
+    // What the window shows once nothing moves any more: two pictures a while apart agree.
+    QImage settledPicture() {
+        QImage before = view_->grabWindow();
+        for (int tries = 0; tries < 50; ++tries) {
+            QTest::qWait(100);
+            QImage now = view_->grabWindow();
+            if (now == before) return now;
+            before = std::move(now);
+        }
+        qWarning("the picture never settled");
+        return before;
+    }
+    // Kept for review by eye beside the other pictures of the screen.
+    static void savePicture(const QImage& picture, const QString& name) {
+        const QDir folder(QStringLiteral(SCREENS_DIR));
+        QDir().mkpath(folder.path());
+        picture.save(folder.filePath(name + QStringLiteral(".png")));
+    }
+    static QRectF sceneRect(QQuickItem* item) {
+        return QRectF(item->mapToScene(QPointF(0, 0)), item->size());
+    }
+    static QColor blend(QColor below, QColor above, double opacity) {
+        const auto mix = [opacity](int a, int b) {
+            return int(std::lround(a * (1 - opacity) + b * opacity));
+        };
+        return QColor(mix(below.red(), above.red()), mix(below.green(), above.green()),
+                      mix(below.blue(), above.blue()));
+    }
+    static bool near(QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+               std::abs(a.blue() - b.blue()) <= 3;
+    }
+    // Presses Tab until `target` has the keyboard, as a person would.
+    void tabTo(QQuickItem* target) {
+        for (int presses = 0; presses < 12; ++presses) {
+            QTest::keyClick(view_.get(), Qt::Key_Tab);
+            if (target->hasActiveFocus()) return;
+        }
+        QFAIL("Tab never reached the item");
+    }
+    // A press of a held key's auto-repeat, as the window system delivers it.
+    void repeatKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        qt_handleKeyEvent(view_.get(), QEvent::KeyPress, key, modifiers, QString(), true);
+        qt_handleKeyEvent(view_.get(), QEvent::KeyRelease, key, modifiers, QString(), true);
+    }
+    static void collectNodes(QAccessibleInterface* node, QAccessible::Role role,
+                             QStringList* names) {
+        if (node == nullptr) return;
+        if (node->role() == role) names->append(node->text(QAccessible::Name));
+        for (int i = 0; i < node->childCount(); ++i)
+            collectNodes(node->child(i), role, names);
+    }
+    brenmoor::domain::SelectedArchive secret() const {
+        fixtures::RarEntry entry = fixtures::file_entry("secret", "x");
+        entry.encrypted = true;
+        fixtures::write_file(path("secret.rar"),
+                             fixtures::write_rar5(fixtures::RarArchive{{entry}}));
+        return {dir_.filePath(QStringLiteral("secret.rar")), QStringLiteral("secret.rar"), 100};
+    }
+
     std::string path(const char* name) const {
         return dir_.filePath(QString::fromLatin1(name)).toStdString();
     }
