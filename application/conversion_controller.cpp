@@ -175,6 +175,10 @@ void ConversionController::jobProgressed(const ArchiveProgress& progress) {
 }
 
 void ConversionController::jobFinished(const archive_core::ConversionOutcome& outcome) {
+    if (outcome.jobFailure && outcome.jobFailure->code() == BRENMOOR_IO_FAILURE) {
+        failedWritingOrReading(archiveFailure(*outcome.jobFailure), outcome.progress);
+        return;
+    }
     if (outcome.jobFailure) {
         conversionFailed(archiveFailure(*outcome.jobFailure));
         return;
@@ -197,11 +201,27 @@ void ConversionController::conversionSucceeded() {
     if (saveWhenReady_) save();
 }
 
-void ConversionController::conversionFailed(const WorkflowError& failure) {
+void ConversionController::failedWritingOrReading(const WorkflowError& failure,
+                                                  const ArchiveProgress& reached) {
+    // The ZIP grew in the work folder up to the failure, by at most about the bytes unpacked
+    // so far: a disk with no more free than that (now its partial ZIP is gone) ran full.
+    const qint64 mostWritten = reached.bytes + reached.bytes / 256 + reached.entries * 4096 +
+                               (qint64(1) << 20);
+    QPointer<ConversionController> self(this);
+    gateway_->temporarySpace([self, failure, mostWritten, generation = generation_](
+                                 std::optional<domain::TemporarySpace> space, Failure) {
+        if (!self || !self->current(generation)) return;
+        if (!space || space->freeBytes > mostWritten) return self->conversionFailed(failure);
+        self->conversionFailed(failure, QString::fromUtf8(texts::kTemporaryFolderFull)
+                                            .arg(QStringLiteral("«%1»").arg(space->folder)));
+    });
+}
+
+void ConversionController::conversionFailed(const WorkflowError& failure, const QString& message) {
     cleanWorkspace();
     phase_ = Phase::ready;
     if (failure.kind == WorkflowError::Kind::Archive) {
-        errorMessage_ = archiveError(failure.status);
+        errorMessage_ = message.isNull() ? archiveError(failure.status) : message;
         log_(failure.detail);
     } else {
         errorMessage_ = QString::fromUtf8(texts::kConvertFailed);

@@ -82,7 +82,11 @@ class ConversionController : public QObject {
     void finishChoosing(const domain::FileGateway::Failure& failure);
     void jobProgressed(const archive_core::ArchiveProgress& progress);
     void jobFinished(const archive_core::ConversionOutcome& outcome);
-    void conversionFailed(const domain::WorkflowError& failure);
+    // `message`, when given, replaces the status's own sentence.
+    void conversionFailed(const domain::WorkflowError& failure, const QString& message = {});
+    // A job's file error: the general message, or where the temporary folder's disk ran full.
+    void failedWritingOrReading(const domain::WorkflowError& failure,
+                                const archive_core::ArchiveProgress& reached);
     void conversionSucceeded();
     QString resultPath() const;
     // Whether a completion of work started at `generation` may still act.

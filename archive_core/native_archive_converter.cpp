@@ -118,6 +118,7 @@ void NativeArchiveConverter::finish(std::int32_t status) {
         // Lenient decoding: the status must survive whatever bytes the text holds.
         outcome =
             failedJob(ArchiveException(status, QString::fromUtf8(bindings_->error(job_.get()))));
+        outcome.progress = readProgress();  // how far it got, for telling a full disk
     } else {
         outcome.progress = readProgress();
         emit progressed(outcome.progress);

@@ -14,8 +14,9 @@
 
 namespace brenmoor::archive_core {
 
-// How a conversion ended: the final counters; or the job's failure (its status, or code 1 when
-// no job could be made); or why no job could run at all (no library or export, no worker).
+// How a conversion ended: the final counters (as far as a failed job got); or the job's
+// failure (its status, or code 1 when no job could be made); or why no job could run at all
+// (no library or export, no worker).
 struct ConversionOutcome {
     ArchiveProgress progress;
     std::optional<ArchiveException> jobFailure;

@@ -24,6 +24,12 @@ struct SelectedArchive {
     friend bool operator==(const SelectedArchive&, const SelectedArchive&) = default;
 };
 
+// The system temporary folder, where work folders are made, and the bytes free on its disk.
+struct TemporarySpace {
+    QString folder;
+    qint64 freeBytes = 0;
+};
+
 // Dialogs, work folders, export and the file manager, as the workflow needs them. Every
 // operation completes later, on the UI thread, by calling its callback exactly once: with a
 // value (or none where the user closed a dialog) and no failure, or with the failure.
@@ -43,8 +49,11 @@ class FileGateway {
     virtual void releaseArchive(const SelectedArchive& archive, DoneVoid done) = 0;
     virtual void createWorkspace(Done<QString> done) = 0;
     virtual void removeWorkspace(const QString& path, DoneVoid done) = 0;
+    virtual void temporarySpace(Done<TemporarySpace> done) = 0;
     virtual void exportZip(const QString& sourcePath, const QString& resultPath,
                            const QString& suggestedName, Done<QString> done) = 0;
+    // Shows the folder of `path` in the file manager; fails when that cannot be started or
+    // reports that it could not show it.
     virtual void reveal(const QString& path, DoneVoid done) = 0;
 
     // For quitting: returns once work already started off the UI thread (an export, a folder

@@ -5,10 +5,12 @@
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QProcess>
+#include <QStorageInfo>
 #include <QTimer>
 #include <QtConcurrent>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 
 #include "platform/durable_files.h"
 #include "platform/platform_error.h"
@@ -20,6 +22,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kWorkspacePrefix[] = "brenmoor-job-";
+
+#if defined(Q_OS_WIN)
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
 
 fs::path nativePath(const QString& path) {
     return fs::path(path.toStdU16String());
@@ -155,6 +163,26 @@ void DesktopFileGateway::removeWorkspace(const QString& path, DoneVoid done) {
         std::move(done));
 }
 
+void DesktopFileGateway::temporarySpace(Done<domain::TemporarySpace> done) {
+    const QString folder = QDir::tempPath();
+    auto space = std::make_shared<domain::TemporarySpace>();
+    space->folder = QDir::toNativeSeparators(folder);
+    // A statfs can wait on a network disk: off the UI thread, as other file work.
+    offUiThread(
+        this, pool_,
+        [folder, space] {
+            const QStorageInfo disk(folder);
+            if (!disk.isValid() || !disk.isReady()) {
+                throw std::runtime_error("Cannot read the free space of " + folder.toStdString());
+            }
+            space->freeBytes = disk.bytesAvailable();
+        },
+        [done, space](Failure failure) {
+            if (failure) return done(std::nullopt, failure);
+            done(*space, std::nullopt);
+        });
+}
+
 void DesktopFileGateway::exportZip(const QString& sourcePath, const QString& resultPath,
                                    const QString& suggestedName, Done<QString> done) {
     QPointer<DesktopFileGateway> self(this);
@@ -198,13 +226,34 @@ QString DesktopFileGateway::fileManager() {
 
 void DesktopFileGateway::reveal(const QString& path, DoneVoid done) {
     const QString folder = QFileInfo(QDir::current().absoluteFilePath(path)).absolutePath();
+    // No parent: a file manager still open when the program quits is left open, not killed.
+    auto* process = new QProcess();
+    process->setProgram(fileManager());
     // An argument list, never a shell: the folder's name cannot change what runs.
-    const bool started = QProcess::startDetached(fileManager(), {QDir::toNativeSeparators(folder)});
-    later(this, [done, started, folder] {
-        done(started ? Failure()
-                     : WorkflowError::other(QStringLiteral("Cannot start the file manager for ") +
-                                            folder));
-    });
+    process->setArguments({QDir::toNativeSeparators(folder)});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    connect(process, &QProcess::errorOccurred, this,
+            [process, done, folder](QProcess::ProcessError error) {
+                if (error != QProcess::FailedToStart) return;
+                process->deleteLater();
+                done(WorkflowError::other(QStringLiteral("Cannot start the file manager for ") +
+                                          folder));
+            });
+    connect(process, &QProcess::finished, this,
+            [process, done, folder](int code, QProcess::ExitStatus status) {
+                process->deleteLater();
+                // xdg-open says so when it finds nothing to show a folder with (no method, 3);
+                // explorer.exe reports 1 even when it shows the folder.
+                const bool shown = status == QProcess::NormalExit && (code == 0 || kWindows);
+                if (shown) return done(std::nullopt);
+                const QString reason = QString::fromLocal8Bit(process->readAllStandardError());
+                done(WorkflowError::other(
+                    QStringLiteral("The file manager did not show %1 (exit code %2): %3")
+                        .arg(folder)
+                        .arg(code)
+                        .arg(reason.trimmed())));
+            });
+    process->start();
 }
 
 }  // namespace brenmoor::platform

@@ -32,6 +32,7 @@ class DesktopFileGateway : public QObject, public domain::FileGateway {
     void releaseArchive(const domain::SelectedArchive& archive, DoneVoid done) override;
     void createWorkspace(Done<QString> done) override;
     void removeWorkspace(const QString& path, DoneVoid done) override;
+    void temporarySpace(Done<domain::TemporarySpace> done) override;
     void exportZip(const QString& sourcePath, const QString& resultPath,
                    const QString& suggestedName, Done<QString> done) override;
     void reveal(const QString& path, DoneVoid done) override;

@@ -32,8 +32,17 @@ const QString kSourceOverwrite =
     QStringLiteral("Исходный RAR нельзя заменить результатом. Выберите другое имя.");
 const QString kSaveFailed = QStringLiteral(
     "ZIP готов, но сохранить его не удалось. Выберите другую папку или проверьте свободное место.");
-const QString kRevealFailed =
-    QStringLiteral("Не удалось показать файл. Он сохранён по указанному пути.");
+const QString kRevealFailed = QStringLiteral(
+    "Не удалось показать файл: файловый менеджер не открыл папку. ZIP сохранён по указанному "
+    "пути.");
+const QString kFileError =
+    QStringLiteral("Не удалось прочитать или записать файл. Проверьте доступ и свободное место.");
+const QString kDamaged = QStringLiteral(
+    "Не удалось прочитать архив. Возможно, он повреждён, состоит из нескольких частей или "
+    "использует неподдерживаемое сжатие.");
+const QString kTemporaryFolderFull = QStringLiteral(
+    "Во временной папке «/tmp» не хватило места для ZIP. Освободите место на этом диске и "
+    "попробуйте ещё раз.");
 
 SelectedArchive archiveAt(const QString& path) {
     return SelectedArchive{path, path.mid(path.lastIndexOf(u'/') + 1), 100};
@@ -207,6 +216,33 @@ class ConversionControllerTest : public QObject {
         driver_->controller.cancel();
         QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
         QCOMPARE(driver_->controller.errorMessage(), kLinks);
+    }
+
+    // A job's file error names the temporary folder when its disk ran full: no more free
+    // there (with the partial ZIP gone) than the ZIP could have taken, which the fake's
+    // counters put at 42 bytes in 3 entries plus room for blocks and headers, about 1 MiB.
+    void aFullTemporaryFolderIsNamed_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<qint64>("free");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing free") << "status:3" << qint64(0) << kTemporaryFolderFull;
+        QTest::newRow("a megabyte free") << "status:3" << (qint64(1) << 20) << kTemporaryFolderFull;
+        QTest::newRow("room to spare") << "status:3" << (qint64(64) << 20) << kFileError;
+        QTest::newRow("another failure") << "status:7" << qint64(0) << kDamaged;
+    }
+
+    void aFullTemporaryFolderIsNamed() {
+        QFETCH(QString, input);
+        QFETCH(qint64, free);
+        QFETCH(QString, message);
+        useCore(QStringLiteral(FAKE_CORE));
+        driver_->gateway->temporaryFree = free;
+        choose(input);
+        driver_->controller.convert();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
+        QCOMPARE(driver_->controller.errorMessage(), message);
+        QCOMPARE(driver_->log, QStringList{QStringLiteral("ArchiveException(%1): fake failure")
+                                               .arg(input.mid(7))});
     }
 
     void saveFailuresKeepTheResult_data() {

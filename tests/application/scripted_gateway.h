@@ -33,6 +33,8 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
     bool exportRuns = false;
     std::vector<QString> events;  // "export finished", "removed <folder>", in order
     bool revealFails = false;
+    qint64 temporaryFree = qint64(1) << 40;  // what temporarySpace() reports free in "/tmp"
+    int spaceAsked = 0;
 
     std::vector<QString> released;
     std::vector<QString> selected;  // paths given to selectArchive
@@ -125,6 +127,13 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
     }
     void finishPendingWork() override {
         if (running_) std::exchange(running_, nullptr)();
+    }
+    void temporarySpace(Done<brenmoor::domain::TemporarySpace> done) override {
+        ++spaceAsked;
+        later([this, done] {
+            done(brenmoor::domain::TemporarySpace{QStringLiteral("/tmp"), temporaryFree},
+                 std::nullopt);
+        });
     }
     void reveal(const QString& path, DoneVoid done) override {
         revealed.push_back(path);

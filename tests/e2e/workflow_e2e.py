@@ -29,6 +29,8 @@ PASSWORD = "Архив защищён паролем. В этой версии �
 NOT_RAR = "Этот файл не является поддерживаемым RAR-архивом. Выберите RAR или RAR5."
 SOURCE_OVERWRITE = "Исходный RAR нельзя заменить результатом. Выберите другое имя."
 CANVAS = (0x14, 0x14, 0x16)  # the page's colour
+REVEAL_FAILED = ("Не удалось показать файл: файловый менеджер не открыл папку. "
+                 "ZIP сохранён по указанному пути.")
 OPEN_FAILED = "Не удалось открыть файл. Проверьте разрешение на доступ и попробуйте ещё раз."
 
 
@@ -66,8 +68,18 @@ class Session:
         self.tmp = os.path.join(self.root, "tmp")
         self.home = os.path.join(self.root, "home")
         self.runtime = os.path.join(self.root, "run")
-        for folder in (self.files, self.tmp, self.home, self.runtime):
+        self.bin = os.path.join(self.root, "bin")
+        for folder in (self.files, self.tmp, self.home, self.runtime, self.bin):
             os.makedirs(folder, mode=0o700)
+        # No file manager here: xdg-open answers as it does on a desktop without one, and
+        # notes what it was asked to show.
+        self.shown = os.path.join(self.root, "shown.txt")
+        stand_in = os.path.join(self.bin, "xdg-open")
+        with open(stand_in, "w") as script:
+            script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$BRENMOOR_SHOWN\"\n"
+                         "echo \"xdg-open: no method available for opening '$1'\" >&2\n"
+                         "exit 3\n")
+        os.chmod(stand_in, 0o700)
         subprocess.run([fixture_tool, self.files], check=True)
         os.makedirs(shots, exist_ok=True)
         for old in os.listdir(shots):
@@ -112,7 +124,8 @@ class Session:
 
     def start_app(self, *arguments, theme=None):
         env = dict(os.environ, TMPDIR=self.tmp, HOME=self.home, QT_QPA_PLATFORM="xcb",
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8", QSG_INFO="1")
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8", QSG_INFO="1",
+                   PATH=self.bin + os.pathsep + os.environ["PATH"], BRENMOOR_SHOWN=self.shown)
         if theme:
             env["QT_QPA_PLATFORMTHEME"] = theme
         self.log = open(os.path.join(self.root, "app.log"), "w")
@@ -523,6 +536,13 @@ def run(session):
     subprocess.run(["diff", "-r", extracted_rar, extracted_zip], check=True)
     shutil.rmtree(extracted_zip)
     shutil.rmtree(extracted_rar)
+    #    Enter shows the saved file's folder; with no file manager to show it, the screen says
+    #    so instead of doing nothing.
+    session.keys("Return")
+    wait_for("the file manager's failure", lambda: session.alert() == REVEAL_FAILED)
+    with open(session.shown) as shown:
+        check(shown.read() == os.path.dirname(destination) + "\n", "another folder was shown")
+    session.shot("reveal-failed")
 
     # 5. Failures: a password, a file that is not a RAR, the source as the destination (under
     #    a ".zip" name of its own, a link to it: any other name gets ".zip" added).

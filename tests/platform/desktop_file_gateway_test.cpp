@@ -1,3 +1,4 @@
+#include <QStorageInfo>
 #include <QtTest>
 #include <deque>
 #include <filesystem>
@@ -6,6 +7,7 @@
 #include "platform/desktop_file_gateway.h"
 
 using brenmoor::domain::SelectedArchive;
+using brenmoor::domain::TemporarySpace;
 using brenmoor::domain::WorkflowError;
 using brenmoor::platform::DesktopFileGateway;
 using brenmoor::platform::FileDialogs;
@@ -181,6 +183,58 @@ class DesktopFileGatewayTest : public QObject {
         QCOMPARE(QString::fromUtf8(file.readAll()),
                  QStringLiteral("1\n") + folder + QLatin1Char('\n'));
         qputenv("PATH", oldPath);
+    }
+
+    // A file manager that cannot show the folder says so by its exit code (xdg-open with
+    // nothing to show a folder with reports "no method", 3): the reveal fails, with its words
+    // for the log. One that shows it ends with 0.
+    void revealFailsWhenTheFileManagerCannotShowTheFolder_data() {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("no method") << QByteArray(
+            "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n")
+                                   << true;
+        QTest::newRow("shown") << QByteArray("#!/bin/sh\nexit 0\n") << false;
+    }
+
+    void revealFailsWhenTheFileManagerCannotShowTheFolder() {
+        QFETCH(QByteArray, script);
+        QFETCH(bool, fails);
+        const QString bin = dir_.filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        const QString stub = bin + QLatin1Char('/') + DesktopFileGateway::fileManager();
+        QVERIFY(write(stub, script));
+        QFile::setPermissions(stub, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.toUtf8() + ':' + oldPath);
+        std::optional<std::optional<WorkflowError>> outcome;
+        gateway_->reveal(dir_.filePath(QStringLiteral("Saved.zip")),
+                         [&outcome](std::optional<WorkflowError> e) { outcome = e; });
+        QTRY_VERIFY(outcome.has_value());
+        qputenv("PATH", oldPath);
+        QCOMPARE(outcome->has_value(), fails);
+        if (fails) QVERIFY2((*outcome)->detail.contains(QStringLiteral("no method")),
+                            qPrintable((*outcome)->detail));
+    }
+
+    // The temporary folder and its disk's free bytes, as the system reports them.
+    void temporarySpaceIsTheTemporaryFoldersDisk() {
+        const QString folder = dir_.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", folder.toUtf8());
+        std::optional<TemporarySpace> space;
+        gateway_->temporarySpace(
+            [&space](std::optional<TemporarySpace> s, std::optional<WorkflowError>) {
+                space = s.value_or(TemporarySpace{QStringLiteral("failed"), -1});
+            });
+        QTRY_VERIFY(space.has_value());
+        qputenv("TMPDIR", oldTemp);
+        QCOMPARE(space->folder, folder);
+        const qint64 expected = QStorageInfo(folder).bytesAvailable();
+        // Other programs write meanwhile: the same disk's figure within a few megabytes.
+        QVERIFY2(std::abs(space->freeBytes - expected) < (qint64(16) << 20),
+                 qPrintable(QStringLiteral("%1 against %2").arg(space->freeBytes).arg(expected)));
     }
 
   private:
