@@ -53,7 +53,7 @@ void write_zip(Job& job, CopyEntries copy_entries) {
 }
 
 void convert_with_libarchive(Job& job, const RarHeaderIndex& index) {
-    ArchiveReader reader = open_rar_reader(job.input_path);
+    ArchiveReader reader = open_rar_reader(index.volumes);
     write_zip(job, [&](EntryWriter& entries) {
         copy_with_libarchive(job, index, reader.get(), entries);
     });
@@ -64,7 +64,8 @@ void convert_with_second_decoder(Job& job) {
 }
 
 // libarchive fails some valid RAR 1.5-4.x streams; when every header is sound, the second
-// decoder gets one try. If it cannot read the archive either, libarchive's account stands.
+// decoder, which reads single files only, gets one try. If it cannot read the archive either,
+// libarchive's account stands.
 void retry_with_second_decoder(Job& job, const Failure& first) {
     try {
         convert_with_second_decoder(job);
@@ -76,7 +77,8 @@ void retry_with_second_decoder(Job& job, const Failure& first) {
 
 bool may_retry(const Failure& failure, const RarHeaderIndex& index) {
     return failure.code == static_cast<std::int32_t>(RunStatus::CorruptArchive) &&
-           index.format == RarHeaderIndex::Format::Rar4 && index.complete;
+           index.format == RarHeaderIndex::Format::Rar4 && index.complete &&
+           index.volumes.size() == 1;
 }
 
 // What the headers declare, for the job's totals: files' sizes as the readers give their type.

@@ -15,13 +15,13 @@ namespace {
 
 }  // namespace
 
-CopySource::CopySource(const Job& job, const std::filesystem::path& input)
-    : job_(job), input_(input) {}
+CopySource::CopySource(const Job& job, std::vector<std::filesystem::path> volumes)
+    : job_(job), volumes_(std::move(volumes)) {}
 
 void CopySource::seek(const CopyTarget& target) {
     if (!reader_ || target.index < next_index_) {
         reader_.reset();
-        reader_ = open_rar_reader(input_);
+        reader_ = open_rar_reader(volumes_);
         next_index_ = 0;
     }
     struct archive_entry* entry = nullptr;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "core/src/archive_handles.h"
 #include "core/src/entry_writer.h"
@@ -24,7 +25,7 @@ struct CopyTarget {
 // again otherwise).
 class CopySource {
   public:
-    CopySource(const Job& job, const std::filesystem::path& input);
+    CopySource(const Job& job, std::vector<std::filesystem::path> volumes);
 
     // Positions the second reader at the target's data. Throws Failure CorruptArchive when
     // the entry there is not the target.
@@ -35,7 +36,7 @@ class CopySource {
 
   private:
     const Job& job_;
-    std::filesystem::path input_;
+    std::vector<std::filesystem::path> volumes_;
     ArchiveReader reader_;
     std::uint64_t next_index_ = 0;  // the entry the next header read returns
 };

@@ -66,11 +66,7 @@ class LibarchivePass {
   public:
     LibarchivePass(Job& job, const RarHeaderIndex& index, struct archive* reader,
                    EntryWriter& writer)
-        : job_(job),
-          index_(index),
-          reader_(reader),
-          writer_(writer),
-          copies_(job, job.input_path) {}
+        : job_(job), index_(index), reader_(reader), writer_(writer), copies_(job, index.volumes) {}
 
     void run() {
         struct archive_entry* entry = nullptr;

@@ -107,19 +107,29 @@ std::optional<Rar4FileHeader> parse_file_header(std::string_view header, std::ui
     return file;
 }
 
+// An end block's volume number follows the archive's data CRC, each where its flag says so.
+std::optional<std::uint16_t> end_volume_number(std::string_view header, std::uint16_t flags) {
+    constexpr std::uint16_t kDataCrcFlag = 0x0002;
+    constexpr std::uint16_t kVolumeNumberFlag = 0x0008;
+    if (!(flags & kVolumeNumberFlag)) return std::nullopt;
+    const std::size_t at = kBaseSize + ((flags & kDataCrcFlag) ? 4 : 0);
+    if (header.size() < at + 2) return std::nullopt;
+    return static_cast<std::uint16_t>(little_endian(header, at, 2));
+}
+
 }  // namespace
 
 Rar4Blocks::Rar4Blocks(WindowedFile& file)
     : file_(file), offset_(kRar4Signature.size()), prefetch_(kWideWindow) {}
 
 Rar4Blocks::Step Rar4Blocks::next(Rar4Block& block) {
+    block = Rar4Block{};
     // libarchive ends the archive where fewer than a base block's bytes are left.
     if (offset_ > file_.size()) return Step::Damaged;
     if (file_.size() - offset_ < kBaseSize) return Step::End;
     const auto base = file_.read(offset_, kBaseSize, prefetch_);
     if (!base || base->size() < kBaseSize) return Step::Damaged;
 
-    block = Rar4Block{};
     block.offset = offset_;
     block.type = static_cast<unsigned char>((*base)[2]);
     block.flags = static_cast<std::uint16_t>(little_endian(*base, 3, 2));
@@ -181,7 +191,10 @@ Rar4Blocks::Step Rar4Blocks::next(Rar4Block& block) {
         return Step::Damaged;  // the main header, whose data size libarchive never reads
     }
 
-    if (block.type == kRar4EndBlock) return Step::End;
+    if (block.type == kRar4EndBlock) {
+        block.volume_number = end_volume_number(*header, block.flags);
+        return Step::End;
+    }
     const std::uint64_t advance = block.header_size + block.data_size;
     if (advance > UINT64_MAX - offset_) return Step::Damaged;
     offset_ += advance;

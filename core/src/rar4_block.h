@@ -50,15 +50,21 @@ struct Rar4Block {
     std::uint64_t offset = 0;
     std::uint64_t header_size = 0;
     std::uint64_t data_size = 0;
-    std::optional<Rar4FileHeader> file;  // for file headers
+    std::optional<Rar4FileHeader> file;          // for file headers
+    std::optional<std::uint16_t> volume_number;  // an end block's, where it has one
 };
+
+inline constexpr std::uint16_t kRar4SplitBeforeFlag = 0x0001;  // a file's data began earlier
+inline constexpr std::uint16_t kRar4SplitAfterFlag = 0x0002;   // and goes on in the next volume
+inline constexpr std::uint16_t kRar4NextVolumeFlag = 0x0001;   // an end block's: more follow
 
 // Reads the blocks of one archive in order, starting right after the signature.
 class Rar4Blocks {
   public:
     enum class Step {
         Block,    // next() filled in a sound block
-        End,      // the end-of-archive block, or the end of the file at a block boundary
+        End,      // the end-of-archive block (then the block's type says so), or the end of the
+                  // file at a block boundary
         Damaged,  // a block libarchive would refuse, or the file ends inside a block or its data
     };
 

@@ -21,7 +21,11 @@ constexpr std::uint64_t kEncryptionHeader = 4;
 constexpr std::uint64_t kEndHeader = 5;
 constexpr std::uint64_t kExtraAreaFlag = 0x0001;
 constexpr std::uint64_t kDataAreaFlag = 0x0002;
+constexpr std::uint64_t kSplitBeforeFlag = 0x0008;  // the data began in the volume before
+constexpr std::uint64_t kSplitAfterFlag = 0x0010;   // the data goes on in the next volume
 constexpr std::uint64_t kVolumeFlag = 0x0001;
+constexpr std::uint64_t kVolumeNumberFlag = 0x0002;
+constexpr std::uint64_t kMoreVolumesFlag = 0x0001;  // of the end header: not the last volume
 constexpr std::uint64_t kFileDirectoryFlag = 0x0001;
 constexpr std::uint64_t kFileTimeFlag = 0x0002;
 constexpr std::uint64_t kFileCrcFlag = 0x0004;
@@ -63,9 +67,10 @@ std::uint64_t required_number(Rar5Fields& fields) {
     return *value;
 }
 
-// The first header must be the main header, in the clear, of an archive that is one file.
-// Its CRC is left to the walk.
-void check_main_header(WindowedFile& file) {
+}  // namespace
+
+// The first header must be the main header, in the clear. Its CRC is left to the walk.
+MainHeader check_rar5_main_header(WindowedFile& file) {
     const auto block = file.read(0, kFirstBlock, kFirstBlock);
     Rar5Fields fields(block ? block->substr(std::min(block->size(), kMainHeaderFields))
                             : std::string_view());
@@ -76,10 +81,16 @@ void check_main_header(WindowedFile& file) {
     if (type != kMainHeader) refuse(RunStatus::CorruptArchive, "Missing RAR5 main header");
     if (flags & kExtraAreaFlag) required_number(fields);
     if (flags & kDataAreaFlag) required_number(fields);
-    if (required_number(fields) & kVolumeFlag) {
-        refuse(RunStatus::MultiVolume, "Multivolume RAR5 is not supported");
+    const std::uint64_t archive_flags = required_number(fields);
+    MainHeader main;
+    main.volume = (archive_flags & kVolumeFlag) != 0;
+    if (main.volume && (archive_flags & kVolumeNumberFlag)) {
+        main.volume_number = required_number(fields);
     }
+    return main;
 }
+
+namespace {
 
 // What the extra area of a file header holds that matters here. libarchive stops reading the
 // area at the first record it does not know (file encryption included); what it takes from
@@ -161,6 +172,9 @@ struct Header {
     enum class Read { Whole, CutShort, Unreadable };
     Read read = Read::Whole;
     std::uint64_t type = 0;
+    bool split_before = false;
+    bool split_after = false;
+    bool more_volumes = false;  // an end header's
     std::uint64_t data_size = 0;
     std::uint64_t next_offset = 0;
     bool encrypted = false;
@@ -258,18 +272,56 @@ Header read_header(WindowedFile& file, std::uint64_t offset, std::size_t prefetc
         return failed(Header::Read::CutShort);
     }
     header.next_offset = header_end + header.data_size;
+    header.split_before = (*flags & kSplitBeforeFlag) != 0;
+    header.split_after = (*flags & kSplitAfterFlag) != 0;
+    if (header.type == kEndHeader) {
+        const auto end_flags = fields.number();
+        if (!end_flags) return failed(Header::Read::Unreadable);
+        header.more_volumes = (*end_flags & kMoreVolumesFlag) != 0;
+        return header;
+    }
     if (header.type != kFileHeader) return header;
     if (extra_size > body.size() - fields.position()) return failed(Header::Read::Unreadable);
     const std::string_view extra = body.substr(body.size() - static_cast<std::size_t>(extra_size));
     return file_header(std::move(header), fields, extra);
 }
 
-}  // namespace
-
-void walk_rar5_headers(const Job& job, WindowedFile& file, RarHeaderIndex& index) {
-    check_main_header(file);
+// A file header: a new entry, or in a set the next part of the entry the volume before ended
+// with.
+FileEnd file_header_facts(const Job& job, const Header& header, bool volume, RarHeaderIndex& index,
+                          SplitEntry& split) {
     const auto verdict = [&](WalkVerdict::Kind kind) {
         index.verdict = WalkVerdict{kind, index.files.size()};
+        return FileEnd::Stopped;
+    };
+    if (volume && (header.split_before || split.open)) {
+        if (!header.split_before || !split.open || header.file->name_digest != split.name_digest) {
+            return FileEnd::WrongVolume;
+        }
+        // The last part's CRC is the whole file's.
+        index.files[split.index].data_crc = header.file->data_crc;
+        split.open = header.split_after;
+        return FileEnd::MoreVolumes;
+    }
+    if (index.files.size() >= job.max_entries) return verdict(WalkVerdict::Kind::TooManyEntries);
+    if (header.encrypted) return verdict(WalkVerdict::Kind::EncryptedEntry);
+    if (header.redirection) {
+        if (header.redirection->type == Redirection::kFileCopy) index.has_file_copies = true;
+        index.redirections.emplace(index.files.size(), *header.redirection);
+    }
+    split = SplitEntry{header.split_after, header.file->name_digest, index.files.size()};
+    index.files.push_back(*header.file);
+    return FileEnd::MoreVolumes;
+}
+
+}  // namespace
+
+FileEnd walk_rar5_file(const Job& job, WindowedFile& file, const MainHeader& main,
+                       RarHeaderIndex& index, SplitEntry& split) {
+    const bool volume = main.volume;
+    const auto verdict = [&](WalkVerdict::Kind kind) {
+        index.verdict = WalkVerdict{kind, index.files.size()};
+        return FileEnd::Stopped;
     };
     // Offsets only grow, so the walk ends at the end of the file at the latest.
     std::uint64_t offset = kRar5Signature.size();
@@ -284,21 +336,12 @@ void walk_rar5_headers(const Job& job, WindowedFile& file, RarHeaderIndex& index
             return verdict(WalkVerdict::Kind::UnreadableHeader);
         }
         if (header.type == kEndHeader) {
-            index.complete = true;
-            return;
+            return volume && (header.more_volumes || split.open) ? FileEnd::MoreVolumes
+                                                                 : FileEnd::Last;
         }
         if (header.file) {
-            if (index.files.size() >= job.max_entries) {
-                return verdict(WalkVerdict::Kind::TooManyEntries);
-            }
-            if (header.encrypted) return verdict(WalkVerdict::Kind::EncryptedEntry);
-            if (header.redirection) {
-                if (header.redirection->type == Redirection::kFileCopy) {
-                    index.has_file_copies = true;
-                }
-                index.redirections.emplace(index.files.size(), *header.redirection);
-            }
-            index.files.push_back(*header.file);
+            const FileEnd end = file_header_facts(job, header, volume, index, split);
+            if (end != FileEnd::MoreVolumes) return end;
         }
         offset = header.next_offset;
         prefetch = header.data_size < kSmallData ? kWideWindow : kNarrowWindow;

@@ -33,13 +33,23 @@ RarHeaderIndex index_rar_headers(const Job& job) {
     RarHeaderIndex index;
     if (starts_with(*head, kRar4Signature)) {
         index.format = RarHeaderIndex::Format::Rar4;
-        walk_rar4_headers(job, file, index);
     } else if (starts_with(*head, kRar5Signature)) {
         index.format = RarHeaderIndex::Format::Rar5;
-        walk_rar5_headers(job, file, index);
     } else {
         not_rar();
     }
+    const bool rar4 = index.format == RarHeaderIndex::Format::Rar4;
+    const MainHeader main = rar4 ? check_rar4_main_header(file) : check_rar5_main_header(file);
+    if (main.volume) {
+        walk_volume_set(job, index, main);
+        return index;
+    }
+    index.volumes.push_back(job.input_path);
+    SplitEntry split;
+    std::optional<std::uint64_t> end_number;
+    const FileEnd end = rar4 ? walk_rar4_file(job, file, main, index, split, end_number)
+                             : walk_rar5_file(job, file, main, index, split);
+    index.complete = end == FileEnd::Last;
     return index;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -65,18 +66,55 @@ struct RarHeaderIndex {
     // older than RAR 2.9; libarchive cannot decode these.
     bool needs_second_decoder = false;
     bool has_file_copies = false;  // RAR5
+    // The files the archive is read from: the input, or every volume of its set in order.
+    std::vector<std::filesystem::path> volumes;
 };
 
 // Reads the job's input header by header from its signature on, without reading entry data.
 // First refuses, by throwing Failure, what the core never converts: a file without a RAR
-// signature at its start, a volume of a multi-volume set, an archive whose headers are
-// encrypted, a missing main header. Then walks every header to the end of the archive, or to
+// signature at its start, an archive whose headers are encrypted, a missing main header. A
+// volume of a multi-volume set is read with the set's other volumes, found beside it by their
+// names; a set with a volume missing or out of place is refused (MultiVolume) naming the first
+// such volume. Then walks every header to the end of the archive (across its volumes), or to
 // its first verdict; checks for cancellation before every header.
 RarHeaderIndex index_rar_headers(const Job& job);
 
-// The per-format readers behind index_rar_headers; each starts at the signature.
-void walk_rar4_headers(const Job& job, WindowedFile& file, RarHeaderIndex& index);
-void walk_rar5_headers(const Job& job, WindowedFile& file, RarHeaderIndex& index);
+// What a file's main header says beyond the checks every archive passes.
+struct MainHeader {
+    bool volume = false;
+    std::uint64_t volume_number = 0;  // RAR5: the volume's place in its set, 0 for the first
+    bool first_volume = false;        // RAR 3.x-4.x: the flag of a set's first volume
+    bool new_numbering = true;        // RAR 1.5-4.x: NAME.partN.rar rather than NAME.rNN
+};
+
+// How the walk over one file ended.
+enum class FileEnd {
+    Last,         // the archive ends here
+    MoreVolumes,  // the walk goes on in the next volume of the set
+    Stopped,      // at the walk's verdict
+    WrongVolume,  // the file does not go on from the volume before it
+};
+
+// What carries over from one volume to the next: the entry whose data goes on there.
+struct SplitEntry {
+    bool open = false;
+    std::uint64_t name_digest = 0;
+    std::size_t index = 0;  // its place in the index's files
+};
+
+// The per-format readers behind index_rar_headers: the checks of a file's main header (they
+// throw Failure), then the walk over that file's headers after it. `end_number` receives the
+// volume number a RAR 3.x-4.x end block carries.
+MainHeader check_rar4_main_header(WindowedFile& file);
+MainHeader check_rar5_main_header(WindowedFile& file);
+FileEnd walk_rar4_file(const Job& job, WindowedFile& file, const MainHeader& main,
+                       RarHeaderIndex& index, SplitEntry& split,
+                       std::optional<std::uint64_t>& end_number);
+FileEnd walk_rar5_file(const Job& job, WindowedFile& file, const MainHeader& main,
+                       RarHeaderIndex& index, SplitEntry& split);
+
+// Reads a multi-volume set, given one of its volumes, whose main header has been checked.
+void walk_volume_set(const Job& job, RarHeaderIndex& index, const MainHeader& chosen);
 
 // The digest names are compared by: the names themselves may be long and many.
 std::uint64_t name_digest(std::string_view name) noexcept;

@@ -21,7 +21,7 @@ bool cannot_access_file(int error) {
 
 }  // namespace
 
-ArchiveReader open_rar_reader(const std::filesystem::path& input) {
+ArchiveReader open_rar_reader(const std::vector<std::filesystem::path>& volumes) {
     ArchiveReader reader(archive_read_new());
     if (!reader) throw std::bad_alloc();
     // Each only fails when the format is already registered or memory runs out, and the open
@@ -29,7 +29,7 @@ ArchiveReader open_rar_reader(const std::filesystem::path& input) {
     archive_read_support_filter_none(reader.get());
     archive_read_support_format_rar(reader.get());
     archive_read_support_format_rar5(reader.get());
-    if (platform::open_archive_file(reader.get(), input, kReadBlockSize) != ARCHIVE_OK) {
+    if (platform::open_archive_files(reader.get(), volumes, kReadBlockSize) != ARCHIVE_OK) {
         // The file could not be opened or read (it may have gone since the walk): a file
         // error, not a format one.
         const int error = archive_errno(reader.get());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 #include "core/src/archive_handles.h"
 
@@ -8,9 +9,10 @@ namespace brenmoor::core {
 
 inline constexpr std::size_t kReadBlockSize = 131072;
 
-// A libarchive reader that knows only RAR 1.5-4.x and RAR5, opened on the input.
+// A libarchive reader that knows only RAR 1.5-4.x and RAR5, opened on the input: one file, or
+// the volumes of a set in order.
 // Throws Failure IoFailure when the file cannot be opened, NotRar when the library cannot open
 // it as an archive, std::bad_alloc without memory.
-ArchiveReader open_rar_reader(const std::filesystem::path& input);
+ArchiveReader open_rar_reader(const std::vector<std::filesystem::path>& volumes);
 
 }  // namespace brenmoor::core

@@ -85,9 +85,11 @@ TEST_P(CliRefusalTest, SaysWhyInRussianAndLeavesNothing) {
     EXPECT_EQ(read_file(dir / "in.rar"), c.bytes);
 }
 
+// A volume of a set whose next volume is not there.
 std::string volume_rar() {
     RarArchive archive{{file_entry("a", "x")}};
     archive.volume = true;
+    archive.more_volumes = true;
     return write_rar4(archive);
 }
 
@@ -104,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"damaged", small_rar().substr(0, 40), 7, "Не удалось прочитать архив.",
                     "Truncated RAR5 archive"},
         RefusalCase{"volume", volume_rar(), 10, "Многотомные архивы пока не поддерживаются.",
-                    "Multivolume RAR is not supported"}),
+                    "Volume in.r00 is missing"}),
     [](const auto& p) {
         std::string name = p.param.what;
         for (char& c : name)

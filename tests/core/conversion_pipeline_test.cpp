@@ -216,6 +216,13 @@ RarEntry raw_name(std::string name) {
 const char kDuplicate[] = "Empty or duplicate archive entry";
 const char kLinks[] = "Links and special files are not supported";
 
+RarArchive volume_saying_more() {
+    RarArchive archive{{file_entry("a", "x")}};
+    archive.volume = true;
+    archive.more_volumes = true;
+    return archive;
+}
+
 std::vector<RefusalCase> refusal_cases() {
     return {
         // Not adjacent: libarchive's RAR4 reader reports a repeated name as an untyped entry.
@@ -258,7 +265,8 @@ std::vector<RefusalCase> refusal_cases() {
          {{file_entry("a", "x"), encrypted(file_entry("b", "y"))}},
          5,
          "Password-protected RAR is not supported yet"},
-        {"volume", {{file_entry("a", "x")}, true}, 10, nullptr},
+        {"a volume whose next volume is missing", volume_saying_more(), 10,
+         "Volume in.r00 is missing"},
         {"encrypted headers", {{file_entry("a", "x")}, false, true}, 5, nullptr},
     };
 }
@@ -269,9 +277,7 @@ TEST_P(PipelineTest, RefusalsLeaveNothingBehind) {
         const char* text = c.text;
         if (text == nullptr) {
             const bool rar5 = GetParam() == Format::Rar5;
-            text = c.status == 10 ? (rar5 ? "Multivolume RAR5 is not supported"
-                                          : "Multivolume RAR is not supported")
-                                  : (rar5 ? "Encrypted RAR5 headers" : "Encrypted RAR headers");
+            text = rar5 ? "Encrypted RAR5 headers" : "Encrypted RAR headers";
         }
         EXPECT_TRUE(refused_with(run(c.archive), c.status, text, zip_));
     }

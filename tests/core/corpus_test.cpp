@@ -28,11 +28,13 @@ struct CorpusFile {
     std::string name;
     std::set<int> statuses;
     bool unar_reference = false;  // bsdtar cannot read it; unar, an independent decoder, can
+    std::string unar_input;       // what unar extracts from: the file, or a set's first volume
 };
 
-std::vector<CorpusFile> corpus_index() {
-    std::vector<CorpusFile> files;
-    std::ifstream index(kCorpus / "INDEX.tsv");
+// The rows of an index, by file name: name, statuses, what it is.
+std::map<std::string, CorpusFile> index_rows(const fs::path& path) {
+    std::map<std::string, CorpusFile> files;
+    std::ifstream index(path);
     std::string line;
     while (std::getline(index, line)) {
         if (line.empty() || line[0] == '#') continue;
@@ -43,14 +45,33 @@ std::vector<CorpusFile> corpus_index() {
         std::getline(fields, file.name, '\t');
         std::getline(fields, statuses, '\t');
         std::getline(fields, description, '\t');
-        file.unar_reference = description.find("reference: unar") != std::string::npos;
+        const std::string reference = "reference: unar";
+        const std::size_t at = description.find(reference);
+        file.unar_reference = at != std::string::npos;
+        file.unar_input = file.name;
+        if (file.unar_reference && description[at + reference.size()] == ' ') {
+            const std::size_t start = at + reference.size() + 1;
+            file.unar_input = description.substr(start, description.find(')', start) - start);
+        }
         std::istringstream codes(statuses);
         std::string code;
         while (std::getline(codes, code, ','))
             file.statuses.insert(std::stoi(code));
-        files.push_back(file);
+        files[file.name] = file;
     }
     return files;
+}
+
+// The corpus's own index, with this project's rows in its place where it has one.
+std::vector<CorpusFile> corpus_index() {
+    std::map<std::string, CorpusFile> files = index_rows(kCorpus / "INDEX.tsv");
+    for (auto& [name, file] : index_rows(BRENMOOR_CORPUS_EXPECTATIONS)) {
+        if (files.count(name)) files[name] = file;
+    }
+    std::vector<CorpusFile> list;
+    for (auto& [name, file] : files)
+        list.push_back(file);
+    return list;
 }
 
 // What a tree on disk holds, in the ZIP's terms: files with their bytes, directories with "/".
@@ -112,7 +133,7 @@ TEST_P(CorpusTest, ConvertsOrRefusesAsExpected) {
         BRENMOOR_REQUIRE(have_program("unar"), "unar");
         // unar writes file copies as links to their targets; reading a link reads the target.
         reference = run_process({"unar", "-q", "-no-directory", "-o", extracted.string(),
-                                 (kCorpus / file.name).string()});
+                                 (kCorpus / file.unar_input).string()});
     } else {
         BRENMOOR_REQUIRE(have_program("bsdtar"), "bsdtar (libarchive-tools)");
         // Through a pipe, so bsdtar cannot seek to a ZIP stored inside the RAR and read that.

@@ -36,6 +36,8 @@ std::string stored_data(const RarEntry& e) {
 
 // ---- RAR 1.5-4.x ----
 
+constexpr std::uint16_t kFhdSplitBefore = 0x0001;
+constexpr std::uint16_t kFhdSplitAfter = 0x0002;
 constexpr std::uint16_t kFhdPassword = 0x0004;
 constexpr std::uint16_t kFhdDirectory = 0x00E0;
 constexpr std::uint16_t kFhdLarge = 0x0100;
@@ -171,6 +173,8 @@ std::string rar4_file_block(const RarEntry& e) {
     const bool large = data.size() > 0xFFFFFFFFu || unpacked > 0xFFFFFFFFu;
 
     std::uint16_t flags = kLongBlock | e.rar4_extra_flags;
+    if (e.split_before) flags |= kFhdSplitBefore;
+    if (e.split_after) flags |= kFhdSplitAfter;
     if (!e.rar4_comment.empty()) flags |= kFhdComment;
     if (e.directory) flags |= kFhdDirectory;
     if (unicode) flags |= kFhdUnicode;
@@ -280,7 +284,8 @@ std::uint32_t crc32_of(const std::string& bytes) {
 std::string write_rar4(const RarArchive& archive) {
     std::string out(kRar4Signature, sizeof kRar4Signature);
     std::uint16_t main_flags = archive.rar4_main_flags;
-    if (archive.volume) main_flags |= 0x0001;
+    if (archive.volume) main_flags |= 0x0001 | 0x0010;                       // new numbering
+    if (archive.volume && archive.volume_number == 0) main_flags |= 0x0100;  // first volume
     if (archive.encrypted_headers) main_flags |= 0x0080;
     if (!archive.rar4_archive_comment.empty()) main_flags |= kMainComment;
     const std::string comment = archive.rar4_archive_comment.empty()
@@ -290,7 +295,17 @@ std::string write_rar4(const RarArchive& archive) {
     for (const RarEntry& e : archive.entries)
         out += rar4_file_block(e);
     if (archive.rar4_recovery_record) out += rar4_recovery_block();
-    if (archive.end_block) out += rar4_block(0x7B, 0x4000, "");
+    if (archive.end_block) {
+        // A volume's end block has its number and says whether another follows.
+        std::string fields;
+        std::uint16_t flags = 0x4000;
+        if (archive.volume) {
+            flags |= 0x0008;
+            put_le(fields, archive.volume_number, 2);
+            if (archive.more_volumes) flags |= 0x0001;
+        }
+        out += rar4_block(0x7B, flags, fields);
+    }
     return out;
 }
 
@@ -302,6 +317,9 @@ std::string rar5_archive_head(const RarArchive& archive) {
         fields += std::string(16, '\x44') + std::string(12, '\x55');
         out += rar5_header(4, 0, fields);
     }
+    if (archive.volume && archive.volume_number > 0) {
+        return out + rar5_header(1, 0, rar5_vint(0x0003) + rar5_vint(archive.volume_number));
+    }
     return out + rar5_header(1, 0, rar5_vint(archive.volume ? 0x0001 : 0));
 }
 
@@ -309,6 +327,8 @@ std::string rar5_stored_header(const RarEntry& e, std::uint64_t data_size, std::
     const std::string extra = rar5_extra(e);
     std::uint64_t flags = kHfdData;
     if (!extra.empty()) flags |= kHfdExtra;
+    if (e.split_before) flags |= 0x0008;
+    if (e.split_after) flags |= 0x0010;
 
     std::uint64_t file_flags = 0x0004;  // data CRC present
     if (e.directory) file_flags |= 0x0001;
@@ -338,8 +358,63 @@ std::string write_rar5(const RarArchive& archive) {
     std::string out = rar5_archive_head(archive);
     for (const RarEntry& e : archive.entries)
         out += rar5_file_header(e);
-    if (archive.end_block) out += rar5_end_block();
+    if (archive.end_block) {
+        out += archive.more_volumes ? rar5_header(5, 0, rar5_vint(0x0001)) : rar5_end_block();
+    }
     return out;
+}
+
+namespace {
+
+// The archive's entries laid out over volumes of at most `volume_data` bytes of data each.
+std::vector<RarArchive> volume_archives(const RarArchive& archive, std::size_t volume_data) {
+    RarArchive empty = archive;
+    empty.entries.clear();
+    std::vector<RarArchive> volumes{empty};
+    std::size_t room = volume_data;
+    for (const RarEntry& entry : archive.entries) {
+        std::size_t done = 0;
+        do {
+            if (room == 0 && done < entry.data.size()) {
+                volumes.push_back(empty);
+                room = volume_data;
+            }
+            const std::size_t part = std::min(room, entry.data.size() - done);
+            RarEntry piece = entry;
+            piece.data = entry.data.substr(done, part);
+            piece.declared_size = entry.declared_size.value_or(entry.data.size());
+            piece.split_before = done > 0;
+            piece.split_after = done + part < entry.data.size();
+            // Each part's CRC is that of its own data; the last part's is the whole file's.
+            piece.data_crc = piece.split_after ? crc32_of(piece.data)
+                                               : entry.data_crc.value_or(crc32_of(entry.data));
+            volumes.back().entries.push_back(piece);
+            done += part;
+            room -= part;
+        } while (done < entry.data.size());
+    }
+    for (std::size_t i = 0; i < volumes.size(); ++i) {
+        volumes[i].volume = true;
+        volumes[i].volume_number = i;
+        volumes[i].more_volumes = i + 1 < volumes.size() || archive.more_volumes;
+    }
+    return volumes;
+}
+
+}  // namespace
+
+std::vector<std::string> write_rar4_volumes(const RarArchive& archive, std::size_t volume_data) {
+    std::vector<std::string> files;
+    for (const RarArchive& volume : volume_archives(archive, volume_data))
+        files.push_back(write_rar4(volume));
+    return files;
+}
+
+std::vector<std::string> write_rar5_volumes(const RarArchive& archive, std::size_t volume_data) {
+    std::vector<std::string> files;
+    for (const RarArchive& volume : volume_archives(archive, volume_data))
+        files.push_back(write_rar5(volume));
+    return files;
 }
 
 RarEntry file_entry(std::string name, std::string data) {

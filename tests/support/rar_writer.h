@@ -51,6 +51,9 @@ struct RarEntry {
     std::string rar4_comment = {};
     bool rar4_unix_owner = false;
     std::optional<Rar5Padding> rar5_padding = {};  // RAR5: one number of the file header padded
+    // In a volume set: the data began in the volume before, or goes on in the next.
+    bool split_before = false;
+    bool split_after = false;
 };
 
 struct RarArchive {
@@ -63,10 +66,20 @@ struct RarArchive {
     // (type 0x78) after the files, each with a CRC of its header alone as RAR writes them.
     std::string rar4_archive_comment = {};
     bool rar4_recovery_record = false;
+    std::uint64_t volume_number = 0;  // in a set: RAR5's main header, RAR 3.x-4.x's end block
+    bool more_volumes = false;        // the end block says the next volume follows
 };
 
 std::string write_rar4(const RarArchive& archive);
 std::string write_rar5(const RarArchive& archive);
+
+// The volumes of a set holding the archive's entries, each volume's data at most
+// `volume_data` bytes: a file that does not fit goes on in the next volume, split as RAR
+// splits it (the same header again, with the split flags; each part's CRC that of its own
+// data, the last part's that of the whole file). RAR 1.5-4.x volumes use the new numbering and
+// mark the first volume. With `more_volumes` set, the last volume too says that another follows.
+std::vector<std::string> write_rar4_volumes(const RarArchive& archive, std::size_t volume_data);
+std::vector<std::string> write_rar5_volumes(const RarArchive& archive, std::size_t volume_data);
 
 // Convenience entries.
 RarEntry file_entry(std::string name, std::string data);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #if defined(_WIN32)
 #else
@@ -34,8 +35,9 @@ struct SavedLocale {
 bool switch_thread_to_utf8(SavedLocale& saved);
 void restore_thread_locale(SavedLocale& saved) noexcept;
 
-// A path from text already checked to be strict UTF-8.
+// A path from text already checked to be strict UTF-8, and a path's own form as UTF-8.
 std::filesystem::path native_path(std::string_view valid_utf8);
+std::string utf8_name(const std::filesystem::path& path);
 
 // Creates a new file (never opening an existing one), write-only, read/write for the owner.
 // Returns the descriptor, or -1 with errno set.
@@ -51,9 +53,10 @@ bool local_time(std::time_t time, std::tm& local) noexcept;
 // The system's text for an errno value, safe to call from any thread.
 std::string error_text(int errnum);
 
-// archive_read_open_filename with the platform's path form.
-int open_archive_file(struct archive* reader, const std::filesystem::path& path,
-                      std::size_t block_size);
+// archive_read_open_filename with the platform's path form; with several paths, the volumes
+// of one set in order, read as one archive.
+int open_archive_files(struct archive* reader, const std::vector<std::filesystem::path>& paths,
+                       std::size_t block_size);
 
 // The second decoder's file stream on the platform's path form; null when it cannot open.
 ar_stream* open_unarr_file(const std::filesystem::path& path);

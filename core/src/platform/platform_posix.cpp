@@ -39,6 +39,10 @@ std::filesystem::path native_path(std::string_view valid_utf8) {
     return std::filesystem::path(std::string(valid_utf8));
 }
 
+std::string utf8_name(const std::filesystem::path& path) {
+    return path.string();  // the bytes given, which the C interface took as UTF-8
+}
+
 int create_new_file(const std::filesystem::path& path) noexcept {
     int fd = -1;
     do {

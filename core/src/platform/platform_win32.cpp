@@ -4,6 +4,7 @@
 #include <share.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -34,6 +35,17 @@ void restore_thread_locale(SavedLocale& saved) noexcept {
 std::filesystem::path native_path(std::string_view valid_utf8) {
     const auto utf16 = utf8_to_utf16(valid_utf8);
     return std::filesystem::path(std::wstring(utf16->begin(), utf16->end()));
+}
+
+std::string utf8_name(const std::filesystem::path& path) {
+    const std::wstring& wide = path.native();
+    if (wide.empty()) return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,
+                        nullptr, nullptr);
+    return utf8;
 }
 
 int create_new_file(const std::filesystem::path& path) noexcept {

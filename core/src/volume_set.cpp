@@ -1,0 +1,115 @@
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "core/src/failure.h"
+#include "core/src/job.h"
+#include "core/src/platform/platform.h"
+#include "core/src/rar_header_index.h"
+#include "core/src/rar_signatures.h"
+#include "core/names/volume_names.h"
+#include "core/src/windowed_file.h"
+
+namespace brenmoor::core {
+namespace {
+
+namespace fs = std::filesystem;
+using volumes::Scheme;
+using volumes::VolumeName;
+
+[[noreturn]] void refuse_set(const std::string& text) {
+    throw Failure(RunStatus::MultiVolume, text);
+}
+
+bool is_file(const fs::path& path) {
+    std::error_code ignored;
+    return fs::is_regular_file(path, ignored);
+}
+
+// How the set's volumes are named. RAR 1.5-4.x says whether its set uses the old scheme
+// (NAME.rar, NAME.r00); otherwise a name with a number in it is read as numbered, the old
+// scheme being left for names without one. NAME.NNN.rar starts at 000 where that is on disk.
+std::optional<VolumeName> set_naming(const fs::path& folder, const std::string& chosen,
+                                     const RarHeaderIndex& index, const MainHeader& main) {
+    const std::vector<VolumeName> readings = VolumeName::parse(chosen);
+    const bool old_numbering = index.format == RarHeaderIndex::Format::Rar4 && !main.new_numbering;
+    auto found = std::find_if(readings.begin(), readings.end(), [&](const VolumeName& name) {
+        return (name.scheme() == Scheme::OldStyle) == old_numbering;
+    });
+    if (found == readings.end()) found = readings.begin();
+    if (found == readings.end()) return std::nullopt;
+    if (found->scheme() == Scheme::Numbered) {
+        const auto from_zero = found->starting_at_zero().name_at(0);
+        if (from_zero && is_file(folder / platform::native_path(*from_zero))) {
+            return found->starting_at_zero();
+        }
+    }
+    return *found;
+}
+
+bool same_format(WindowedFile& file, RarHeaderIndex::Format format) {
+    const auto& signature_of = [&](auto& signature) {
+        const auto head = file.read(0, signature.size(), signature.size());
+        return head && head->size() == signature.size() &&
+               std::memcmp(head->data(), signature.data(), signature.size()) == 0;
+    };
+    return format == RarHeaderIndex::Format::Rar4 ? signature_of(kRar4Signature)
+                                                  : signature_of(kRar5Signature);
+}
+
+// One volume at its place in the set: its main header must say it is that volume, then its
+// headers go on from the volume before.
+FileEnd walk_volume(const Job& job, RarHeaderIndex& index, const fs::path& path,
+                    std::uint64_t position, SplitEntry& split) {
+    WindowedFile file(path);
+    if (!file.is_open()) refuse(RunStatus::IoFailure, "Cannot open input archive");
+    if (!same_format(file, index.format)) return FileEnd::WrongVolume;
+    const bool rar4 = index.format == RarHeaderIndex::Format::Rar4;
+    const MainHeader main = rar4 ? check_rar4_main_header(file) : check_rar5_main_header(file);
+    if (!main.volume) return FileEnd::WrongVolume;
+    if (rar4 ? position > 0 && main.first_volume : main.volume_number != position) {
+        return FileEnd::WrongVolume;
+    }
+    index.volumes.push_back(path);
+    std::optional<std::uint64_t> end_number;
+    const FileEnd end = rar4 ? walk_rar4_file(job, file, main, index, split, end_number)
+                             : walk_rar5_file(job, file, main, index, split);
+    if (end_number && *end_number != position) return FileEnd::WrongVolume;
+    return end;
+}
+
+}  // namespace
+
+void walk_volume_set(const Job& job, RarHeaderIndex& index, const MainHeader& chosen) {
+    const fs::path folder = job.input_path.parent_path();
+    const std::string chosen_name = platform::utf8_name(job.input_path.filename());
+    const std::optional<VolumeName> naming = set_naming(folder, chosen_name, index, chosen);
+    if (!naming) refuse_set("Cannot tell the other volumes of " + chosen_name + " by its name");
+    SplitEntry split;
+    for (std::uint64_t position = 0;; ++position) {
+        const std::optional<std::string> name = naming->name_at(position);
+        if (!name) refuse_set("Volume " + std::to_string(position + 1) + " cannot be named");
+        const fs::path path = folder / platform::native_path(*name);
+        if (!is_file(path)) refuse_set("Volume " + *name + " is missing");
+        const FileEnd end = walk_volume(job, index, path, position, split);
+        if (end == FileEnd::WrongVolume) refuse_set("Volume " + *name + " does not belong here");
+        if (end == FileEnd::MoreVolumes) continue;
+        if (end == FileEnd::Last) {
+            index.complete = true;
+            if (naming->position() > position) {
+                refuse_set("Volume " + chosen_name + " is not part of the set ending with " +
+                           *name);
+            }
+        }
+        break;
+    }
+    // libunarr cannot read volumes, and libarchive cannot decode these.
+    if (index.needs_second_decoder && index.volumes.size() > 1) {
+        refuse_set("Multivolume RAR that is solid or older than RAR 2.9 is not supported");
+    }
+}
+
+}  // namespace brenmoor::core
