@@ -1,5 +1,6 @@
 // Writes the benchmark inputs with the project's fixture writer (stored RAR5 entries):
-//   large.rar        about 150 MiB, half text-like, half random, in 24 files
+//   large.rar        100 MiB, half text-like, half random, in 16 files
+//   set.part01.rar ... set.part10.rar   the same files as a set of 10 volumes
 //   large.payload    the same entry data back to back, for gzip -6 as a single-core yardstick
 //   small-files.rar  20 000 small text files in 100 folders
 //   flat-10m.rar, flat-1g.rar   random data, for peak memory against archive size
@@ -58,7 +59,7 @@ std::string text_data(std::size_t size) {
 void write_large(const fs::path& dir) {
     RarArchive archive;
     std::ofstream payload(dir / "large.payload", std::ios::binary);
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < 16; ++i) {
         const bool text = i % 2 == 0;
         std::string data = text ? text_data(6400 * 1024) : random_data(6400 * 1024);
         payload.write(data.data(), static_cast<std::streamsize>(data.size()));
@@ -66,6 +67,11 @@ void write_large(const fs::path& dir) {
             file_entry((text ? "text/" : "random/") + std::to_string(i) + ".bin", std::move(data)));
     }
     write_file(dir / "large.rar", write_rar5(archive));
+    const std::vector<std::string> volumes = write_rar5_volumes(archive, 10 << 20);
+    for (std::size_t i = 0; i < volumes.size(); ++i) {
+        const std::string number = (i + 1 < 10 ? "0" : "") + std::to_string(i + 1);
+        write_file(dir / ("set.part" + number + ".rar"), volumes[i]);
+    }
 }
 
 void write_small_files(const fs::path& dir) {

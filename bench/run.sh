@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Compares brenmoor-convert with bsdtar's own RAR-to-ZIP conversion of the same archives, in
-# alternating rounds, and prints a Markdown table of median wall times, their ratio and peak
-# memory. Also times gzip -6 over the large archive's bytes (the single-core deflate yardstick)
-# and brenmoor-convert's peak memory for a 10 MB and a 1 GB archive.
+# alternating rounds, and prints a Markdown table of median wall times, their ratio, peak
+# memory and the ZIPs' sizes. Also times the large archive on 1, 2 and every thread, gzip -6
+# over its bytes (the single-core deflate yardstick), and brenmoor-convert's peak memory for a
+# 10 MB and a 1 GB archive.
 #   bench/run.sh            ROUNDS=5 by default; inputs are written once into build-bench/inputs
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,7 @@ rounds=${ROUNDS:-5}
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench --target brenmoor-convert make_bench_inputs >/dev/null
 inputs=build-bench/inputs
-[ -f "$inputs/links.rar" ] || build-bench/bench/make_bench_inputs "$inputs"
+[ -f "$inputs/set.part01.rar" ] || build-bench/bench/make_bench_inputs "$inputs"
 convert=build-bench/cli/brenmoor-convert
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -44,6 +45,14 @@ compare() {  # compare NAME RAR
       run_timed brenmoor "$convert" -q -o "$work/out.zip" "$rar"
     fi
   done
+  # The sizes of the two ZIPs: blocks deflated apart against one deflate stream per file.
+  rm -f "$work/out.zip"
+  "$convert" -q -o "$work/out.zip" "$rar"
+  local ours_zip theirs_zip
+  ours_zip=$(stat -c %s "$work/out.zip")
+  rm -f "$work/out.zip"
+  "${bsdtar_zip[@]}" "@$rar"
+  theirs_zip=$(stat -c %s "$work/out.zip")
   local ours theirs ours_mem theirs_mem size
   ours=$(cut -d' ' -f1 "$work/brenmoor" | median)
   theirs=$(cut -d' ' -f1 "$work/bsdtar" | median)
@@ -52,13 +61,14 @@ compare() {  # compare NAME RAR
   size=$(stat -c %s "$rar")
   last_ours=$ours
   awk -v n="$name" -v s="$size" -v a="$ours" -v b="$theirs" -v am="$ours_mem" -v bm="$theirs_mem" \
-    'BEGIN { printf "| %s | %.1f MiB | %.3f | %.3f | %.2f | %.1f | %.1f |\n", n, s/1048576, a, b, (b > 0 ? a/b : 0), am/1024, bm/1024 }'
+    -v az="$ours_zip" -v bz="$theirs_zip" \
+    'BEGIN { printf "| %s | %.1f MiB | %.3f | %.3f | %.2f | %.1f | %.1f | %+.2f %% |\n", n, s/1048576, a, b, (b > 0 ? a/b : 0), am/1024, bm/1024, (bz > 0 ? 100*(az-bz)/bz : 0) }'
 }
 
 echo "Machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GiB", $2/1048576}' /proc/meminfo), $(uname -sr); $(date -u +%Y-%m-%d); $rounds rounds"
 echo
-echo "| input | size | brenmoor-convert s | bsdtar s | ratio | brenmoor peak MiB | bsdtar peak MiB |"
-echo "|---|---|---|---|---|---|---|"
+echo "| input | size | brenmoor-convert s | bsdtar s | ratio | brenmoor peak MiB | bsdtar peak MiB | ZIP size against bsdtar's |"
+echo "|---|---|---|---|---|---|---|---|"
 compare "large (text + random)" "$inputs/large.rar"
 large_ours=$last_ours
 compare "20 000 small files" "$inputs/small-files.rar"
@@ -70,6 +80,41 @@ if [ -f ../shared/corpus/INDEX.tsv ]; then
     [ "$statuses" = "0" ] && compare "corpus: $file" "../shared/corpus/$file"
   done <../shared/corpus/INDEX.tsv
 fi
+
+# The large archive on 1, 2 and every thread (the default).
+echo
+echo "| large.rar on | brenmoor-convert s | peak MiB |"
+echo "|---|---|---|"
+for threads in 1 2 default; do
+  rm -f "$work/threads"
+  option=()
+  [ "$threads" != default ] && option=(-j "$threads")
+  for _ in $(seq "$rounds"); do
+    run_timed threads "$convert" -q "${option[@]}" -o "$work/out.zip" "$inputs/large.rar"
+  done
+  label="$threads threads"
+  [ "$threads" = 1 ] && label="1 thread"
+  [ "$threads" = default ] && label="every core ($(nproc))"
+  awk -v n="$label" -v a="$(cut -d' ' -f1 "$work/threads" | median)" \
+    -v m="$(cut -d' ' -f2 "$work/threads" | max)" 'BEGIN { printf "| %s | %.3f | %.1f |\n", n, a, m/1024 }'
+done
+
+# The same files once as one archive and once as a set of 10 volumes (bsdtar reads no sets).
+echo
+echo "| the large archive's files as | brenmoor-convert s | peak MiB |"
+echo "|---|---|---|"
+for kind in one set; do
+  rar=$inputs/large.rar
+  [ "$kind" = set ] && rar=$inputs/set.part01.rar
+  rm -f "$work/kind"
+  for _ in $(seq "$rounds"); do
+    run_timed kind "$convert" -q -o "$work/out.zip" "$rar"
+  done
+  label="one archive"
+  [ "$kind" = set ] && label="$(ls "$inputs"/set.part*.rar | wc -l) volumes"
+  awk -v n="$label" -v a="$(cut -d' ' -f1 "$work/kind" | median)" \
+    -v m="$(cut -d' ' -f2 "$work/kind" | max)" 'BEGIN { printf "| %s | %.3f | %.1f |\n", n, a, m/1024 }'
+done
 
 echo
 rm -f "$work/gzip"
