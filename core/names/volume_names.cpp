@@ -121,4 +121,12 @@ VolumeName VolumeName::starting_at_zero() const {
     return name;
 }
 
+std::optional<std::string> volume_set_name(const std::string& file_name) {
+    const std::vector<VolumeName> readings = VolumeName::parse(file_name);
+    if (readings.empty()) return std::nullopt;
+    const VolumeName& likeliest = readings.front();
+    if (likeliest.scheme() == Scheme::OldStyle && likeliest.position() == 0) return std::nullopt;
+    return likeliest.set_name();
+}
+
 }  // namespace brenmoor::volumes

@@ -44,4 +44,9 @@ class VolumeName {
     std::size_t first_number_ = 1;
 };
 
+// The set's name of a file named as a volume of a set ("Film" for "Film.part1.rar", "backup"
+// for "backup.r00", "data" for "data.001.rar"); nullopt for any other name, "Backup.rar"
+// included, whose name has no volume part.
+std::optional<std::string> volume_set_name(const std::string& file_name);
+
 }  // namespace brenmoor::volumes

@@ -118,5 +118,14 @@ TEST(VolumeNames, TheSchemesEnd) {
     EXPECT_EQ(VolumeName::parse("x.001.rar").front().starting_at_zero().name_at(0), "x.000.rar");
 }
 
+TEST(VolumeNames, TheSetNameDropsTheVolumePart) {
+    EXPECT_EQ(volume_set_name("Film.part1.rar"), "Film");
+    EXPECT_EQ(volume_set_name("Film.PART12.RAR"), "Film");
+    EXPECT_EQ(volume_set_name("backup.r00"), "backup");
+    EXPECT_EQ(volume_set_name("data.001.rar"), "data");
+    EXPECT_EQ(volume_set_name("Backup.rar"), std::nullopt);
+    EXPECT_EQ(volume_set_name("notes.txt"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace brenmoor::volumes
