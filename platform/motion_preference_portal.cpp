@@ -47,13 +47,19 @@ class PortalListener : public QObject {
 void MotionPreference::watchDesktop() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
+    // The slot is found by its parameters' type names: QDBusVariant's must be known first, or
+    // connect() fails and no change is ever heard.
+    qRegisterMetaType<QDBusVariant>("QDBusVariant");
     auto* listener =
         new PortalListener([this](const QString& group, const QString& key,
                                   const QVariant& value) { onSettingChanged(group, key, value); },
                            this);
-    bus.connect(QString::fromLatin1(kService), QString::fromLatin1(kPath),
-                QString::fromLatin1(kInterface), QStringLiteral("SettingChanged"), listener,
-                SLOT(settingChanged(QString, QString, QDBusVariant)));
+    if (!bus.connect(QString::fromLatin1(kService), QString::fromLatin1(kPath),
+                     QString::fromLatin1(kInterface), QStringLiteral("SettingChanged"), listener,
+                     SLOT(settingChanged(QString, QString, QDBusVariant)))) {
+        qWarning("Cannot follow the desktop's motion setting: %s",
+                 qPrintable(bus.lastError().message()));
+    }
 
     // Asked without blocking: a missing portal must not delay the first frame.
     const std::pair<const char*, const char*> settings[] = {

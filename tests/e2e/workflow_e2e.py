@@ -94,7 +94,7 @@ class Session:
     def background(self, command, **kwargs):
         """A helper process whose group is killed at the end, with nothing on our streams (a
         test runner waits for every holder of its pipes)."""
-        process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
+        process = subprocess.Popen(command, stdin=kwargs.pop("stdin", subprocess.DEVNULL),
                                    stdout=kwargs.pop("stdout", subprocess.DEVNULL),
                                    stderr=subprocess.DEVNULL, start_new_session=True, **kwargs)
         self.helpers.append(process)
@@ -120,6 +120,11 @@ class Session:
                               stdout=subprocess.PIPE)
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
         self.background(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        # The desktop's settings, as the XDG portal serves them; nothing set yet.
+        self.portal = self.background(
+            [sys.executable, os.path.join(os.path.dirname(__file__), "settings_portal.py")],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        check(self.portal.stdout.readline().strip() == "ready", "no settings portal")
         time.sleep(0.5)
 
     def start_app(self, *arguments, theme=None):
@@ -195,6 +200,19 @@ class Session:
                 return now
             before = now
         raise Failure(f"the picture at {area} never settled")
+
+    def set_animations(self, on):
+        """The desktop's animation setting, changed while the program runs."""
+        self.portal.stdin.write(f"org.gnome.desktop.interface enable-animations "
+                                f"{'true' if on else 'false'}\n")
+        self.portal.stdin.flush()
+        check(self.portal.stdout.readline().strip() == "sent", "the setting was not sent")
+
+    def orbit_turning(self, area):
+        """Whether the core's orbit moves: two pictures of it a moment apart differ."""
+        before = self.pixels(self.main_window, *area)
+        time.sleep(0.3)
+        return before != self.pixels(self.main_window, *area)
 
     def lightness(self, window):
         """The mean lightness of a window's picture, 0 (black) to 1 (white)."""
@@ -575,6 +593,19 @@ def run(session):
     #    leaves every file as it was: "Keep" is saved as Keep.zip, which exists.
     kept = session.folder_state()
     session.keys("ctrl+s")
+    #    While the save dialog is open the orbit turns; the desktop's animation setting stops it
+    #    at once and starts it again, while the program runs.
+    session.xdotool("windowmove", session.dialog(), "700", "700")  # off the core
+    core = wait_for("the core", lambda: session.button("Сохраняем"))
+    extents = core.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+    orbit = (extents.x + extents.width // 2 - 110, extents.y + extents.height // 2 - 110, 220, 220)
+    wait_for("the orbit turning", lambda: session.orbit_turning(orbit))
+    session.set_animations(False)
+    wait_for("the orbit to stop", lambda: not session.orbit_turning(orbit))
+    check(not session.orbit_turning(orbit), "the orbit moved with animations off")
+    session.shot("animations-off")
+    session.set_animations(True)
+    wait_for("the orbit turning again", lambda: session.orbit_turning(orbit))
     session.answer_dialog(os.path.join(session.files, "Keep"), question=("Keep.zip", False))
     chooser = session.dialog()  # back to the chooser, with the name to be written
     session.keys("Escape", window=chooser)

@@ -1,62 +1,58 @@
-// The desktop's motion setting, read from a stand-in XDG settings portal on a private session
-// bus, as GNOME or KDE would serve it.
+// The desktop's motion setting, from a stand-in XDG settings portal in a process of its own on
+// a private session bus, as GNOME or KDE would serve it.
 
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QProcess>
 #include <QtTest>
-#include <map>
 
 #include "platform/motion_preference.h"
+#include "tests/shared/required_tool.h"
 
 using brenmoor::platform::MotionPreference;
-
-namespace {
-
-const char* const kPortal = "org.freedesktop.portal.Desktop";
-const char* const kPath = "/org/freedesktop/portal/desktop";
-const char* const kInterface = "org.freedesktop.portal.Settings";
-
-// Answers Read the way the portal does: the value wrapped in a variant.
-class FakeSettingsPortal : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
-
-  public:
-    std::map<std::pair<QString, QString>, QVariant> values;
-
-  public slots:
-    QDBusVariant Read(const QString& group, const QString& key) {
-        const auto found = values.find({group, key});
-        return QDBusVariant(QVariant::fromValue(
-            QDBusVariant(found != values.end() ? found->second : QVariant(QString()))));
-    }
-};
-
-}  // namespace
 
 class MotionPreferenceTest : public QObject {
     Q_OBJECT
 
   private slots:
     void initTestCase() {
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) {
-            QSKIP("dbus-daemon is not installed");
-        }
+        BRENMOOR_REQUIRE_TOOL("dbus-daemon");
         daemon_.start(QStringLiteral("dbus-daemon"),
                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
                        QStringLiteral("--print-address=1")});
         QVERIFY(daemon_.waitForStarted());
         QTRY_VERIFY(daemon_.canReadLine());
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", daemon_.readLine().trimmed());
         QVERIFY(QDBusConnection::sessionBus().isConnected());
     }
 
     void cleanupTestCase() {
+        portal_.closeWriteChannel();
+        portal_.waitForFinished();
         daemon_.kill();
         daemon_.waitForFinished();
+    }
+
+    // First of all, in a process where nothing has used a D-Bus variant yet, as at the
+    // program's start: the setting read at start, then every change while it runs.
+    void followsThePortalAtStartAndWhileRunning() {
+        portal_.start(QStringLiteral(SYSTEM_PYTHON), {QStringLiteral(SETTINGS_PORTAL)});
+        QVERIFY(portal_.waitForStarted());
+        QVERIFY(answered("ready"));
+        set("org.gnome.desktop.interface enable-animations false");
+
+        MotionPreference preference;
+        QSignalSpy changes(&preference, &MotionPreference::reducedChanged);
+        QTRY_VERIFY(preference.reduced());
+
+        set("org.gnome.desktop.interface enable-animations true");
+        QTRY_VERIFY(!preference.reduced());
+        set("org.kde.kdeglobals.KDE AnimationDurationFactor 0.0");
+        QTRY_VERIFY(preference.reduced());
+        // Not about motion: nothing changes. The next change proves it was heard.
+        set("org.gnome.desktop.interface color-scheme uint32 1");
+        set("org.kde.kdeglobals.KDE AnimationDurationFactor 1.0");
+        QTRY_VERIFY(!preference.reduced());
+        QCOMPARE(changes.count(), 4);
     }
 
     void settingsThatSpeakOfMotion_data() {
@@ -86,35 +82,11 @@ class MotionPreferenceTest : public QObject {
     }
 
     void withoutAPortalMotionStaysOn() {
+        portal_.closeWriteChannel();  // the stand-in leaves the bus
+        QVERIFY(portal_.waitForFinished());
         MotionPreference preference;
         QTest::qWait(200);
         QVERIFY(!preference.reduced());
-    }
-
-    void followsThePortalAtStartAndWhileRunning() {
-        FakeSettingsPortal portal;
-        portal.values[{QStringLiteral("org.gnome.desktop.interface"),
-                       QStringLiteral("enable-animations")}] = false;
-        QDBusConnection bus = QDBusConnection::connectToBus(address_, QStringLiteral("portal"));
-        QVERIFY(bus.registerObject(QString::fromLatin1(kPath), &portal,
-                                   QDBusConnection::ExportAllSlots));
-        QVERIFY(bus.registerService(QString::fromLatin1(kPortal)));
-
-        MotionPreference preference;
-        QSignalSpy changes(&preference, &MotionPreference::reducedChanged);
-        QTRY_VERIFY(preference.reduced());
-
-        settingChanged(bus, "org.gnome.desktop.interface", "enable-animations", true);
-        QTRY_VERIFY(!preference.reduced());
-        settingChanged(bus, "org.kde.kdeglobals.KDE", "AnimationDurationFactor", 0.0);
-        QTRY_VERIFY(preference.reduced());
-        settingChanged(bus, "org.gnome.desktop.interface", "color-scheme", 1u);
-        QTest::qWait(100);
-        QVERIFY(preference.reduced());
-        QCOMPARE(changes.count(), 3);
-
-        bus.unregisterService(QString::fromLatin1(kPortal));
-        QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
     }
 
     void testsCanFixIt() {
@@ -127,18 +99,18 @@ class MotionPreferenceTest : public QObject {
     }
 
   private:
-    static void settingChanged(QDBusConnection& bus, const char* group, const char* key,
-                               const QVariant& value) {
-        QDBusMessage signal =
-            QDBusMessage::createSignal(QString::fromLatin1(kPath), QString::fromLatin1(kInterface),
-                                       QStringLiteral("SettingChanged"));
-        signal << QString::fromLatin1(group) << QString::fromLatin1(key)
-               << QVariant::fromValue(QDBusVariant(value));
-        QVERIFY(bus.send(signal));
+    bool answered(const char* word) {
+        if (!QTest::qWaitFor([this] { return portal_.canReadLine(); })) return false;
+        return portal_.readLine().trimmed() == word;
+    }
+    // Sets one desktop setting on the stand-in portal, which announces the change.
+    void set(const char* line) {
+        portal_.write(QByteArray(line) + '\n');
+        QVERIFY(answered("sent"));
     }
 
     QProcess daemon_;
-    QString address_;
+    QProcess portal_;
 };
 
 QTEST_GUILESS_MAIN(MotionPreferenceTest)
