@@ -47,9 +47,10 @@ class ZipWriter {
     void finish();
 
   private:
+    // Declared before the compressor, so its threads, which fill them in, stop before they go.
+    std::deque<ZipRecord> records_;
     ParallelDeflate deflate_;
-    std::deque<ZipRecord> records_;  // stable while the writing thread fills them in
-    ZipRecord* file_ = nullptr;      // the file whose data is being written
+    ZipRecord* file_ = nullptr;  // the file whose data is being written
 };
 
 // The threads to compress with for a job that asked for `requested` (0: one per core).

@@ -197,6 +197,24 @@ TEST_F(ConcurrencyTest, TheZipIsTheSameBytesWhateverTheThreads) {
     EXPECT_EQ(zip_tree(dir_ / "out1.zip").at("docs/long.txt"), text_like(900000, 1));
 }
 
+// A refusal while headers and blocks are still on their way to the file: the threads that
+// write them must be stopped before anything they write into is freed.
+TEST_F(ConcurrencyTest, ARefusalWhileBlocksAreInFlightStopsEveryThreadFirst) {
+    RarArchive archive;
+    for (int i = 0; i < 400; ++i)
+        archive.entries.push_back(file_entry("f" + std::to_string(i), text_like(700, i)));
+    archive.entries.push_back(file_entry("f0", "a duplicate name"));
+    write_file(dir_ / "late.rar", write_rar5(archive));
+    for (int round = 0; round < 10; ++round) {
+        brenmoor_job* job = brenmoor_create((dir_ / "late.rar").c_str(), zip_.c_str(),
+                                            kDefaultMaxBytes, kDefaultMaxEntries);
+        brenmoor_set_threads(job, 4);
+        EXPECT_EQ(brenmoor_run(job), 6);
+        EXPECT_FALSE(fs::exists(zip_));
+        brenmoor_destroy(job);
+    }
+}
+
 TEST_F(ConcurrencyTest, CancelFromAnotherThreadBeforeTheRun) {
     brenmoor_job* job = make_job();
     std::thread canceller([&] { brenmoor_cancel(job); });
