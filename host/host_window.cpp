@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/fatal_start.h"
+#include "host/native_background.h"
 #include "host/title_bar.h"
 
 namespace brenmoor::host {
@@ -28,6 +29,9 @@ bool HostWindow::open() {
         return false;
     }
     applyDarkTitleBar(view_);
+    // Qt draws a window only once it is mapped. Until its first frame arrives, the window
+    // system shows the page's colour, not black; a compositing desktop waits for the frame.
+    setNativeBackground(view_, view_.color());
     view_.show();
     view_.requestActivate();  // keyboard focus in the screen at once
     return true;

@@ -15,9 +15,9 @@ class HostWindow {
     HostWindow();
 
     // Makes the screen, then shows the window: everything the first frame needs (fonts,
-    // translations, the whole QML) is loaded before, and the window's own colour is the
-    // page's, so nothing blank or half-built is ever seen. False when the screen cannot be
-    // made.
+    // translations, the whole QML) is loaded before, and the native window's own colour is
+    // the page's, so nothing black or half-built is ever seen. False when the screen cannot
+    // be made.
     bool open();
 
     // Chooses the archive at `path` as the open dialog would; after open().

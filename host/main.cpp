@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "assets/icon/window_icon.h"
 #include "generated/version.h"
 #include "host/archive_argument.h"
 #include "host/debug_console.h"
@@ -33,8 +34,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brenmoor"));
     QApplication::setApplicationVersion(QString::fromLatin1(brenmoor::kVersion));
-    // Lets the desktop match the window to the menu entry and its icon.
+    // Lets the desktop match the window to the menu entry and its icon; the window carries the
+    // icon too, for desktops without the menu entry installed.
     QGuiApplication::setDesktopFileName(QStringLiteral("brenmoor"));
+    QApplication::setWindowIcon(brenmoor::icon::windowIcon());
     // A logout or a closed terminal quits as closing the window does.
     brenmoor::platform::quitOnTerminationSignals(app);
 

@@ -127,7 +127,7 @@ class Session:
         check(self.portal.stdout.readline().strip() == "ready", "no settings portal")
         time.sleep(0.5)
 
-    def start_app(self, *arguments, theme=None):
+    def start_app(self, *arguments, theme=None, watch_start=False):
         env = dict(os.environ, TMPDIR=self.tmp, HOME=self.home, QT_QPA_PLATFORM="xcb",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8", QSG_INFO="1",
                    PATH=self.bin + os.pathsep + os.environ["PATH"], BRENMOOR_SHOWN=self.shown)
@@ -136,7 +136,33 @@ class Session:
         self.log = open(os.path.join(self.root, "app.log"), "w")
         self.app = subprocess.Popen([self.program, *arguments], cwd=self.files, env=env,
                                     stdout=self.log, stderr=subprocess.STDOUT)
+        if watch_start:
+            self.watch_first_frames()
         self.main_window = wait_for("the window", lambda: self.windows_named("^Brenmoor$"))[0]
+
+    def watch_first_frames(self):
+        """From the moment the window is mapped until its first frame shows: never black,
+        only the page's colour or the screen."""
+        with self.x_connection() as connection:
+            def mapped():
+                for window in connection.screen().root.query_tree().children:
+                    try:
+                        if (window.get_wm_name() == "Brenmoor" and
+                                window.get_attributes().map_state == X.IsViewable):
+                            return window
+                    except Exception:  # gone while we looked
+                        pass
+                return None
+            window = wait_for("the window mapped", mapped, timeout=30)
+            deadline = time.monotonic() + 30
+            while time.monotonic() < deadline:
+                data = window.get_image(0, 0, 1080, 800, X.ZPixmap, 0xFFFFFFFF).data
+                colours = [(data[i + 2], data[i + 1], data[i]) for i in range(0, len(data), 4 * 97)]
+                black = colours.count((0, 0, 0)) / len(colours)
+                check(black < 0.5, f"the window shows black ({black:.0%} of it) before its first frame")
+                if colours.count(CANVAS) < len(colours):
+                    return  # the screen is drawn
+            raise Failure("the window never showed its first frame")
 
     def stop(self):
         if self.app is not None and self.app.poll() is None:
@@ -387,6 +413,21 @@ class Session:
         finally:
             connection.close()
 
+    def window_icons(self):
+        """The window's icons from _NET_WM_ICON: {edge: [ARGB pixels]} for square images."""
+        with self.x_connection() as connection:
+            window = connection.create_resource_object("window", int(self.main_window))
+            found = window.get_full_property(connection.intern_atom("_NET_WM_ICON"),
+                                             X.AnyPropertyType)
+        values = list(found.value) if found else []
+        icons = {}
+        while len(values) >= 2:
+            width, height = values[0], values[1]
+            if width == height:
+                icons[width] = values[2:2 + width * height]
+            values = values[2 + width * height:]
+        return icons
+
     def title_bar_variant(self):
         with self.x_connection() as connection:
             window = connection.create_resource_object("window", int(self.main_window))
@@ -468,12 +509,21 @@ def run(session):
             older.write(b"an older file, not a ZIP\n")
     files_before = sorted(os.listdir(session.files))
     session.start_display()
-    session.start_app()
+    session.start_app(watch_start=True)
 
     # 1. The window, its title and size, the idle texts; nothing written anywhere.
     geometry = session.xdotool("getwindowgeometry", session.main_window)
     check("1080x800" in geometry, f"window geometry: {geometry}")
     check(session.title_bar_variant() == "dark", "no dark title bar asked for")
+    # The window carries the icon the build drew, for task bars and window switchers: every
+    # size, each a coral badge on a transparent surround.
+    icons = session.window_icons()
+    check(sorted(icons) == [16, 32, 48, 64, 128, 256], f"window icon sizes: {sorted(icons)}")
+    for edge, pixels in icons.items():
+        check(pixels[0] >> 24 == 0, f"the {edge}-pixel icon's corner is not transparent")
+        opaque = [pixel & 0xFFFFFF for pixel in pixels if pixel >> 24 == 0xFF]
+        most = max(set(opaque), key=opaque.count)
+        check(most == 0xFF806B, f"the {edge}-pixel icon is mostly {most:#08x}, not coral")
     # Xvfb offers no direct rendering: Qt Quick's software renderer instead of llvmpipe.
     session.log.flush()
     with open(os.path.join(session.root, "app.log")) as log:
