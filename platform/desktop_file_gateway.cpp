@@ -108,6 +108,15 @@ DesktopFileGateway::DesktopFileGateway(std::unique_ptr<FileDialogs> dialogs, dom
 
 DesktopFileGateway::~DesktopFileGateway() {
     finishPendingWork();
+    // Work folders made but never handed back for removal: one made as the program quit, whose
+    // path never reached the workflow. Nothing can use them any more.
+    for (auto locked = workspaceLocks_.begin(); locked != workspaceLocks_.end(); ++locked) {
+        try {
+            removeLockedFolder(nativePath(locked.key()), std::move(*locked.value()));
+        } catch (const fs::filesystem_error&) {
+            // The next start removes what is left.
+        }
+    }
 }
 
 void DesktopFileGateway::finishPendingWork() {

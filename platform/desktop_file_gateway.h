@@ -16,7 +16,7 @@ namespace brenmoor::platform {
 // The FileGateway of a desktop: dialogs through FileDialogs, private work folders in the
 // system temporary folder, folder removal and export off the UI thread, and the file manager.
 // On construction it removes, off the UI thread, the work folders that killed or crashed
-// starts of the program left behind.
+// starts of the program left behind; as it goes, the ones of its own still there.
 class DesktopFileGateway : public QObject, public domain::FileGateway {
     Q_OBJECT
 

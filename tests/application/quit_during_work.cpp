@@ -1,6 +1,7 @@
-// Quits the application while a conversion runs, the way closing the window does, with the
-// real converter, core and desktop gateway. Usage: quit_during_work CORE_LIBRARY INPUT.rar
-// Exits 0 after a clean quit; the test then looks for crashes and leftover work folders.
+// Quits the application while a conversion runs, the way closing the window does, with the real
+// converter and desktop gateway and a core whose job runs until it is cancelled. Usage:
+// quit_during_work CORE_LIBRARY INPUT. Exits 0 after a clean quit; the test then looks for
+// crashes and leftover work folders.
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -51,8 +52,9 @@ int main(int argc, char** argv) {
         if (controller.phase() == Phase::ready && !started) {
             started = true;
             controller.convert();
-        } else if (controller.phase() == Phase::converting && controller.progress().bytes > 0) {
-            QCoreApplication::quit();
+        } else if (controller.phase() == Phase::converting &&
+                   !controller.workspacePath().isNull()) {
+            QCoreApplication::quit();  // at the job's first tick: it runs
         } else if (controller.phase() == Phase::readyToSave) {
             std::fputs("the conversion finished before the quit\n", stderr);
             QCoreApplication::exit(3);

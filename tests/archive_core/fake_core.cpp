@@ -1,5 +1,6 @@
-// A stand-in for brenmoor_core whose behaviour the input path chooses, so the bridge can be
-// tested where the real library cannot be steered: "status:N" makes run return N, "badtext"
+// A stand-in for brenmoor_core whose behaviour the input's last path segment chooses, so the
+// bridge can be tested where the real library cannot be steered: "status:N" makes run return N,
+// "badtext"
 // gives an error text that is not UTF-8, "held" makes run wait until the test releases it (or
 // the job is cancelled, which returns 4) with the counters the test sets, and "held:deaf" waits
 // the same way but ignores cancel. Every other input converts at once.
@@ -15,7 +16,7 @@
 #define FAKE_API extern "C" __attribute__((visibility("default")))
 
 struct brenmoor_job {
-    std::string input;
+    std::string input;       // its last path segment
     bool cancelled = false;  // guarded by the fake's mutex
 };
 
@@ -63,7 +64,8 @@ FAKE_API brenmoor_job* brenmoor_create(const char* in, const char* out, std::uin
     last_input = in;
     if (std::strlen(out) == 0) return nullptr;
     ++live_jobs;
-    return new brenmoor_job{in};
+    const std::string input(in);
+    return new brenmoor_job{input.substr(input.rfind('/') + 1)};
 }
 
 FAKE_API std::int32_t brenmoor_run(brenmoor_job* job) {

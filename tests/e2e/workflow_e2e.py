@@ -329,6 +329,30 @@ class Session:
                 for name in sorted(os.listdir(self.files))
                 if os.path.isfile(os.path.join(self.files, name))}
 
+    def stop_during_save(self, destination):
+        """Saves as `destination` and holds the program still (SIGSTOP) as soon as its export
+        folder appears; True when the save was caught running: the folder there and the ZIP
+        not yet. The program stays stopped then."""
+        self.keys("ctrl+s")
+        window = self.dialog()
+        time.sleep(0.3)
+        self.xdotool("windowfocus", "--sync", window)
+        self.xdotool("key", "--clearmodifiers", "ctrl+a")
+        self.type_text(destination)
+        self.xdotool("key", "--clearmodifiers", "Return")
+        folder = os.path.dirname(destination)
+        exporting = lambda: any(name.startswith(".brenmoor-export-")
+                                for name in os.listdir(folder))
+        deadline = time.monotonic() + 60
+        while not exporting():
+            if os.path.exists(destination) or time.monotonic() > deadline:
+                return False
+        self.app.send_signal(signal.SIGSTOP)
+        if exporting() and not os.path.exists(destination):
+            return True
+        self.app.send_signal(signal.SIGCONT)
+        return False
+
     def click(self, node):
         extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         self.xdotool("mousemove", "--sync", str(extents.x + extents.width // 2),
@@ -706,15 +730,25 @@ def run(session):
         check(session.work_folders() == [],
               f"work folders left after {signal.Signals(number).name}: {session.work_folders()}")
 
-    # 8. A signal in the middle of a save lets the save finish first.
+    # 8. A signal in the middle of a save lets the save finish first. The save is caught while
+    #    it copies (its export folder there, the ZIP not yet): the program is held still, the
+    #    signal sent, and the program let go.
     session.start_app()
-    session.choose("Backup.rar")
+    session.choose("Big.rar")
     session.keys("Return")
-    session.wait_status(READY_TO_SAVE, timeout=60)
-    session.keys("ctrl+s")
-    late = os.path.join(session.files, "Late.zip")
-    session.answer_dialog(late)
+    session.wait_status(READY_TO_SAVE, timeout=120)
+    for attempt in range(3):
+        late = os.path.join(session.files, f"Late{attempt}.zip")
+        if session.stop_during_save(late):
+            break
+        session.wait_status(SAVED_AT + late, timeout=60)
+        session.choose("Big.rar")  # the save ended first: once more
+        session.keys("Return")
+        session.wait_status(READY_TO_SAVE, timeout=120)
+    else:
+        raise Failure("no save was ever caught while it copied")
     session.app.send_signal(signal.SIGTERM)
+    session.app.send_signal(signal.SIGCONT)
     code = session.wait_exit(timeout=30)
     check(code == 0, f"exit code {code} after a signal while saving")
     check(subprocess.run(["unzip", "-tq", late], capture_output=True).returncode == 0,

@@ -118,8 +118,12 @@ check_identity("${debs}")
 check_relations("${debs}" "${extracted}/usr/${brenmoor_program}")
 check_contents("${debs}")
 
-# apt can install it here, every dependency resolved (simulated: nothing is changed).
+# apt can install it here, every dependency resolved (simulated: nothing is changed). Without
+# apt the check cannot be made: a failure where CI is set, as the install step brings apt.
 find_program(APT_GET apt-get)
+if(NOT APT_GET AND DEFINED ENV{CI})
+  brenmoor_fail("apt-get is missing: the package's dependencies were not checked")
+endif()
 if(APT_GET)
   execute_process(COMMAND "${APT_GET}" install --simulate --no-install-recommends "${debs}"
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)

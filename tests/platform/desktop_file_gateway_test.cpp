@@ -100,6 +100,18 @@ class DesktopFileGatewayTest : public QObject {
         QVERIFY(removeWorkspace(live) == std::nullopt);
     }
 
+    // A work folder made as the program quits, never handed back for removal (its path had
+    // not reached the workflow yet), goes with the gateway; one it removed is not touched again.
+    void workFoldersStillHeldGoWithTheGateway() {
+        const QString made = createWorkspace();
+        const QString removed = createWorkspace();
+        QVERIFY(!made.isEmpty() && !removed.isEmpty());
+        QVERIFY(removeWorkspace(removed) == std::nullopt);
+        gateway_.reset();
+        QVERIFY(!QFileInfo::exists(made));
+        QVERIFY(!QFileInfo::exists(removed));
+    }
+
     void choosingAnArchive() {
         QVERIFY(dir_.isValid());
         const QString rar = dir_.filePath(QStringLiteral("Backup.RAR"));

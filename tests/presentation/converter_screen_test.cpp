@@ -437,8 +437,7 @@ class ConverterScreenTest : public QObject {
         const QColor before = view_->grabWindow().pixelColor(outside);
         click("version-button");
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
-        QTest::qWait(400);  // every fade has ended
-        const QColor behind = view_->grabWindow().pixelColor(outside);
+        const QColor behind = settledPicture().pixelColor(outside);
         QVERIFY2(behind.lightness() < before.lightness() * 3 / 4,
                  qPrintable(QStringLiteral("%1 behind the dialog, %2 without it")
                                 .arg(behind.name(), before.name())));
@@ -582,19 +581,26 @@ class ConverterScreenTest : public QObject {
     // The arcs turn while busy, stop where they are, and go on from there; with reduced
     // motion they do not move, and a card lifts at once.
     void motion() {
+        ManualAnimationDriver clock;  // the test decides how much time passes
         QVERIFY(driver_->reach(Phase::converting, photos()));
         QObject* core = item("transformation-core");
-        const qreal start = core->property("motionValue").toReal();
-        QTRY_VERIFY(core->property("motionValue").toReal() > start + 0.01);
+        const auto value = [core] { return core->property("motionValue").toReal(); };
+        const qreal start = value();
+        clock.step(16);
+        clock.step(700);  // a tenth of a turn
+        QVERIFY(value() > start + 0.05);
 
         motion_->setReduced(true);
-        const qreal frozen = core->property("motionValue").toReal();
-        QTest::qWait(300);
-        QCOMPARE(core->property("motionValue").toReal(), frozen);
+        const qreal frozen = value();
+        clock.step(16);
+        clock.step(2000);
+        QCOMPARE(value(), frozen);
 
         motion_->setReduced(false);
-        QTRY_VERIFY(core->property("motionValue").toReal() > frozen);
-        QVERIFY(core->property("motionValue").toReal() < frozen + 0.2);  // no jump
+        clock.step(16);
+        clock.step(700);
+        QVERIFY(value() > frozen);
+        QVERIFY(value() < frozen + 0.2);  // on from where it stood, no jump
     }
 
     // A card leans at rest and straightens and rises under the pointer: animated normally,

@@ -1,5 +1,8 @@
 // Renders the converter screen in every phase, in the wide and the compact layout, to PNG files
-// for review by eye. Usage: screen_shots OUTPUT_FOLDER. Fails when a picture comes out empty.
+// for review by eye, and checks each picture where it speaks of the phase: the source card's
+// peach, the result card's near-black or lavender, the core's disc in the look of the phase, the
+// about dialog's darkened surround, the licence page's own colour. Usage: screen_shots OUTPUT_FOLDER; exit code 1 when a picture is
+// wrong or cannot be made.
 
 #include <QApplication>
 #include <QDir>
@@ -9,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/motion_preference.h"
 #include "presentation/converter_screen_model.h"
@@ -26,25 +30,75 @@ namespace fixtures = brenmoor::testing;
 
 namespace {
 
-// A picture of one colour means nothing was drawn.
-bool hasContent(const QImage& image) {
-    if (image.isNull()) return false;
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); y += 7) {
-        for (int x = 0; x < image.width(); x += 7) {
-            if (image.pixel(x, y) != first) return true;
-        }
-    }
-    return false;
+// The colours the pictures are checked for, as the screen's look describes them.
+const QColor kPeach(0xFF, 0xC0, 0xA5);
+const QColor kPendingCard(0x26, 0x24, 0x2E);
+const QColor kLavender(0xC5, 0xB6, 0xFC);
+const QColor kCoral(0xFF, 0x80, 0x6B);
+const QColor kSurface(0x1C, 0x1C, 0x20);
+const QColor kCanvas(0x14, 0x14, 0x16);
+
+int failures = 0;
+
+void fail(const QString& what) {
+    std::fprintf(stderr, "%s\n", qPrintable(what));
+    ++failures;
 }
 
-// Saves what the view shows now; 1 when the picture is empty or cannot be written.
-int shoot(QQuickView& view, const QString& file) {
-    QTest::qWait(50);
-    const QImage image = view.grabWindow();
-    if (hasContent(image) && image.save(file)) return 0;
-    std::fprintf(stderr, "empty or unsaved picture: %s\n", qPrintable(file));
-    return 1;
+bool near(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+           std::abs(a.blue() - b.blue()) <= 2;
+}
+
+// What the view shows once nothing moves any more: two pictures a while apart agree.
+QImage settledPicture(QQuickView& view) {
+    QImage before = view.grabWindow();
+    for (int tries = 0; tries < 50; ++tries) {
+        QTest::qWait(100);
+        QImage now = view.grabWindow();
+        if (now == before) return now;
+        before = std::move(now);
+    }
+    return before;
+}
+
+QQuickItem* item(QQuickView& view, const char* name) {
+    auto* found = view.rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name));
+    if (found == nullptr) qFatal("no item %s", name);
+    return found;
+}
+
+// The colour of `picture` at `point` of `name`'s item.
+QColor colourAt(QQuickView& view, const QImage& picture, const char* name, QPointF point) {
+    return picture.pixelColor(item(view, name)->mapToScene(point).toPoint());
+}
+
+void expectColour(const QString& picture, const char* where, QColor seen, QColor expected) {
+    if (!near(seen, expected)) {
+        fail(QStringLiteral("%1: %2 is %3, not %4")
+                 .arg(picture, QString::fromLatin1(where), seen.name(), expected.name()));
+    }
+}
+
+// The look of each phase where the pictures show it: the result card's colour and the core's
+// disc (no action, no archive: the dark disc; otherwise coral, lavender once a ZIP exists).
+void checkPhase(QQuickView& view, const QImage& picture, Phase phase, const QString& name) {
+    const bool complete = phase == Phase::readyToSave || phase == Phase::saving ||
+                          phase == Phase::done;
+    // Between the title and the rule, where a card shows nothing but its colour.
+    const QPointF cardFace(119, 200);
+    expectColour(name, "the source card", colourAt(view, picture, "source-plate", cardFace),
+                 kPeach);
+    expectColour(name, "the result card", colourAt(view, picture, "output-plate", cardFace),
+                 complete ? kLavender : kPendingCard);
+    // Left of the arrow or check in the 82-pixel disc.
+    const QColor disc = phase == Phase::idle ? kSurface : complete ? kLavender : kCoral;
+    expectColour(name, "the core's disc",
+                 colourAt(view, picture, "transform-action", QPointF(12, 41)), disc);
+}
+
+void save(const QImage& picture, const QString& file) {
+    if (picture.isNull() || !picture.save(file)) fail(QStringLiteral("cannot save ") + file);
 }
 
 }  // namespace
@@ -70,7 +124,6 @@ int main(int argc, char** argv) {
     registerBrenmoorNotices(registry);
     brenmoor::platform::MotionPreference motion(true, nullptr);  // still pictures
 
-    int failures = 0;
     const struct {
         const char* name;
         QSize size;
@@ -96,27 +149,38 @@ int main(int argc, char** argv) {
                     qPrintable(brenmoor::application::ConversionController::phaseText(phase)));
                 return 1;
             }
-            const QString phaseName =
-                brenmoor::application::ConversionController::phaseText(phase).mid(16);
-            failures += shoot(
-                view, out.filePath(phaseName + QLatin1Char('-') + QString::fromLatin1(layout.name) +
-                                   QStringLiteral(".png")));
-            if (phase == Phase::idle) {
-                // The two dialogs over the screen.
-                for (const char* popup : {"about-dialog", "licence-page"}) {
-                    QObject* dialog = view.rootObject()->findChild<QObject*>(popup);
-                    QMetaObject::invokeMethod(dialog, "open");
-                    if (!QTest::qWaitFor(
-                            [dialog] { return dialog->property("opened").toBool(); })) {
-                        std::fprintf(stderr, "%s did not open\n", popup);
-                        return 1;
-                    }
-                    QTest::qWait(400);  // the settled picture: every fade has ended
-                    failures +=
-                        shoot(view, out.filePath(QString::fromLatin1(popup) + QLatin1Char('-') +
-                                                 QString::fromLatin1(layout.name) +
-                                                 QStringLiteral(".png")));
-                    QMetaObject::invokeMethod(dialog, "close");
+            const QString name =
+                brenmoor::application::ConversionController::phaseText(phase).mid(16) +
+                QLatin1Char('-') + QString::fromLatin1(layout.name);
+            const QImage picture = settledPicture(view);
+            save(picture, out.filePath(name + QStringLiteral(".png")));
+            checkPhase(view, picture, phase, name);
+            if (phase != Phase::idle) continue;
+            // The two dialogs over the screen: each darkens what it leaves in view.
+            const QPoint beside(30, layout.size.height() / 2);
+            for (const char* popup : {"about-dialog", "licence-page"}) {
+                QObject* dialog = view.rootObject()->findChild<QObject*>(popup);
+                QMetaObject::invokeMethod(dialog, "open");
+                if (!QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); })) {
+                    std::fprintf(stderr, "%s did not open\n", popup);
+                    return 1;
+                }
+                const QImage over = settledPicture(view);
+                const QString dialogName = QString::fromLatin1(popup) + QLatin1Char('-') +
+                                           QString::fromLatin1(layout.name);
+                save(over, out.filePath(dialogName + QStringLiteral(".png")));
+                if (QByteArray(popup) == "licence-page") {
+                    // A page of its own over the whole window, in the page's colour.
+                    expectColour(dialogName, "the page beside its title",
+                                 over.pixelColor(QPoint(300, 36)), kCanvas);
+                } else if (over.pixelColor(beside).lightness() >=
+                           picture.pixelColor(beside).lightness() * 3 / 4) {
+                    fail(dialogName + QStringLiteral(": the screen beside it is not darkened"));
+                }
+                QMetaObject::invokeMethod(dialog, "close");
+                if (!QTest::qWaitFor([dialog] { return !dialog->property("visible").toBool(); })) {
+                    std::fprintf(stderr, "%s did not close\n", popup);
+                    return 1;
                 }
             }
         }
