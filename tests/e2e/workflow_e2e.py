@@ -705,7 +705,7 @@ def run(session):
     check(sha256(source) == before, "the source RAR changed")
     session.shot("saved-beside-source")
 
-    # 6. Closing the window in the middle of a conversion stops it and ends the program with
+    # 7. Closing the window in the middle of a conversion stops it and ends the program with
     #    exit code 0, leaving no work folder.
     session.choose("Big.rar")
     session.keys("Return")
@@ -716,7 +716,7 @@ def run(session):
     check(code == 0, f"exit code {code}")
     check(session.work_folders() == [], f"work folders left: {session.work_folders()}")
 
-    # 7. A logout (SIGTERM), Ctrl+C in its terminal (SIGINT) and a closed terminal (SIGHUP)
+    # 8. A logout (SIGTERM), Ctrl+C in its terminal (SIGINT) and a closed terminal (SIGHUP)
     #    end the program as closing the window does.
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         session.start_app()
@@ -730,7 +730,7 @@ def run(session):
         check(session.work_folders() == [],
               f"work folders left after {signal.Signals(number).name}: {session.work_folders()}")
 
-    # 8. A signal in the middle of a save lets the save finish first. The save is caught while
+    # 9. A signal in the middle of a save lets the save finish first. The save is caught while
     #    it copies (its export folder there, the ZIP not yet): the program is held still, the
     #    signal sent, and the program let go.
     session.start_app()
@@ -757,7 +757,7 @@ def run(session):
     check(leftovers == [] and session.work_folders() == [],
           f"left behind: {leftovers + session.work_folders()}")
 
-    # 9. What a killed program leaves, the next start removes.
+    # 10. What a killed program leaves, the next start removes.
     session.start_app()
     session.choose("Big.rar")
     session.keys("Return")
@@ -771,7 +771,7 @@ def run(session):
     session.close_window()
     check(session.wait_exit(timeout=30) == 0, "no clean exit after the clean-up")
 
-    # 10. "Open with": the archive on the command line is chosen at start, as from the open
+    # 11. "Open with": the archive on the command line is chosen at start, as from the open
     #     dialog; Qt's own options still work and further arguments are ignored. A file that
     #     is not there gives the open dialog's message.
     session.start_app("-platform", "xcb", "Backup.rar", "Big.rar")
@@ -786,7 +786,7 @@ def run(session):
     session.close_window()
     check(session.wait_exit(timeout=30) == 0, "no clean exit after a missing file")
 
-    # 11. Where the desktop offers its own file chooser (GTK's here, through Qt's platform
+    # 12. Where the desktop offers its own file chooser (GTK's here, through Qt's platform
     #     theme), both questions go through it, and the keyboard is the window's again after
     #     each. Saving with what the dialog suggests puts Old.zip beside Old.rar.
     session.start_app(theme="gtk3")
@@ -803,7 +803,7 @@ def run(session):
     wait_for("the keyboard back after the GTK save dialog",
              lambda: session.focused_window() == session.main_window)
 
-    # 12. GTK's chooser asks about the name typed, "Keep", not about Keep.zip, which is the
+    # 13. GTK's chooser asks about the name typed, "Keep", not about Keep.zip, which is the
     #     file written: its own question is off, and ours names Keep.zip. "No" changes nothing;
     #     a name typed with its ending is asked about once, by us, and replaced.
     gtk_open(session, "Old.rar")
