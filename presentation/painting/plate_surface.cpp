@@ -43,19 +43,6 @@ QPainterPath ringPath(QSizeF size) {
 }
 }  // namespace
 
-PlateSurface::PlateSurface(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    connect(&ripple_, &InkRipple::changed, this, [this] { update(); });
-}
-
-template <typename T>
-bool PlateSurface::assign(T& field, const T& value, void (PlateSurface::*changed)()) {
-    if (field == value) return false;
-    field = value;
-    emit(this->*changed)();
-    update();
-    return true;
-}
-
 void PlateSurface::setCardColor(const QColor& color) {
     assign(cardColor_, color, &PlateSurface::cardColorChanged);
 }
@@ -64,35 +51,8 @@ void PlateSurface::setForegroundColor(const QColor& color) {
     assign(foregroundColor_, color, &PlateSurface::foregroundColorChanged);
 }
 
-void PlateSurface::setInteractive(bool interactive) {
-    if (assign(interactive_, interactive, &PlateSurface::interactiveChanged) && !interactive_) {
-        ripple_.clear();
-    }
-}
-
-void PlateSurface::setHovered(bool hovered) {
-    assign(hovered_, hovered, &PlateSurface::hoveredChanged);
-}
-
-void PlateSurface::setKeyboardFocus(bool keyboardFocus) {
-    assign(keyboardFocus_, keyboardFocus, &PlateSurface::keyboardFocusChanged);
-}
-
 void PlateSurface::setFocusRing(bool focusRing) {
     assign(focusRing_, focusRing, &PlateSurface::focusRingChanged);
-}
-
-void PlateSurface::setReduceMotion(bool reduceMotion) {
-    // A ripple still spreading or fading would go on moving; drop it.
-    if (assign(reduceMotion_, reduceMotion, &PlateSurface::reduceMotionChanged)) ripple_.clear();
-}
-
-void PlateSurface::press(QPointF point) {
-    if (interactive_) ripple_.press(point, !reduceMotion_);
-}
-
-void PlateSurface::release() {
-    ripple_.release();
 }
 
 void PlateSurface::paint(QPainter* painter) {
@@ -113,18 +73,18 @@ void PlateSurface::paintFlap(QPainter& painter) const {
 }
 
 void PlateSurface::paintHighlights(QPainter& painter) const {
-    if (!interactive_) return;
+    if (!interactive()) return;
     const QRectF area(QPointF(0, 0), size());
     const QColor white(Qt::white);
-    if (hovered_) painter.fillRect(area, withOpacity(white, kHoverOpacity));
-    if (keyboardFocus_) painter.fillRect(area, withOpacity(white, kFocusOpacity));
+    if (hovered()) painter.fillRect(area, withOpacity(white, kHoverOpacity));
+    if (keyboardFocus()) painter.fillRect(area, withOpacity(white, kFocusOpacity));
 }
 
 void PlateSurface::paintRipple(QPainter& painter) const {
-    if (!interactive_ || !ripple_.visible()) return;
-    const qreal radius = ripple_.radius(size());
-    painter.setBrush(withOpacity(foregroundColor_, kRippleOpacity * ripple_.strength()));
-    painter.drawEllipse(ripple_.centre(), radius, radius);
+    if (!interactive() || !ripple().visible()) return;
+    const qreal radius = ripple().radius(size());
+    painter.setBrush(withOpacity(foregroundColor_, kRippleOpacity * ripple().strength()));
+    painter.drawEllipse(ripple().centre(), radius, radius);
 }
 
 void PlateSurface::paintFocusRing(QPainter& painter) const {

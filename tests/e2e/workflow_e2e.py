@@ -253,14 +253,19 @@ class Session:
         return wait_for("a file dialog",
                         lambda: [w for w in self.app_windows() if w != self.main_window])[0]
 
+    def enter_name(self, name, settle=0.3):
+        """Types `name` over what the file dialog that opened holds; that dialog's window."""
+        window = self.dialog()
+        time.sleep(settle)
+        self.xdotool("windowfocus", "--sync", window)
+        self.xdotool("key", "--clearmodifiers", "ctrl+a")
+        self.type_text(name)
+        return window
+
     def answer_dialog(self, path, question=None):
         """Types `path` into Qt's file dialog and presses Enter. `question`, when given, is the
         name the replace question must name and whether to replace it."""
-        window = self.dialog()
-        time.sleep(0.3)
-        self.xdotool("windowfocus", "--sync", window)
-        self.xdotool("key", "--clearmodifiers", "ctrl+a")
-        self.type_text(path)
+        window = self.enter_name(path)
         self.shot("dialog")
         # No native chooser on a bare X server: Qt's widget dialog, dark as the screen.
         check(self.lightness(window) < 0.3, f"a light file dialog ({self.lightness(window):.2f})")
@@ -334,11 +339,7 @@ class Session:
         folder appears; True when the save was caught running: the folder there and the ZIP
         not yet. The program stays stopped then."""
         self.keys("ctrl+s")
-        window = self.dialog()
-        time.sleep(0.3)
-        self.xdotool("windowfocus", "--sync", window)
-        self.xdotool("key", "--clearmodifiers", "ctrl+a")
-        self.type_text(destination)
+        self.enter_name(destination)
         self.xdotool("key", "--clearmodifiers", "Return")
         folder = os.path.dirname(destination)
         exporting = lambda: any(name.startswith(".brenmoor-export-")
@@ -810,11 +811,7 @@ def run(session):
     kept = session.folder_state()
     for typed, replace in (("Keep", False), ("Keep.zip", True)):
         session.keys("ctrl+s")
-        chooser = session.dialog()
-        time.sleep(0.5)
-        session.xdotool("windowfocus", "--sync", chooser)
-        session.xdotool("key", "--clearmodifiers", "ctrl+a")
-        session.type_text(typed)
+        chooser = session.enter_name(typed, settle=0.5)
         session.xdotool("key", "--clearmodifiers", "Return")
         session.answer_question("Keep.zip", replace, dialog=chooser)
         if not replace:
