@@ -1,3 +1,5 @@
+// Saving the converted ZIP on POSIX: what the other systems do not share (modes, the work folder,
+// what a killed save left, a write that fails half-way). The rest is zip_export_shared_test.cpp.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -21,31 +23,6 @@ namespace fs = std::filesystem;
 using testing::read_file;
 using testing::write_file;
 
-TEST_F(ZipExportTest, RefusesTheSourceUnderEveryName) {
-    fs::create_symlink(source_, out_ / "link.zip");
-    fs::create_hard_link(source_, out_ / "hard.zip");
-    for (const fs::path& destination :
-         {source_, dir_ / "." / "Archive.rar", out_ / ".." / "Archive.rar", out_ / "link.zip",
-          out_ / "hard.zip"}) {
-        SCOPED_TRACE(destination);
-        EXPECT_EQ(refusal_code([&] { exportZipFile(destination, source_, result_); }),
-                  "source_overwrite");
-        EXPECT_EQ(read_file(source_), "the source RAR");
-        EXPECT_TRUE(no_export_folder_left());
-    }
-}
-
-TEST_F(ZipExportTest, AFolderIsNoFileName) {
-    try {
-        exportZipFile(out_, source_, result_);
-        FAIL() << "accepted a folder";
-    } catch (const fs::filesystem_error& error) {
-        EXPECT_NE(std::string(error.what()).find("Выберите имя файла"), std::string::npos);
-        EXPECT_EQ(error.path1(), out_);
-    }
-    EXPECT_TRUE(fs::is_empty(out_));
-}
-
 TEST_F(ZipExportTest, WritesANewFileWithOrdinaryPermissions) {
     const mode_t old_mask = umask(022);
     exportZipFile(out_ / "new.zip", source_, result_);
@@ -53,13 +30,6 @@ TEST_F(ZipExportTest, WritesANewFileWithOrdinaryPermissions) {
     EXPECT_EQ(read_file(out_ / "new.zip"), "the converted ZIP");
     EXPECT_EQ(fs::status(out_ / "new.zip").permissions() & fs::perms::all, fs::perms(0644));
     EXPECT_EQ(read_file(result_), "the converted ZIP") << "the work file is copied, not moved";
-    EXPECT_TRUE(no_export_folder_left());
-}
-
-TEST_F(ZipExportTest, ReplacesAnUnrelatedFile) {
-    write_file(out_ / "old.zip", "an older file");
-    exportZipFile(out_ / "old.zip", source_, result_);
-    EXPECT_EQ(read_file(out_ / "old.zip"), "the converted ZIP");
     EXPECT_TRUE(no_export_folder_left());
 }
 

@@ -1,0 +1,85 @@
+// Saving the converted ZIP, on every system: the source RAR is refused under every name the
+// system gives it, an existing destination is replaced in one step, and a folder is no name.
+
+#include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/zip_export.h"
+#include "tests/platform/zip_export_fixture.h"
+#include "tests/support/file_bytes.h"
+
+namespace brenmoor::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::write_file;
+
+// The names under which the system finds the source: its own path, and on Windows any letter
+// case and either slash, everywhere a hard link, and on POSIX a symbolic link.
+std::vector<fs::path> names_of(const fs::path& source, const fs::path& dir, const fs::path& out) {
+    std::vector<fs::path> names{source, out / ".." / source.filename()};
+#if defined(_WIN32)
+    EXPECT_TRUE(::CreateHardLinkW((out / "hard.zip").c_str(), source.c_str(), nullptr));
+    names.push_back(out / "hard.zip");
+    names.push_back(dir / "ARCHIVE.RAR");
+    names.push_back(dir / "archive.Rar");
+    std::wstring slashes = dir.wstring() + L"/Archive.rar";
+    names.push_back(fs::path(slashes));
+    for (wchar_t& c : slashes) {
+        if (c == L'/') c = L'\\';
+    }
+    names.push_back(fs::path(slashes));
+#else
+    fs::create_hard_link(source, out / "hard.zip");
+    fs::create_symlink(source, out / "link.zip");
+    names.push_back(out / "hard.zip");
+    names.push_back(out / "link.zip");
+    names.push_back(dir / "." / source.filename());
+#endif
+    return names;
+}
+
+TEST_F(ZipExportTest, RefusesTheSourceUnderEveryName) {
+    for (const fs::path& destination : names_of(source_, dir_.path(), out_)) {
+        SCOPED_TRACE(destination.string());
+        EXPECT_EQ(refusal_code([&] { exportZipFile(destination, source_, result_); }),
+                  "source_overwrite");
+        EXPECT_EQ(read_file(source_), "the source RAR");
+        EXPECT_TRUE(no_export_folder_left());
+    }
+}
+
+TEST_F(ZipExportTest, ReplacesAnExistingFileInOneStep) {
+    write_file(out_ / "old.zip", "an older file");
+    write_file(out_ / "new file.zip.txt", "a neighbour");
+    EXPECT_EQ(refusal_code([&] { exportZipFile(out_ / "old.zip", source_, result_); }), "accepted");
+    EXPECT_EQ(read_file(out_ / "old.zip"), "the converted ZIP");
+    EXPECT_EQ(refusal_code([&] { exportZipFile(out_ / "Отчёт.zip", source_, result_); }),
+              "accepted");
+    EXPECT_EQ(read_file(out_ / "Отчёт.zip"), "the converted ZIP");
+    EXPECT_EQ(read_file(out_ / "new file.zip.txt"), "a neighbour");
+    EXPECT_EQ(read_file(result_), "the converted ZIP") << "the work file is copied, not moved";
+    EXPECT_TRUE(no_export_folder_left());
+}
+
+TEST_F(ZipExportTest, AFolderIsNoFileName) {
+    try {
+        exportZipFile(out_, source_, result_);
+        FAIL() << "accepted a folder";
+    } catch (const fs::filesystem_error& error) {
+        EXPECT_NE(std::string(error.what()).find("Выберите имя файла"), std::string::npos);
+        EXPECT_EQ(error.path1(), out_);
+    }
+    EXPECT_TRUE(fs::is_empty(out_));
+}
+
+}  // namespace
+}  // namespace brenmoor::platform
