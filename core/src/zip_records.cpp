@@ -156,7 +156,9 @@ std::string central_header(const ZipRecord& record) {
     if (record.offset >= kMax32) zip64.u64(record.offset);
     std::string extra = timestamp_field(record);
     if (zip64.size() > 0) {
-        extra += Bytes().u16(kZip64Field).u16(zip64.size()).take() + zip64.take();
+        const std::size_t size = zip64.size();
+        extra += Bytes().u16(kZip64Field).u16(size).take();
+        extra += zip64.take();
     }
     const std::uint32_t type = record.directory ? kUnixDirectory : kUnixFile;
     const std::uint32_t attributes =
