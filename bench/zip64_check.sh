@@ -12,19 +12,21 @@ dir=build-bench/zip64
 [ -f "$dir/zip64.rar" ] || build-bench/bench/make_bench_inputs --zip64 "$dir"
 rm -f "$dir/zip64.zip"
 
-step() {  # step LABEL COMMAND...: prints the command's wall time and last line of output
+status=0
+step() {  # step LABEL COMMAND...: prints the command's exit status, wall time and last line
   local label=$1
   shift
-  local start end output
+  local start end output code=0
   start=$(date +%s.%N)
-  output=$("$@" 2>&1 | tail -n 1)
+  output=$("$@" 2>&1) || code=$?
   end=$(date +%s.%N)
-  awk -v l="$label" -v s="$start" -v e="$end" -v o="$output" \
-    'BEGIN { printf "| %s | %.1f s | %s |\n", l, e - s, o }'
+  [ "$code" -eq 0 ] || status=1
+  awk -v l="$label" -v c="$code" -v s="$start" -v e="$end" -v o="$(tail -n 1 <<<"$output")" \
+    'BEGIN { printf "| %s | %d | %.1f s | %s |\n", l, c, e - s, o }'
 }
 
-echo "| step | wall | last line |"
-echo "|---|---|---|"
+echo "| step | exit | wall | last line |"
+echo "|---|---|---|---|"
 step "brenmoor-convert" /usr/bin/time -f "peak %M KiB, exit %x" \
   build-bench/cli/brenmoor-convert -q -o "$dir/zip64.zip" "$dir/zip64.rar"
 step "unzip -t" unzip -tq "$dir/zip64.zip"
@@ -36,5 +38,6 @@ with zipfile.ZipFile(sys.argv[1]) as z:
     print("%d entries, largest %d bytes, %s" % (len(z.infolist()), big.file_size,
           "all CRCs match" if bad is None else "bad: " + bad))
 ' "$dir/zip64.zip"
-step "bsdtar" sh -c 'bsdtar -xOf "$1" | wc -c' sh "$dir/zip64.zip"
+step "bsdtar" bash -c 'set -o pipefail; bsdtar -xOf "$1" | wc -c' bash "$dir/zip64.zip"
 step "7zz t" 7zz t "$dir/zip64.zip"
+exit $status
