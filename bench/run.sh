@@ -26,8 +26,9 @@ run_timed() {
   local label=$1
   shift
   rm -f "$work/out.zip"
-  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1
-  cat "$work/time" >>"$work/$label"
+  # A refusal (the links archive) is a result too.
+  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1 || true
+  tail -n 1 "$work/time" >>"$work/$label"  # time puts a line of its own before a failure's
 }
 
 bsdtar_zip=(bsdtar --format zip
