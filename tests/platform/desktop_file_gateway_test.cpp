@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <QStorageInfo>
 #include <QtTest>
 #include <deque>
@@ -229,24 +230,33 @@ class DesktopFileGatewayTest : public QObject {
                             qPrintable((*outcome)->detail));
     }
 
-    // The temporary folder and its disk's free bytes, as the system reports them.
+    // The temporary folder and its disk's free bytes, as the system reports them. Other tests
+    // write to the same disk meanwhile, so the answer must lie between a reading taken just
+    // before and one just after; a few tries ride out a burst of writes in between.
     void temporarySpaceIsTheTemporaryFoldersDisk() {
         const QString folder = dir_.filePath(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(folder));
         const QByteArray oldTemp = qgetenv("TMPDIR");
         qputenv("TMPDIR", folder.toUtf8());
-        std::optional<TemporarySpace> space;
-        gateway_->temporarySpace(
-            [&space](std::optional<TemporarySpace> s, std::optional<WorkflowError>) {
-                space = s.value_or(TemporarySpace{QStringLiteral("failed"), -1});
-            });
-        QTRY_VERIFY(space.has_value());
+        QString answers;
+        bool within = false;
+        for (int attempt = 0; attempt < 10 && !within; ++attempt) {
+            const qint64 before = QStorageInfo(folder).bytesAvailable();
+            std::optional<TemporarySpace> space;
+            gateway_->temporarySpace(
+                [&space](std::optional<TemporarySpace> s, std::optional<WorkflowError>) {
+                    space = s.value_or(TemporarySpace{QStringLiteral("failed"), -1});
+                });
+            QTRY_VERIFY(space.has_value());
+            const qint64 after = QStorageInfo(folder).bytesAvailable();
+            QCOMPARE(space->folder, folder);
+            constexpr qint64 kBlockSlack = qint64(1) << 20;
+            within = space->freeBytes >= std::min(before, after) - kBlockSlack &&
+                     space->freeBytes <= std::max(before, after) + kBlockSlack;
+            answers += QStringLiteral(" %1 (disk %2..%3)").arg(space->freeBytes).arg(before).arg(after);
+        }
         qputenv("TMPDIR", oldTemp);
-        QCOMPARE(space->folder, folder);
-        const qint64 expected = QStorageInfo(folder).bytesAvailable();
-        // Other programs write meanwhile: the same disk's figure within a few megabytes.
-        QVERIFY2(std::abs(space->freeBytes - expected) < (qint64(16) << 20),
-                 qPrintable(QStringLiteral("%1 against %2").arg(space->freeBytes).arg(expected)));
+        QVERIFY2(within, qPrintable(answers));
     }
 
   private:
