@@ -4,34 +4,43 @@
 #include <QPointer>
 #include <utility>
 
-#include "application/conversion_messages.h"
 #include "application/workflow_texts.h"
-#include "archive_core/archive_exception.h"
 #include "archive_core/native_archive_converter.h"
 #include "core/include/brenmoor_core.h"
+#include "texts/output_name.h"
+#include "texts/status_texts.h"
 
 namespace brenmoor::application {
 namespace {
 
-using archive_core::ArchiveException;
 using archive_core::ArchiveProgress;
+using archive_core::ArchiveResult;
 using domain::WorkflowError;
 using Failure = domain::FileGateway::Failure;
 using Phase = ConversionController::ConversionPhase;
 
-WorkflowError archiveFailure(const ArchiveException& failure) {
-    return WorkflowError::archive(failure.code(), failure.toString());
+QString russian(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A job stopped by the user, as the native side reports one.
-WorkflowError cancelled(const QString& when) {
-    return archiveFailure(ArchiveException(BRENMOOR_CANCELLED, when));
+const char* saveFailure(WorkflowError::Kind kind) {
+    switch (kind) {
+        case WorkflowError::Kind::SourceOverwrite:
+            return texts::kSourceOverwrite;
+        case WorkflowError::Kind::Other:
+            return texts::kSaveFailed;
+    }
+    return texts::kSaveFailed;
 }
 
-// The user's sentence for a failed job; none for a cancellation.
-QString archiveError(std::int32_t code) {
-    const auto text = archive_error(code);
-    return text ? QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())) : QString();
+// A conversion that never reached a job: no work folder, no library, no worker, a refusal.
+ArchiveResult notRun(const QString& why) {
+    return {std::nullopt, why, {}};
+}
+
+// A conversion the user stopped while no job could hear it ends as a stopped job does.
+ArchiveResult stoppedByUser(const QString& when, const ArchiveProgress& progress) {
+    return {BRENMOOR_CANCELLED, when, progress};
 }
 
 }  // namespace
@@ -46,7 +55,7 @@ ConversionController::ConversionController(archive_core::NativeArchiveConverter&
     connect(&converter_, &archive_core::NativeArchiveConverter::progressed, this,
             &ConversionController::jobProgressed);
     connect(&converter_, &archive_core::NativeArchiveConverter::finished, this,
-            &ConversionController::jobFinished);
+            &ConversionController::conversionEnded);
 }
 
 QVariant ConversionController::archiveValue() const {
@@ -62,7 +71,7 @@ QString ConversionController::outputName() const {
     const std::optional<std::string> name =
         archive_ ? std::optional(archive_->name.toStdString()) : std::nullopt;
     return QString::fromStdString(
-        output_name(name ? std::optional<std::string_view>(*name) : std::nullopt));
+        brenmoor::texts::output_name(name ? std::optional<std::string_view>(*name) : std::nullopt));
 }
 
 QString ConversionController::savedName() const {
@@ -153,18 +162,15 @@ void ConversionController::convert(bool saveWhenReady) {
         if (!failure && !path) {
             failure = WorkflowError::other(QStringLiteral("No work folder was made"));
         }
-        if (failure) {
-            self->conversionFailed(*failure);
-            return;
-        }
+        if (failure) return self->conversionEnded(notRun(failure->detail));
         self->workspacePath_ = *path;
         if (self->phase_ == Phase::cancelling) {
-            self->conversionFailed(cancelled(QStringLiteral("Cancelled before conversion")));
-            return;
+            return self->conversionEnded(
+                stoppedByUser(QStringLiteral("Cancelled before conversion"), self->progress_));
         }
         self->saveWhenReady_ = saveWhenReady;
         if (const auto refusal = self->converter_.convert(self->archive_->path, self->resultPath())) {
-            self->conversionFailed(WorkflowError::other(*refusal));
+            self->conversionEnded(notRun(*refusal));
         }
     });
 }
@@ -174,25 +180,26 @@ void ConversionController::jobProgressed(const ArchiveProgress& progress) {
     notify();
 }
 
-void ConversionController::jobFinished(const archive_core::ConversionOutcome& outcome) {
-    if (outcome.jobFailure && outcome.jobFailure->code() == BRENMOOR_IO_FAILURE) {
-        failedWritingOrReading(archiveFailure(*outcome.jobFailure), outcome.progress);
-        return;
+// Every end of a conversion comes here once. Success, a stop and a file error have ways of
+// their own; every other status is told with its own sentence, so a new refusal of the core
+// needs nothing here.
+void ConversionController::conversionEnded(const ArchiveResult& result) {
+    if (!result.status) {
+        return conversionFailed(QString::fromUtf8(texts::kConvertFailed),
+                                QStringLiteral("Convert archive: ") + result.message);
     }
-    if (outcome.jobFailure) {
-        conversionFailed(archiveFailure(*outcome.jobFailure));
-        return;
+    if (result.succeeded()) {
+        progress_ = result.progress;
+        if (phase_ == Phase::cancelling) {
+            return conversionEnded(
+                stoppedByUser(QStringLiteral("Cancelled after conversion"), progress_));
+        }
+        return conversionSucceeded();
     }
-    if (outcome.runFailure) {
-        conversionFailed(WorkflowError::other(*outcome.runFailure));
-        return;
-    }
-    progress_ = outcome.progress;
-    if (phase_ == Phase::cancelling) {
-        conversionFailed(cancelled(QStringLiteral("Cancelled after conversion")));
-        return;
-    }
-    conversionSucceeded();
+    if (*result.status == BRENMOOR_CANCELLED) return conversionFailed({}, result.logText());
+    if (*result.status == BRENMOOR_IO_FAILURE) return failedWritingOrReading(result);
+    conversionFailed(russian(brenmoor::texts::status_sentence(*result.status)->russian),
+                     result.logText());
 }
 
 void ConversionController::conversionSucceeded() {
@@ -201,32 +208,33 @@ void ConversionController::conversionSucceeded() {
     if (saveWhenReady_) save();
 }
 
-void ConversionController::failedWritingOrReading(const WorkflowError& failure,
-                                                  const ArchiveProgress& reached) {
+void ConversionController::failedWritingOrReading(const ArchiveResult& result) {
     // The ZIP grew in the work folder up to the failure, by at most about the bytes unpacked
     // so far: a disk with no more free than that (now its partial ZIP is gone) ran full.
+    const ArchiveProgress& reached = result.progress;
     const qint64 mostWritten = reached.bytes + reached.bytes / 256 + reached.entries * 4096 +
                                (qint64(1) << 20);
+    const QString fileError =
+        russian(brenmoor::texts::status_sentence(BRENMOOR_IO_FAILURE)->russian);
     QPointer<ConversionController> self(this);
-    gateway_->temporarySpace([self, failure, mostWritten, generation = generation_](
+    gateway_->temporarySpace([self, fileError, logLine = result.logText(), mostWritten,
+                              generation = generation_](
                                  std::optional<domain::TemporarySpace> space, Failure) {
         if (!self || !self->current(generation)) return;
-        if (!space || space->freeBytes > mostWritten) return self->conversionFailed(failure);
-        self->conversionFailed(failure, QString::fromUtf8(texts::kTemporaryFolderFull)
-                                            .arg(QStringLiteral("«%1»").arg(space->folder)));
+        if (!space || space->freeBytes > mostWritten) {
+            return self->conversionFailed(fileError, logLine);
+        }
+        self->conversionFailed(QString::fromUtf8(texts::kTemporaryFolderFull)
+                                   .arg(QStringLiteral("«%1»").arg(space->folder)),
+                               logLine);
     });
 }
 
-void ConversionController::conversionFailed(const WorkflowError& failure, const QString& message) {
+void ConversionController::conversionFailed(const QString& message, const QString& logLine) {
     cleanWorkspace();
     phase_ = Phase::ready;
-    if (failure.kind == WorkflowError::Kind::Archive) {
-        errorMessage_ = message.isNull() ? archiveError(failure.status) : message;
-        log_(failure.detail);
-    } else {
-        errorMessage_ = QString::fromUtf8(texts::kConvertFailed);
-        log_(QStringLiteral("Convert archive: ") + failure.detail);
-    }
+    errorMessage_ = message;
+    log_(logLine);
     notify();
 }
 
@@ -249,9 +257,7 @@ void ConversionController::save() {
             if (!self || !self->current(generation)) return;
             if (failure) {
                 self->phase_ = Phase::readyToSave;
-                self->errorMessage_ = QString::fromUtf8(
-                    failure->kind == WorkflowError::Kind::SourceOverwrite ? texts::kSourceOverwrite
-                                                                          : texts::kSaveFailed);
+                self->errorMessage_ = QString::fromUtf8(saveFailure(failure->kind));
                 self->log_(QStringLiteral("Export ZIP: ") + failure->detail);
             } else if (!destination) {
                 self->phase_ = Phase::readyToSave;

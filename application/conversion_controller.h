@@ -14,7 +14,7 @@
 
 namespace brenmoor::archive_core {
 class NativeArchiveConverter;
-struct ConversionOutcome;
+struct ArchiveResult;
 }  // namespace brenmoor::archive_core
 
 namespace brenmoor::application {
@@ -81,13 +81,12 @@ class ConversionController : public QObject {
     void archiveChosen(domain::SelectedArchive chosen);
     void finishChoosing(const domain::FileGateway::Failure& failure);
     void jobProgressed(const archive_core::ArchiveProgress& progress);
-    void jobFinished(const archive_core::ConversionOutcome& outcome);
-    // `message`, when given, replaces the status's own sentence.
-    void conversionFailed(const domain::WorkflowError& failure, const QString& message = {});
-    // A job's file error: the general message, or where the temporary folder's disk ran full.
-    void failedWritingOrReading(const domain::WorkflowError& failure,
-                                const archive_core::ArchiveProgress& reached);
+    void conversionEnded(const archive_core::ArchiveResult& result);
     void conversionSucceeded();
+    // Back to ready without the work folder; `message` is shown (null: nothing), `logLine` logged.
+    void conversionFailed(const QString& message, const QString& logLine);
+    // A job's file error: the file sentence, or where the temporary folder's disk ran full.
+    void failedWritingOrReading(const archive_core::ArchiveResult& result);
     QString resultPath() const;
     // Whether a completion of work started at `generation` may still act.
     bool current(std::uint64_t generation) const { return generation == generation_; }

@@ -1,28 +1,11 @@
 #pragma once
 
-// Every sentence the workflow says to a person, each once, byte for byte as written; the
-// application and brenmoor-convert both take them from here.
+// The sentences only the window's workflow says to a person, each once, byte for byte as
+// written.
 namespace brenmoor::application::texts {
 
-// A failed conversion, by the job's status.
-inline constexpr char kNotRar[] =
-    "Этот файл не является поддерживаемым RAR-архивом. Выберите RAR или RAR5.";
-inline constexpr char kFileError[] =
-    "Не удалось прочитать или записать файл. Проверьте доступ и свободное место.";
-inline constexpr char kEncrypted[] =
-    "Архив защищён паролем. В этой версии поддерживаются архивы без пароля.";
-inline constexpr char kUnsupportedEntry[] =
-    "В архиве есть ссылки, повторяющиеся имена или неподдерживаемые пути. Конвертация "
-    "остановлена.";
-inline constexpr char kLimitExceeded[] =
-    "Архив превышает лимит: 16 ГБ распакованных данных или 100 000 записей.";
-inline constexpr char kMultiVolume[] =
-    "Многотомные архивы пока не поддерживаются. Выберите RAR, состоящий из одного файла.";
-inline constexpr char kDamaged[] =
-    "Не удалось прочитать архив. Возможно, он повреждён, состоит из нескольких частей или "
-    "использует неподдерживаемое сжатие.";
-
-// The other failures of the workflow's actions.
+// The failures of the workflow's actions; a failed job's own sentence is its status's, in
+// texts/status_texts.h.
 inline constexpr char kOpenFailed[] =
     "Не удалось открыть файл. Проверьте разрешение на доступ и попробуйте ещё раз.";
 inline constexpr char kConvertFailed[] =
@@ -40,10 +23,5 @@ inline constexpr char kRevealFailed[] =
 inline constexpr char kTemporaryFolderFull[] =
     "Во временной папке %1 не хватило места для ZIP. Освободите место на этом диске и "
     "попробуйте ещё раз.";
-
-// brenmoor-convert only.
-inline constexpr char kCancelled[] = "Конвертация отменена.";
-inline constexpr char kOutputExists[] =
-    "Файл с таким именем уже есть, он не будет заменён. Укажите другое имя.";
 
 }  // namespace brenmoor::application::texts

@@ -5,21 +5,6 @@
 #include "core/include/brenmoor_core.h"
 
 namespace brenmoor::archive_core {
-namespace {
-
-ConversionOutcome notRun(QString why) {
-    ConversionOutcome outcome;
-    outcome.runFailure = std::move(why);
-    return outcome;
-}
-
-ConversionOutcome failedJob(ArchiveException failure) {
-    ConversionOutcome outcome;
-    outcome.jobFailure = std::move(failure);
-    return outcome;
-}
-
-}  // namespace
 
 NativeArchiveConverter::NativeArchiveConverter(std::shared_ptr<NativeBindings> bindings,
                                                std::uint64_t maxBytes, std::uint64_t maxEntries,
@@ -45,20 +30,14 @@ void NativeArchiveConverter::shutDown() {
 std::optional<QString> NativeArchiveConverter::convert(const QString& inputPath,
                                                        const QString& outputPath) {
     if (job_) return QStringLiteral("A conversion is already running.");
-    try {
-        if (!resolved_) {
-            bindings_->resolveAll();
-            resolved_ = true;
-        }
-    } catch (const BindingError& error) {
-        failLater(notRun(QString::fromUtf8(error.what())));
+    if (const std::optional<QString> problem = bindings_->load()) {
+        finishLater({std::nullopt, *problem, {}});
         return std::nullopt;
     }
     job_.reset(bindings_->create(inputPath.toUtf8().constData(), outputPath.toUtf8().constData(),
                                  maxBytes_, maxEntries_));
     if (!job_) {
-        failLater(failedJob(
-            ArchiveException(BRENMOOR_INVALID_JOB, QStringLiteral("Unable to create native job"))));
+        finishLater({BRENMOOR_INVALID_JOB, QStringLiteral("Unable to create native job"), {}});
         return std::nullopt;
     }
 
@@ -86,16 +65,16 @@ std::optional<QString> NativeArchiveConverter::convert(const QString& inputPath,
     worker_->start();
     if (!worker_->isRunning() && !worker_->isFinished()) {
         release();
-        failLater(notRun(QStringLiteral("Cannot start the conversion worker")));
+        finishLater({std::nullopt, QStringLiteral("Cannot start the conversion worker"), {}});
     }
     return std::nullopt;
 }
 
-void NativeArchiveConverter::failLater(ConversionOutcome outcome) {
+void NativeArchiveConverter::finishLater(ArchiveResult result) {
     QMetaObject::invokeMethod(
         this,
-        [this, outcome = std::move(outcome), serial = jobSerial_] {
-            if (serial == jobSerial_) emit finished(outcome);
+        [this, result = std::move(result), serial = jobSerial_] {
+            if (serial == jobSerial_) emit finished(result);
         },
         Qt::QueuedConnection);
 }
@@ -113,18 +92,17 @@ ArchiveProgress NativeArchiveConverter::readProgress() const {
 
 void NativeArchiveConverter::finish(std::int32_t status) {
     if (timer_) timer_->stop();
-    ConversionOutcome outcome;
-    if (status != BRENMOOR_OK) {
-        // Lenient decoding: the status must survive whatever bytes the text holds.
-        outcome =
-            failedJob(ArchiveException(status, QString::fromUtf8(bindings_->error(job_.get()))));
-        outcome.progress = readProgress();  // how far it got, for telling a full disk
+    // GCC and Clang keep any int in a C enum: a status a newer library added stays its number.
+    ArchiveResult result{static_cast<brenmoor_status>(status), {}, readProgress()};
+    if (result.succeeded()) {
+        emit progressed(result.progress);
     } else {
-        outcome.progress = readProgress();
-        emit progressed(outcome.progress);
+        // Lenient decoding: the status must survive whatever bytes the text holds. The
+        // counters say how far it got, for telling a full disk.
+        result.message = QString::fromUtf8(bindings_->error(job_.get()));
     }
     release();
-    emit finished(outcome);
+    emit finished(result);
 }
 
 void NativeArchiveConverter::release() {

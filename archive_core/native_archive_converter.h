@@ -8,22 +8,11 @@
 #include <memory>
 #include <optional>
 
-#include "archive_core/archive_exception.h"
 #include "archive_core/archive_progress.h"
+#include "archive_core/archive_result.h"
 #include "archive_core/native_bindings.h"
 
 namespace brenmoor::archive_core {
-
-// How a conversion ended: the final counters (as far as a failed job got); or the job's
-// failure (its status, or code 1 when no job could be made); or why no job could run at all
-// (no library or export, no worker).
-struct ConversionOutcome {
-    ArchiveProgress progress;
-    std::optional<ArchiveException> jobFailure;
-    std::optional<QString> runFailure;
-
-    bool succeeded() const { return !jobFailure && !runFailure; }
-};
 
 // Runs one native conversion job at a time on a one-shot worker thread, polls its counters
 // every 120 ms on the UI thread and destroys every job it made exactly once.
@@ -53,7 +42,7 @@ class NativeArchiveConverter : public QObject {
 
   signals:
     void progressed(const brenmoor::archive_core::ArchiveProgress& progress);
-    void finished(const brenmoor::archive_core::ConversionOutcome& outcome);
+    void finished(const brenmoor::archive_core::ArchiveResult& result);
 
   private:
     // Owns a job from brenmoor_create to brenmoor_destroy.
@@ -64,14 +53,13 @@ class NativeArchiveConverter : public QObject {
     using JobHandle = std::unique_ptr<NativeJob, JobDestroyer>;
 
     void finish(std::int32_t status);
-    void failLater(ConversionOutcome outcome);
+    void finishLater(ArchiveResult result);
     ArchiveProgress readProgress() const;
     void release();
 
     std::shared_ptr<NativeBindings> bindings_;
     const std::uint64_t maxBytes_;
     const std::uint64_t maxEntries_;
-    bool resolved_ = false;  // the seven exports, found once at the first conversion
     JobHandle job_;
     std::uint64_t jobSerial_ = 0;  // of the latest job started
     std::unique_ptr<QTimer> timer_;

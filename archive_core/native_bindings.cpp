@@ -17,56 +17,55 @@ QString NativeBindings::besideProgram() {
 }
 
 template <typename Function>
-Function NativeBindings::bind(Function& slot, const char* exportName) {
-    if (slot != nullptr) return slot;
-    if (!library_.isLoaded() && !library_.load()) {
-        throw BindingError("Cannot load the conversion library: " +
-                           library_.errorString().toStdString());
-    }
+bool NativeBindings::bind(Function& slot, const char* exportName) {
     slot = reinterpret_cast<Function>(library_.resolve(exportName));
     if (slot == nullptr) {
-        throw BindingError(std::string("The conversion library has no export ") + exportName);
+        problem_ = QStringLiteral("The conversion library has no export ") +
+                   QString::fromLatin1(exportName);
     }
-    return slot;
+    return slot != nullptr;
 }
 
-void NativeBindings::resolveAll() {
-    bind(exports_.create, "brenmoor_create");
-    bind(exports_.run, "brenmoor_run");
-    bind(exports_.cancel, "brenmoor_cancel");
-    bind(exports_.entries, "brenmoor_entries");
-    bind(exports_.bytes, "brenmoor_bytes");
-    bind(exports_.error, "brenmoor_error");
-    bind(exports_.destroy, "brenmoor_destroy");
+std::optional<QString> NativeBindings::load() {
+    if (loaded_) return std::nullopt;
+    if (!library_.isLoaded() && !library_.load()) {
+        return QStringLiteral("Cannot load the conversion library: ") + library_.errorString();
+    }
+    loaded_ = bind(exports_.create, "brenmoor_create") && bind(exports_.run, "brenmoor_run") &&
+              bind(exports_.cancel, "brenmoor_cancel") &&
+              bind(exports_.entries, "brenmoor_entries") &&
+              bind(exports_.bytes, "brenmoor_bytes") && bind(exports_.error, "brenmoor_error") &&
+              bind(exports_.destroy, "brenmoor_destroy");
+    return loaded_ ? std::nullopt : problem_;
 }
 
 NativeJob* NativeBindings::create(const char* inputPath, const char* outputPath,
-                                  std::uint64_t maxBytes, std::uint64_t maxEntries) {
-    return bind(exports_.create, "brenmoor_create")(inputPath, outputPath, maxBytes, maxEntries);
+                                  std::uint64_t maxBytes, std::uint64_t maxEntries) const {
+    return exports_.create(inputPath, outputPath, maxBytes, maxEntries);
 }
 
-std::int32_t NativeBindings::run(NativeJob* job) {
-    return bind(exports_.run, "brenmoor_run")(job);
+std::int32_t NativeBindings::run(NativeJob* job) const {
+    return exports_.run(job);
 }
 
-void NativeBindings::cancel(NativeJob* job) {
-    bind(exports_.cancel, "brenmoor_cancel")(job);
+void NativeBindings::cancel(NativeJob* job) const {
+    exports_.cancel(job);
 }
 
-std::uint64_t NativeBindings::entries(NativeJob* job) {
-    return bind(exports_.entries, "brenmoor_entries")(job);
+std::uint64_t NativeBindings::entries(NativeJob* job) const {
+    return exports_.entries(job);
 }
 
-std::uint64_t NativeBindings::bytes(NativeJob* job) {
-    return bind(exports_.bytes, "brenmoor_bytes")(job);
+std::uint64_t NativeBindings::bytes(NativeJob* job) const {
+    return exports_.bytes(job);
 }
 
-const char* NativeBindings::error(NativeJob* job) {
-    return bind(exports_.error, "brenmoor_error")(job);
+const char* NativeBindings::error(NativeJob* job) const {
+    return exports_.error(job);
 }
 
-void NativeBindings::destroy(NativeJob* job) {
-    bind(exports_.destroy, "brenmoor_destroy")(job);
+void NativeBindings::destroy(NativeJob* job) const {
+    exports_.destroy(job);
 }
 
 }  // namespace brenmoor::archive_core

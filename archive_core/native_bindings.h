@@ -3,7 +3,7 @@
 #include <QLibrary>
 #include <QString>
 #include <cstdint>
-#include <stdexcept>
+#include <optional>
 
 struct brenmoor_job;
 
@@ -11,29 +11,24 @@ namespace brenmoor::archive_core {
 
 using NativeJob = brenmoor_job;
 
-// A conversion library or export that cannot be found; an error of the call that needed it.
-class BindingError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
 // The seven functions of the conversion library, looked up by export name in the library at
 // an absolute path (never a bare name a search path could redirect) and kept once found.
 class NativeBindings {
   public:
     explicit NativeBindings(QString libraryPath);
 
-    // Loads the library and finds every export now; throws BindingError.
-    void resolveAll();
+    // Loads the library and finds every export, once; afterwards none, or why it cannot. The
+    // calls below are made only once it has answered none.
+    std::optional<QString> load();
 
     NativeJob* create(const char* inputPath, const char* outputPath, std::uint64_t maxBytes,
-                      std::uint64_t maxEntries);
-    std::int32_t run(NativeJob* job);  // the only call made off the UI thread
-    void cancel(NativeJob* job);
-    std::uint64_t entries(NativeJob* job);
-    std::uint64_t bytes(NativeJob* job);
-    const char* error(NativeJob* job);
-    void destroy(NativeJob* job);
+                      std::uint64_t maxEntries) const;
+    std::int32_t run(NativeJob* job) const;  // the only call made off the UI thread
+    void cancel(NativeJob* job) const;
+    std::uint64_t entries(NativeJob* job) const;
+    std::uint64_t bytes(NativeJob* job) const;
+    const char* error(NativeJob* job) const;
+    void destroy(NativeJob* job) const;
 
     // The library file beside the running program.
     static QString besideProgram();
@@ -50,10 +45,12 @@ class NativeBindings {
     };
 
     template <typename Function>
-    Function bind(Function& slot, const char* exportName);
+    bool bind(Function& slot, const char* exportName);
 
     QLibrary library_;
     Exports exports_;
+    std::optional<QString> problem_;  // why the exports cannot be found
+    bool loaded_ = false;
 };
 
 }  // namespace brenmoor::archive_core

@@ -6,9 +6,12 @@ of its own (Xvfb), through Qt's own render-loop log and the file system:
              Qt Quick program showing a window of the same size, in alternating rounds;
   smoothness the program converting a large archive given on its command line: the intervals
              between its frames from the moment its work folder appears until the ZIP in it is
-             closed, and that time against brenmoor-convert on the same archive.
+             closed, and that time against brenmoor-convert on the same archive;
+  lifting    the pointer moved onto the source card, the core and off again, over and over: the
+             work of each frame drawn while the card lifts and the core's glow rises (polish,
+             sync and render, from the software render loop's log).
 
-Usage: desktop_bench.py BUILD_DIR ARCHIVE [STARTUP_ROUNDS] [CONVERSION_ROUNDS]
+Usage: desktop_bench.py BUILD_DIR ARCHIVE [STARTUP_ROUNDS] [CONVERSION_ROUNDS] [LIFT_ROUNDS]
 Prints Markdown tables. Nothing here is a test: the figures are recorded in bench/README.md.
 """
 
@@ -191,6 +194,9 @@ def convert_in_program(build, display, archive, scratch):
         watch.wait(timeout=600)
         duration = watch.closed - watch.created
         intervals = []
+        work = [value for arrival, line in program.lines
+                if watch.created <= arrival <= watch.closed
+                for value in [frame_work(line)] if value is not None]
         for arrival, line in program.lines:
             if "syncAndRender: start" in line:  # OpenGL's threaded render loop
                 interval = int(line.rsplit(":", 1)[1].split()[0])
@@ -204,7 +210,7 @@ def convert_in_program(build, display, archive, scratch):
                 intervals.append(interval)
         renderer = "software" if any("Loading backend software" in line
                                      for _, line in program.lines) else "OpenGL"
-        return duration, intervals, renderer
+        return duration, intervals, work, renderer
     finally:
         program.stop()
         watch.close()
@@ -215,11 +221,14 @@ def smoothness(build, display, archive, rounds, scratch):
     cli = []
     gui = []
     intervals = []
+    work = []
     for _ in range(rounds):
         cli.append(convert_with_cli(build, archive, scratch))
-        duration, frames, renderer = convert_in_program(build, display, archive, scratch)
+        duration, frames, frame_works, renderer = convert_in_program(build, display, archive,
+                                                                      scratch)
         gui.append(duration)
         intervals.extend(frames)
+        work.extend(frame_works)
     intervals.sort()
     size = os.path.getsize(archive) / 1048576
     print(f"| {os.path.basename(archive)} ({size:.0f} MiB) | s |")
@@ -236,21 +245,74 @@ def smoothness(build, display, archive, rounds, scratch):
     print(f"frames while converting: {len(intervals)}; interval median "
           f"{statistics.median(intervals)} ms, 99th percentile {p99} ms, longest "
           f"{intervals[-1]} ms; over 50 ms: {over}")
+    if work:
+        work.sort()
+        print(f"work per frame while converting (polish + sync + render): median "
+              f"{statistics.median(work)} ms, 95th percentile "
+              f"{work[min(len(work) - 1, int(len(work) * 0.95))]} ms, longest {work[-1]} ms, "
+              f"mean {sum(work) / len(work):.2f} ms")
+
+
+# Where the pointer goes in the 1080 x 800 window: the source card beside its big "RAR" (not on
+# the title, whose tooltip would be measured too), the core's button,
+# and the header's empty right-hand side.
+LIFT_STOPS = ((300, 380), (540, 409), (1000, 40))
+
+
+def frame_work(line):
+    """polish + sync + render of one frame of the software render loop, in ms, or None."""
+    if "renderloop in" not in line or "polish=" not in line:
+        return None
+    fields = dict(part.strip().split("=") for part in line.split(",")[1:] if "=" in part)
+    return int(fields["polish"]) + int(fields["sync"]) + int(fields["render"])
+
+
+def lifting(build, display, archive, rounds, scratch):
+    program = Program([os.path.join(build, "host", "brenmoor"), archive],
+                      environment(display, scratch, scratch))
+    env = dict(os.environ, DISPLAY=display.name)
+    try:
+        program.time_to_first_frame()
+        time.sleep(1.5)  # the archive is chosen and the screen settles
+        window = subprocess.run(["xdotool", "search", "--sync", "--name", "^Brenmoor$"], env=env,
+                                check=True, capture_output=True, text=True).stdout.split()[0]
+        started = time.monotonic()
+        for _ in range(rounds):
+            for x, y in LIFT_STOPS:
+                subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y)],
+                               env=env, check=True)
+                time.sleep(0.5)
+        ended = time.monotonic()
+        work = [value for arrival, line in program.lines if started <= arrival <= ended
+                for value in [frame_work(line)] if value is not None]
+    finally:
+        program.stop()
+    if not work:
+        print("lifting: no frame of the software render loop was logged")
+        return
+    work.sort()
+    p95 = work[min(len(work) - 1, int(len(work) * 0.95))]
+    print(f"frames while lifting ({rounds} rounds of card, core and away): {len(work)}; work per "
+          f"frame (polish + sync + render) median {statistics.median(work)} ms, 95th percentile "
+          f"{p95} ms, longest {work[-1]} ms, total {sum(work)} ms")
 
 
 def main():
-    if len(sys.argv) not in (3, 4, 5):
+    if len(sys.argv) not in (3, 4, 5, 6):
         print(__doc__, file=sys.stderr)
         return 64
     build, archive = sys.argv[1], sys.argv[2]
     startup_rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 10
     conversion_rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 2
+    lift_rounds = int(sys.argv[5]) if len(sys.argv) > 5 else 10
     scratch = tempfile.mkdtemp(prefix="brenmoor-desktop-bench-")
     display = Display()
     try:
         startup(build, display, startup_rounds, scratch)
         print()
         smoothness(build, display, archive, conversion_rounds, scratch)
+        print()
+        lifting(build, display, archive, lift_rounds, scratch)
     finally:
         display.close()
         shutil.rmtree(scratch, ignore_errors=True)

@@ -1,12 +1,13 @@
 #include "cli/command_line.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "core/include/brenmoor_core.h"
+#include "texts/status_texts.h"
 
 namespace brenmoor::cli {
 namespace {
@@ -87,19 +88,6 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 }
 
 // What each failure status means, in a few words, for the usage text.
-constexpr std::array<std::pair<brenmoor_status, std::string_view>, 10> kStatusWords{{
-    {BRENMOOR_INVALID_JOB, "job not created"},
-    {BRENMOOR_NOT_RAR, "not a RAR archive"},
-    {BRENMOOR_IO_FAILURE, "file error"},
-    {BRENMOOR_CANCELLED, "cancelled"},
-    {BRENMOOR_ENCRYPTED, "password-protected"},
-    {BRENMOOR_UNSUPPORTED_ENTRY, "unsupported entry"},
-    {BRENMOOR_CORRUPT_ARCHIVE, "damaged archive"},
-    {BRENMOOR_LIMIT_EXCEEDED, "over a limit"},
-    {BRENMOOR_INTERNAL_FAILURE, "internal error"},
-    {BRENMOOR_MULTI_VOLUME, "multi-volume archive"},
-}};
-
 std::vector<std::string> words(std::string_view sentence) {
     std::vector<std::string> result;
     for (std::size_t start = 0; start < sentence.size();) {
@@ -129,8 +117,12 @@ std::string usage_text() {
     std::vector<std::string> exit_statuses = words(
         "Exit status: 0 when every archive was converted, otherwise the status of the "
         "first failure:");
-    for (const auto& [status, meaning] : kStatusWords) {
-        exit_statuses.push_back(std::to_string(status) + " " + std::string(meaning) + ",");
+    // The statuses are numbered without gaps: every one after success, up to the first number
+    // the texts do not know.
+    for (std::int32_t status = BRENMOOR_OK + 1;; ++status) {
+        const std::optional<texts::StatusTexts> said = texts::status_texts(status);
+        if (!said) break;
+        exit_statuses.push_back(std::to_string(status) + " " + std::string(said->words) + ",");
     }
     exit_statuses.back().back() = ';';
     for (std::string& word : words("64 for a usage error."))

@@ -9,8 +9,6 @@
 #include <system_error>
 #include <vector>
 
-#include "application/conversion_messages.h"
-#include "application/workflow_texts.h"
 #include "cli/command_line.h"
 #include "cli/interruption.h"
 #include "cli/job_runner.h"
@@ -20,6 +18,8 @@
 #include "core/include/brenmoor_core.h"
 #include "generated/version.h"
 #include "platform/memory_tuning.h"
+#include "texts/output_name.h"
+#include "texts/status_texts.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr int kUsageError = 64;
 
 std::string output_beside(const std::string& input) {
     const std::filesystem::path path(input);
-    return (path.parent_path() / application::output_name(path.filename().string())).string();
+    return (path.parent_path() / texts::output_name(path.filename().string())).string();
 }
 
 // One terminal line rewritten in place; nothing at all when disabled.
@@ -53,16 +53,19 @@ class StatusLine {
 };
 
 // "brenmoor-convert: FILE: sentence (the core's own text)", about the file the failure concerns.
-void report(const std::string& file, std::optional<std::string_view> sentence,
+void report(const std::string& file, std::optional<texts::Sentence> said,
             const std::string& detail) {
-    if (!sentence) {
+    if (!said) {
         std::fprintf(stderr, "brenmoor-convert: %s: %s\n", file.c_str(), detail.c_str());
-    } else if (detail.empty()) {
+        return;
+    }
+    const std::string_view sentence = said->russian;
+    if (detail.empty()) {
         std::fprintf(stderr, "brenmoor-convert: %s: %.*s\n", file.c_str(),
-                     static_cast<int>(sentence->size()), sentence->data());
+                     static_cast<int>(sentence.size()), sentence.data());
     } else {
         std::fprintf(stderr, "brenmoor-convert: %s: %.*s (%s)\n", file.c_str(),
-                     static_cast<int>(sentence->size()), sentence->data(), detail.c_str());
+                     static_cast<int>(sentence.size()), sentence.data(), detail.c_str());
     }
 }
 
@@ -76,7 +79,7 @@ int convert_one(const std::string& input, const std::string& output, unsigned th
                 bool verbose) {
     std::error_code ignored;
     if (std::filesystem::exists(std::filesystem::symlink_status(output, ignored))) {
-        report(output, application::texts::kOutputExists, {});
+        report(output, texts::kOutputExists, {});
         return BRENMOOR_IO_FAILURE;
     }
     cli::StagedOutput staged(output);
@@ -90,18 +93,16 @@ int convert_one(const std::string& input, const std::string& output, unsigned th
     if (outcome.status != BRENMOOR_OK) {
         const bool about_zip = outcome.status == BRENMOOR_IO_FAILURE && readable_file(input);
         report(about_zip ? output : input,
-               outcome.status == BRENMOOR_CANCELLED ? application::texts::kCancelled
-                                                    : application::archive_error(outcome.status),
-               outcome.error);
+               texts::status_sentence(outcome.status), outcome.error);
         return outcome.status;
     }
     try {
         staged.publish();
     } catch (const std::filesystem::filesystem_error& error) {
         if (error.code() == std::errc::file_exists) {
-            report(output, application::texts::kOutputExists, {});
+            report(output, texts::kOutputExists, {});
         } else {
-            report(output, application::archive_error(BRENMOOR_IO_FAILURE), error.what());
+            report(output, texts::status_sentence(BRENMOOR_IO_FAILURE), error.what());
         }
         return BRENMOOR_IO_FAILURE;
     }

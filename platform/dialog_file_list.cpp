@@ -8,7 +8,7 @@
 #include <QTreeView>
 
 #include "domain/dialog_texts.h"
-#include "presentation/byte_size_text.h"
+#include "texts/byte_size_text.h"
 
 namespace brenmoor::platform {
 namespace {
@@ -25,7 +25,7 @@ QVariant LocalisedFileList::data(const QModelIndex& index, int role) const {
     switch (index.column()) {
         case kSizeColumn:
             if (files->isDir(source)) return QString();
-            return QString::fromStdString(presentation::format_bytes(files->size(source)));
+            return QString::fromStdString(texts::format_bytes(files->size(source)));
         case kTypeColumn:
             // Qt 6.4 has no Russian word for a folder.
             if (files->isDir(source)) return QString::fromUtf8(domain::texts::kFolderType);

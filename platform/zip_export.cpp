@@ -62,7 +62,8 @@ void protectSource(const fs::path& destination, const fs::path& sourcePath,
         throw fs::filesystem_error("status", destination, ec);
     }
     if (status.type() == fs::file_type::directory) {
-        throw fs::filesystem_error("Выберите имя файла", destination,
+        // The log's words: what the person reads is the save failure's own sentence.
+        throw fs::filesystem_error("Destination is a folder, not a file name", destination,
                                    std::make_error_code(std::errc::is_a_directory));
     }
     const bool exists = status.type() != fs::file_type::not_found;

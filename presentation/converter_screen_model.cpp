@@ -2,8 +2,10 @@
 
 #include <QFileInfo>
 
-#include "presentation/byte_size_text.h"
+#include "generated/version.h"
+#include "presentation/changed_value.h"
 #include "presentation/screen_texts.h"
+#include "texts/byte_size_text.h"
 
 namespace brenmoor::presentation {
 namespace {
@@ -15,7 +17,7 @@ QString text(const char* utf8) {
 }
 
 QString bytesText(qint64 bytes) {
-    return QString::fromStdString(format_bytes(bytes));
+    return QString::fromStdString(brenmoor::texts::format_bytes(bytes));
 }
 
 }  // namespace
@@ -24,34 +26,69 @@ ConverterScreenModel::ConverterScreenModel(application::ConversionController& co
                                            QObject* parent)
     : QObject(parent),
       controller_(controller),
-      source_(text(words::kRar), false),
-      output_(text(words::kZip), true) {
+      source_(text(words::kRar), false, [this] { controller_.chooseArchive(); }),
+      output_(text(words::kZip), true,
+              [this] {
+                  if (phase() == Phase::done) return controller_.revealResult();
+                  controller_.save();
+              }),
+      core_([this] { controller_.convert(false); }) {
     connect(&controller_, &application::ConversionController::changed, this,
             &ConverterScreenModel::refresh);
     refresh();
 }
 
-void ConverterScreenModel::refresh() {
-    source_.update(sourceInputs());
-    output_.update(outputInputs());
-    core_.update(coreInputs());
-    emit changed();
+QString ConverterScreenModel::version() {
+    return QString::fromLatin1(kVersion);
 }
 
-bool ConverterScreenModel::complete() const {
+void ConverterScreenModel::refresh() {
+    Shown now = screenValues();
+    const bool hadError = hasError();
+    setChanged(this, shown_.complete, now.complete, &ConverterScreenModel::completeChanged);
+    setChanged(this, shown_.mainLine, std::move(now.mainLine),
+               &ConverterScreenModel::mainLineChanged);
+    setChanged(this, shown_.detailLine, std::move(now.detailLine),
+               &ConverterScreenModel::detailLineChanged);
+    setChanged(this, shown_.cancelVisible, now.cancelVisible,
+               &ConverterScreenModel::cancelVisibleChanged);
+    setChanged(this, shown_.cancelEnabled, now.cancelEnabled,
+               &ConverterScreenModel::cancelEnabledChanged);
+    // A null message is none at all; an empty one would still be a message. The panel is
+    // there before its message arrives, so the screen can scroll it into view.
+    const bool newMessage = shown_.errorMessage.isNull() != now.errorMessage.isNull() ||
+                            shown_.errorMessage != now.errorMessage;
+    shown_.errorMessage = std::move(now.errorMessage);
+    if (hasError() != hadError) emit hasErrorChanged();
+    if (newMessage) emit errorMessageChanged();
+    setChanged(this, shown_.canChoose, now.canChoose, &ConverterScreenModel::canChooseChanged);
+    setChanged(this, shown_.canCancel, now.canCancel, &ConverterScreenModel::canCancelChanged);
+    setChanged(this, shown_.canSave, now.canSave, &ConverterScreenModel::canSaveChanged);
+    source_.show(sourceValues());
+    output_.show(outputValues());
+    core_.show(coreValues());
+}
+
+ConverterScreenModel::Shown ConverterScreenModel::screenValues() const {
+    Shown now;
+    now.complete = hasResult();
+    now.mainLine = mainLineNow();
+    now.detailLine = detailLineNow();
+    now.cancelVisible = phase() == Phase::converting || phase() == Phase::cancelling;
+    now.cancelEnabled = phase() == Phase::converting;
+    now.errorMessage = controller_.errorMessage();
+    now.canChoose = choosable();
+    now.canCancel = cancellable();
+    now.canSave = savable();
+    return now;
+}
+
+bool ConverterScreenModel::hasResult() const {
     const bool withResult = phase() == Phase::readyToSave || phase() == Phase::done;
     return (!controller_.workspacePath().isNull() && withResult) || phase() == Phase::saving;
 }
 
-QString ConverterScreenModel::openKey() const {
-    return text(words::kOpenKey);
-}
-
-QString ConverterScreenModel::saveKey() const {
-    return text(words::kSaveKey);
-}
-
-QString ConverterScreenModel::mainLine() const {
+QString ConverterScreenModel::mainLineNow() const {
     switch (phase()) {
         case Phase::idle:
             return text(words::kIdle);
@@ -71,33 +108,25 @@ QString ConverterScreenModel::mainLine() const {
     return {};
 }
 
-QString ConverterScreenModel::detailLine() const {
+QString ConverterScreenModel::detailLineNow() const {
     const archive_core::ArchiveProgress progress = controller_.progress();
     if (phase() == Phase::done) return bytesText(progress.bytes) + text(words::kProcessed);
-    if (phase() == Phase::converting || phase() == Phase::cancelling || complete()) {
+    if (phase() == Phase::converting || phase() == Phase::cancelling || hasResult()) {
         return bytesText(progress.bytes) + text(words::kProcessed) + text(words::kEntries) +
                QString::number(progress.entries);
     }
     return text(words::kPrivacyDetail);
 }
 
-bool ConverterScreenModel::cancelVisible() const {
-    return phase() == Phase::converting || phase() == Phase::cancelling;
-}
-
-bool ConverterScreenModel::cancelEnabled() const {
-    return phase() == Phase::converting;
-}
-
-bool ConverterScreenModel::canChoose() const {
+bool ConverterScreenModel::choosable() const {
     return !controller_.busy();
 }
 
-bool ConverterScreenModel::canCancel() const {
+bool ConverterScreenModel::cancellable() const {
     return phase() == Phase::converting;
 }
 
-bool ConverterScreenModel::canSave() const {
+bool ConverterScreenModel::savable() const {
     return !controller_.busy() && phase() == Phase::readyToSave &&
            !controller_.workspacePath().isNull();
 }
@@ -113,11 +142,11 @@ void ConverterScreenModel::primaryAction() {
 }
 
 void ConverterScreenModel::chooseArchive() {
-    if (canChoose()) controller_.chooseArchive();
+    if (choosable()) controller_.chooseArchive();
 }
 
 bool ConverterScreenModel::acceptsDrop(const QList<QUrl>& urls) const {
-    return canChoose() && urls.size() == 1 && urls.front().isLocalFile() &&
+    return choosable() && urls.size() == 1 && urls.front().isLocalFile() &&
            !QFileInfo(urls.front().toLocalFile()).isDir();
 }
 
@@ -126,97 +155,89 @@ void ConverterScreenModel::dropArchive(const QList<QUrl>& urls) {
 }
 
 void ConverterScreenModel::cancel() {
-    if (canCancel()) controller_.cancel();
+    if (cancellable()) controller_.cancel();
 }
 
 void ConverterScreenModel::save() {
-    if (canSave()) controller_.save();
+    if (savable()) controller_.save();
 }
 
-PlateState::Inputs ConverterScreenModel::sourceInputs() const {
+PlateState::Shown ConverterScreenModel::sourceValues() const {
     const auto& archive = controller_.archive();
-    PlateState::Inputs inputs;
-    inputs.caption = text(words::kSourceCaption);
-    inputs.title = archive ? archive->name : text(words::kSourceInvitation);
-    inputs.actionLabel = text(archive ? words::kChangeArchive : words::kAddArchive);
-    inputs.hint = archive ? bytesText(archive->size) + text(words::kOriginalKept)
-                          : text(words::kTapCard) + openKey();
-    if (!controller_.busy()) inputs.onTap = [this] { controller_.chooseArchive(); };
-    return inputs;
+    PlateState::Shown shown;
+    shown.caption = text(words::kSourceCaption);
+    shown.title = archive ? archive->name : text(words::kSourceInvitation);
+    shown.actionLabel = text(archive ? words::kChangeArchive : words::kAddArchive);
+    shown.hint = archive ? bytesText(archive->size) + text(words::kOriginalKept)
+                         : text(words::kTapCard) + text(words::kOpenKey);
+    shown.enabled = !controller_.busy();
+    return shown;
 }
 
-PlateState::Inputs ConverterScreenModel::outputInputs() const {
+PlateState::Shown ConverterScreenModel::outputValues() const {
     const bool saved = phase() == Phase::done;
-    const bool ready = complete();
-    PlateState::Inputs inputs;
-    inputs.caption = text(saved   ? words::kSavedCaption
-                          : ready ? words::kReadyCaption
-                                  : words::kNewFormCaption);
+    const bool ready = hasResult();
+    PlateState::Shown shown;
+    shown.caption = text(saved   ? words::kSavedCaption
+                         : ready ? words::kReadyCaption
+                                 : words::kNewFormCaption);
     if (!ready) {
-        inputs.title = text(words::kResultPlaceholder);
+        shown.title = text(words::kResultPlaceholder);
     } else if (saved && !controller_.savedPath().isNull()) {
-        inputs.title = controller_.savedName();
+        shown.title = controller_.savedName();
     } else {
-        inputs.title = controller_.outputName();
+        shown.title = controller_.outputName();
     }
-    inputs.actionLabel = text(saved   ? words::kOpenFolder
-                              : ready ? words::kSaveZip
-                                      : words::kZipWillAppear);
-    inputs.hint = saved   ? text(words::kFindFile)
-                  : ready ? text(words::kChoosePlace) + saveKey()
-                          : text(words::kAfterConversion);
-    if (!controller_.busy() && ready) {
-        if (saved) {
-            inputs.onTap = [this] { controller_.revealResult(); };
-        } else {
-            inputs.onTap = [this] { controller_.save(); };
-        }
-    }
-    inputs.complete = ready;
-    inputs.saved = saved;
-    return inputs;
+    shown.actionLabel = text(saved   ? words::kOpenFolder
+                             : ready ? words::kSaveZip
+                                     : words::kZipWillAppear);
+    shown.hint = saved   ? text(words::kFindFile)
+                 : ready ? text(words::kChoosePlace) + text(words::kSaveKey)
+                         : text(words::kAfterConversion);
+    shown.enabled = !controller_.busy() && ready;
+    shown.complete = ready;
+    shown.saved = saved;
+    return shown;
 }
 
-CoreState::Inputs ConverterScreenModel::coreInputs() const {
+CoreState::Shown ConverterScreenModel::coreValues() const {
     const bool working = phase() == Phase::converting || phase() == Phase::cancelling;
     const bool hasArchive = controller_.archive().has_value();
-    CoreState::Inputs inputs;
-    inputs.busy = working || phase() == Phase::saving;
-    inputs.complete = complete();
-    if (!controller_.busy() && hasArchive && !inputs.complete) {
-        inputs.onTap = [this] { controller_.convert(false); };
-    }
+    CoreState::Shown shown;
+    shown.busy = working || phase() == Phase::saving;
+    shown.complete = hasResult();
+    shown.enabled = !controller_.busy() && hasArchive && !shown.complete;
     switch (phase()) {
         case Phase::converting:
-            inputs.label = text(words::kCoreConverting);
+            shown.label = text(words::kCoreConverting);
             break;
         case Phase::cancelling:
-            inputs.label = text(words::kCoreCancelling);
+            shown.label = text(words::kCoreCancelling);
             break;
         case Phase::readyToSave:
-            inputs.label = text(words::kCoreReadyToSave);
+            shown.label = text(words::kCoreReadyToSave);
             break;
         case Phase::saving:
-            inputs.label = text(words::kCoreSaving);
+            shown.label = text(words::kCoreSaving);
             break;
         case Phase::done:
-            inputs.label = text(words::kCoreDone);
+            shown.label = text(words::kCoreDone);
             break;
         case Phase::idle:
         case Phase::ready:
-            inputs.label = text(words::kCoreConvert);
+            shown.label = text(words::kCoreConvert);
             break;
     }
     if (working) {
-        inputs.hint = text(words::kCoreWorking);
-    } else if (inputs.complete) {
-        inputs.hint = text(words::kCoreMoved);
+        shown.hint = text(words::kCoreWorking);
+    } else if (shown.complete) {
+        shown.hint = text(words::kCoreMoved);
     } else if (!hasArchive) {
-        inputs.hint = text(words::kCoreAddFirst);
+        shown.hint = text(words::kCoreAddFirst);
     } else {
-        inputs.hint = text(words::kCorePressArrow);
+        shown.hint = text(words::kCorePressArrow);
     }
-    return inputs;
+    return shown;
 }
 
 }  // namespace brenmoor::presentation

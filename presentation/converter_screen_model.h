@@ -7,54 +7,51 @@
 #include <QUrl>
 
 #include "application/conversion_controller.h"
-#include "presentation/fixed_texts.h"
 #include "presentation/station_state.h"
 
 namespace brenmoor::presentation {
 
-// Everything the converter screen shows, derived from the controller on each of its change
-// notifications, and the screen's actions. The QML only binds to this; it holds no logic.
+// Everything the converter screen shows that depends on the workflow, derived from the
+// controller on each of its change notifications, and the screen's actions. The QML only binds
+// to this; it holds no logic. Each property says when it changed, and only then, so a progress
+// tick updates the counts and nothing else.
 class ConverterScreenModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the application for its screen")
-    Q_PROPERTY(bool complete READ complete NOTIFY changed)
-    Q_PROPERTY(QString openKey READ openKey CONSTANT)
-    Q_PROPERTY(QString saveKey READ saveKey CONSTANT)
-    Q_PROPERTY(QString mainLine READ mainLine NOTIFY changed)
-    Q_PROPERTY(QString detailLine READ detailLine NOTIFY changed)
-    Q_PROPERTY(bool cancelVisible READ cancelVisible NOTIFY changed)
-    Q_PROPERTY(bool cancelEnabled READ cancelEnabled NOTIFY changed)
-    Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
-    Q_PROPERTY(bool canChoose READ canChoose NOTIFY changed)
-    Q_PROPERTY(bool canCancel READ canCancel NOTIFY changed)
-    Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
+    Q_PROPERTY(bool complete READ complete NOTIFY completeChanged)
+    Q_PROPERTY(QString mainLine READ mainLine NOTIFY mainLineChanged)
+    Q_PROPERTY(QString detailLine READ detailLine NOTIFY detailLineChanged)
+    Q_PROPERTY(bool cancelVisible READ cancelVisible NOTIFY cancelVisibleChanged)
+    Q_PROPERTY(bool cancelEnabled READ cancelEnabled NOTIFY cancelEnabledChanged)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY hasErrorChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool canChoose READ canChoose NOTIFY canChooseChanged)
+    Q_PROPERTY(bool canCancel READ canCancel NOTIFY canCancelChanged)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
     Q_PROPERTY(brenmoor::presentation::PlateState* source READ source CONSTANT)
     Q_PROPERTY(brenmoor::presentation::PlateState* output READ output CONSTANT)
     Q_PROPERTY(brenmoor::presentation::CoreState* core READ core CONSTANT)
-    Q_PROPERTY(brenmoor::presentation::FixedTexts* texts READ texts CONSTANT)
+    Q_PROPERTY(QString version READ version CONSTANT)
 
   public:
     explicit ConverterScreenModel(application::ConversionController& controller,
                                   QObject* parent = nullptr);
 
-    bool complete() const;
-    QString openKey() const;
-    QString saveKey() const;
-    QString mainLine() const;
-    QString detailLine() const;
-    bool cancelVisible() const;
-    bool cancelEnabled() const;
-    bool hasError() const { return !controller_.errorMessage().isNull(); }
-    QString errorMessage() const { return controller_.errorMessage(); }
-    bool canChoose() const;
-    bool canCancel() const;
-    bool canSave() const;
+    bool complete() const { return shown_.complete; }
+    QString mainLine() const { return shown_.mainLine; }
+    QString detailLine() const { return shown_.detailLine; }
+    bool cancelVisible() const { return shown_.cancelVisible; }
+    bool cancelEnabled() const { return shown_.cancelEnabled; }
+    bool hasError() const { return !shown_.errorMessage.isNull(); }
+    QString errorMessage() const { return shown_.errorMessage; }
+    bool canChoose() const { return shown_.canChoose; }
+    bool canCancel() const { return shown_.canCancel; }
+    bool canSave() const { return shown_.canSave; }
     PlateState* source() { return &source_; }
     PlateState* output() { return &output_; }
     CoreState* core() { return &core_; }
-    FixedTexts* texts() { return &texts_; }
+    static QString version();
 
     // Enter: choose, convert, save or reveal, by phase.
     Q_INVOKABLE void primaryAction();
@@ -67,21 +64,52 @@ class ConverterScreenModel : public QObject {
     Q_INVOKABLE void save();
 
   signals:
-    void changed();
+    void completeChanged();
+    void mainLineChanged();
+    void detailLineChanged();
+    void cancelVisibleChanged();
+    void cancelEnabledChanged();
+    void hasErrorChanged();
+    void errorMessageChanged();
+    void canChooseChanged();
+    void canCancelChanged();
+    void canSaveChanged();
 
   private:
     using Phase = application::ConversionController::ConversionPhase;
+
+    // The screen's own values, as last shown.
+    struct Shown {
+        bool complete = false;
+        QString mainLine;
+        QString detailLine;
+        bool cancelVisible = false;
+        bool cancelEnabled = false;
+        QString errorMessage;
+        bool canChoose = false;
+        bool canCancel = false;
+        bool canSave = false;
+    };
+
     void refresh();
-    PlateState::Inputs sourceInputs() const;
-    PlateState::Inputs outputInputs() const;
-    CoreState::Inputs coreInputs() const;
+    Shown screenValues() const;
+    PlateState::Shown sourceValues() const;
+    PlateState::Shown outputValues() const;
+    CoreState::Shown coreValues() const;
+    // From the controller as it is now; the properties above are these as last shown.
+    bool hasResult() const;
+    bool choosable() const;
+    bool cancellable() const;
+    bool savable() const;
+    QString mainLineNow() const;
+    QString detailLineNow() const;
     Phase phase() const { return controller_.phase(); }
 
     application::ConversionController& controller_;
+    Shown shown_;
     PlateState source_;
     PlateState output_;
     CoreState core_;
-    FixedTexts texts_;
 };
 
 }  // namespace brenmoor::presentation

@@ -13,7 +13,7 @@
 #include "presentation/converter_screen_model.h"
 #include "presentation/fonts/application_fonts.h"
 #include "presentation/notices/licence_model.h"
-#include "presentation/tap_target.h"
+#include "presentation/button_accessibility.h"
 
 // The module is linked in statically: its plugin registers the types when QML imports it.
 Q_IMPORT_QML_PLUGIN(BrenmoorPlugin)
@@ -34,7 +34,7 @@ void prepareToolkit(std::vector<std::unique_ptr<QTranslator>>& translators) {
     registerApplicationFonts();
     QGuiApplication::setFont(applicationFont());
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    installTapTargetAccessibility();
+    installButtonAccessibility();
 }
 
 void addScreenModule(QQmlEngine& engine) {

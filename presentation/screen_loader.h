@@ -25,7 +25,7 @@ struct ScreenObjects {
 };
 
 // Once per process, before any screen is loaded: the Russian locale and Qt's own Russian
-// texts, the application's fonts, the Material style and the accessibility of tap targets.
+// texts, the application's fonts, the Material style and the accessibility of buttons.
 void prepareToolkit(std::vector<std::unique_ptr<QTranslator>>& translators);
 
 // Lets `engine` import the screen's QML module, "Brenmoor".

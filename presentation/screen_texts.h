@@ -2,8 +2,9 @@
 
 #include "domain/dialog_texts.h"
 
-// Every text the screen shows, byte for byte as written, in one place. Some sentences spell
-// "е"/"ё" or "ГБ"/"ГиБ" differently on purpose; do not harmonise them.
+// Every text the screen chooses by the workflow's state, byte for byte as written; the words of
+// its fixed parts are in qml/FixedTexts.qml. Some sentences spell "е"/"ё" or "ГБ"/"ГиБ"
+// differently on purpose; do not harmonise them.
 namespace brenmoor::presentation::texts {
 
 inline constexpr char kOpenKey[] = "Ctrl+O";
@@ -21,7 +22,6 @@ inline constexpr char kProcessed[] = " обработано";
 inline constexpr char kEntries[] = " · записей: ";
 inline constexpr char kPrivacyDetail[] =
     "Содержимое остаётся на устройстве. Исходный RAR не изменяется.";
-inline constexpr char kCancel[] = "Отменить";
 
 // Source card.
 inline constexpr char kRar[] = "RAR";
@@ -56,27 +56,5 @@ inline constexpr char kCoreWorking[] = "Работаем с содержимым
 inline constexpr char kCoreMoved[] = "Содержимое перенесено";
 inline constexpr char kCoreAddFirst[] = "Сначала добавьте архив";
 inline constexpr char kCorePressArrow[] = "Нажмите на стрелку · Enter";
-
-}  // namespace brenmoor::presentation::texts
-
-namespace brenmoor::presentation::texts {
-
-// Fixed parts of the screen.
-inline constexpr char kBrand[] = "Brenmoor";
-inline constexpr char kKicker[] = "МАЛЕНЬКАЯ МАГИЯ ФАЙЛОВ";
-inline constexpr char kHeadlineFirst[] = "Другой формат.";
-inline constexpr char kHeadlineSecond[] = "Те же файлы.";
-inline constexpr char kFormats[] = "RAR  →  ZIP";
-inline constexpr char kPrivacyNote[] =
-    "Ваши файлы никуда не передаются. Вычисления происходят локально.";
-
-// About dialog.
-inline constexpr char kAboutLegal[] = "Локальное преобразование RAR → ZIP.";
-inline constexpr char kAboutCredits[] = "Построено на Qt, libarchive, libunarr и zlib.";
-inline constexpr char kAboutLimits[] =
-    "RAR4 и RAR5 без пароля, одним файлом. До 16 ГиБ распакованных данных и 100 000 записей.";
-inline constexpr char kViewLicences[] = "Посмотреть лицензии";
-inline constexpr char kClose[] = "Закрыть";
-inline constexpr char kLicences[] = "Лицензии";
 
 }  // namespace brenmoor::presentation::texts

@@ -8,54 +8,63 @@
 namespace brenmoor::presentation {
 
 // What one archive card is given: its texts, flags and tap action. The card draws it and
-// decides nothing.
+// decides nothing. Each property says when it changed, and only then.
 class PlateState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Part of the screen model")
     Q_PROPERTY(QString format READ format CONSTANT)
-    Q_PROPERTY(QString caption READ caption NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY changed)
-    Q_PROPERTY(QString hint READ hint NOTIFY changed)
-    Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
+    Q_PROPERTY(QString caption READ caption NOTIFY captionChanged)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY actionLabelChanged)
+    Q_PROPERTY(QString hint READ hint NOTIFY hintChanged)
+    Q_PROPERTY(bool enabled READ enabled NOTIFY enabledChanged)
     Q_PROPERTY(bool isOutput READ isOutput CONSTANT)
-    Q_PROPERTY(bool complete READ complete NOTIFY changed)
-    Q_PROPERTY(bool saved READ saved NOTIFY changed)
+    Q_PROPERTY(bool complete READ complete NOTIFY completeChanged)
+    Q_PROPERTY(bool saved READ saved NOTIFY savedChanged)
 
   public:
-    struct Inputs {
+    struct Shown {
         QString caption;
         QString title;
         QString actionLabel;
         QString hint;
-        std::function<void()> onTap;  // empty: the card is disabled
+        bool enabled = false;  // the tap does something
         bool complete = false;
         bool saved = false;
     };
 
-    PlateState(QString format, bool isOutput, QObject* parent = nullptr);
+    // `action` is what a tap does while the card is enabled.
+    PlateState(QString format, bool isOutput, std::function<void()> action,
+               QObject* parent = nullptr);
 
     QString format() const { return format_; }
-    QString caption() const { return inputs_.caption; }
-    QString title() const { return inputs_.title; }
-    QString actionLabel() const { return inputs_.actionLabel; }
-    QString hint() const { return inputs_.hint; }
-    bool enabled() const { return static_cast<bool>(inputs_.onTap); }
+    QString caption() const { return shown_.caption; }
+    QString title() const { return shown_.title; }
+    QString actionLabel() const { return shown_.actionLabel; }
+    QString hint() const { return shown_.hint; }
+    bool enabled() const { return shown_.enabled; }
     bool isOutput() const { return isOutput_; }
-    bool complete() const { return inputs_.complete; }
-    bool saved() const { return inputs_.saved; }
+    bool complete() const { return shown_.complete; }
+    bool saved() const { return shown_.saved; }
 
-    void update(Inputs inputs);
+    void show(Shown shown);
     Q_INVOKABLE void tap();
 
   signals:
-    void changed();
+    void captionChanged();
+    void titleChanged();
+    void actionLabelChanged();
+    void hintChanged();
+    void enabledChanged();
+    void completeChanged();
+    void savedChanged();
 
   private:
     QString format_;
     bool isOutput_;
-    Inputs inputs_;
+    std::function<void()> action_;
+    Shown shown_;
 };
 
 // What the transformation core is given.
@@ -63,37 +72,42 @@ class CoreState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Part of the screen model")
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(bool complete READ complete NOTIFY changed)
-    Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
-    Q_PROPERTY(QString label READ label NOTIFY changed)
-    Q_PROPERTY(QString hint READ hint NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(bool complete READ complete NOTIFY completeChanged)
+    Q_PROPERTY(bool enabled READ enabled NOTIFY enabledChanged)
+    Q_PROPERTY(QString label READ label NOTIFY labelChanged)
+    Q_PROPERTY(QString hint READ hint NOTIFY hintChanged)
 
   public:
-    struct Inputs {
+    struct Shown {
         bool busy = false;
         bool complete = false;
-        std::function<void()> onTap;
+        bool enabled = false;
         QString label;
         QString hint;
     };
 
-    using QObject::QObject;
+    explicit CoreState(std::function<void()> action, QObject* parent = nullptr);
 
-    bool busy() const { return inputs_.busy; }
-    bool complete() const { return inputs_.complete; }
-    bool enabled() const { return static_cast<bool>(inputs_.onTap); }
-    QString label() const { return inputs_.label; }
-    QString hint() const { return inputs_.hint; }
+    bool busy() const { return shown_.busy; }
+    bool complete() const { return shown_.complete; }
+    bool enabled() const { return shown_.enabled; }
+    QString label() const { return shown_.label; }
+    QString hint() const { return shown_.hint; }
 
-    void update(Inputs inputs);
+    void show(Shown shown);
     Q_INVOKABLE void tap();
 
   signals:
-    void changed();
+    void busyChanged();
+    void completeChanged();
+    void enabledChanged();
+    void labelChanged();
+    void hintChanged();
 
   private:
-    Inputs inputs_;
+    std::function<void()> action_;
+    Shown shown_;
 };
 
 }  // namespace brenmoor::presentation

@@ -2,21 +2,24 @@
 
 #include <cstdint>
 
+#include "core/include/brenmoor_core.h"
+
 namespace brenmoor::core {
 
-// What brenmoor_run answers; the numbers cross the library boundary unchanged.
+// What brenmoor_run answers, each the header's own brenmoor_status: the numbers cross the
+// library boundary unchanged.
 enum class RunStatus : std::int32_t {
-    Ok = 0,
-    InvalidJob = 1,
-    NotRar = 2,
-    IoFailure = 3,
-    Cancelled = 4,
-    Encrypted = 5,
-    UnsupportedEntry = 6,
-    CorruptArchive = 7,
-    LimitExceeded = 8,
-    InternalFailure = 9,
-    MultiVolume = 10,
+    Ok = BRENMOOR_OK,
+    InvalidJob = BRENMOOR_INVALID_JOB,
+    NotRar = BRENMOOR_NOT_RAR,
+    IoFailure = BRENMOOR_IO_FAILURE,
+    Cancelled = BRENMOOR_CANCELLED,
+    Encrypted = BRENMOOR_ENCRYPTED,
+    UnsupportedEntry = BRENMOOR_UNSUPPORTED_ENTRY,
+    CorruptArchive = BRENMOOR_CORRUPT_ARCHIVE,
+    LimitExceeded = BRENMOOR_LIMIT_EXCEEDED,
+    InternalFailure = BRENMOOR_INTERNAL_FAILURE,
+    MultiVolume = BRENMOOR_MULTI_VOLUME,
 };
 
 }  // namespace brenmoor::core

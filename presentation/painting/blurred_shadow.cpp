@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
 #include "presentation/painting/box_blur.h"
 
@@ -27,7 +28,9 @@ QImage casterMask(const QRectF& caster, qreal cornerRadius, QPoint origin, QSize
     return mask;
 }
 
-QImage colourise(const QImage& mask, const QColor& color) {
+}  // namespace
+
+QImage colourised(const QImage& mask, const QColor& color) {
     QImage image(mask.size(), QImage::Format_ARGB32_Premultiplied);
     const QRgb rgb = color.rgba();
     const int alpha = qAlpha(rgb);
@@ -42,11 +45,8 @@ QImage colourise(const QImage& mask, const QColor& color) {
     return image;
 }
 
-}  // namespace
-
-BlurredShadow renderBlurredShadow(const QRectF& caster, qreal cornerRadius, qreal sigma,
-                                  const QColor& color) {
-    if (caster.isEmpty() || color.alpha() == 0) return {};
+BlurredShadow renderBlurredShadow(const QRectF& caster, qreal cornerRadius, qreal sigma) {
+    if (caster.isEmpty()) return {};
     sigma = std::max<qreal>(sigma, 0);
     const qreal scale = sigma >= kHalfResolutionSigma ? 0.5 : 1.0;
     const QRectF scaled(caster.topLeft() * scale, caster.size() * scale);
@@ -57,7 +57,7 @@ BlurredShadow renderBlurredShadow(const QRectF& caster, qreal cornerRadius, qrea
                      static_cast<int>(std::ceil(scaled.bottom() + reach)) - origin.y());
     QImage mask = casterMask(caster, cornerRadius, origin, size, scale);
     gaussianBlurAlpha(mask, sigma * scale);
-    return {colourise(mask, color), QRectF(QPointF(origin) / scale, QSizeF(size) / scale)};
+    return {std::move(mask), QRectF(QPointF(origin) / scale, QSizeF(size) / scale)};
 }
 
 }  // namespace brenmoor::presentation

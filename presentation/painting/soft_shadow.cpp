@@ -18,37 +18,37 @@ SoftShadow::SoftShadow(QQuickItem* parent) : QQuickPaintedItem(parent) {}
 void SoftShadow::setColor(const QColor& color) {
     if (!change(color_, color)) return;
     emit colorChanged();
-    invalidate();
+    recolour();
 }
 
 void SoftShadow::setBlur(qreal blur) {
     if (!change(blur_, blur)) return;
     emit blurChanged();
-    invalidate();
+    reshape();
 }
 
 void SoftShadow::setSpread(qreal spread) {
     if (!change(spread_, spread)) return;
     emit spreadChanged();
-    invalidate();
+    reshape();
 }
 
 void SoftShadow::setCornerRadius(qreal cornerRadius) {
     if (!change(cornerRadius_, cornerRadius)) return;
     emit cornerRadiusChanged();
-    invalidate();
+    reshape();
 }
 
 void SoftShadow::setOffset(QPointF offset) {
     if (!change(offset_, offset)) return;
     emit offsetChanged();
-    invalidate();
+    reshape();
 }
 
 void SoftShadow::setPadding(qreal padding) {
     if (!change(padding_, padding)) return;
     emit paddingChanged();
-    invalidate();
+    reshape();
 }
 
 QRectF SoftShadow::casterRect() const {
@@ -59,22 +59,33 @@ QRectF SoftShadow::casterRect() const {
 }
 
 void SoftShadow::paint(QPainter* painter) {
-    if (stale_) {
-        shadow_ = renderBlurredShadow(casterRect(), cornerRadius_, blur_ / 2, color_);
-        stale_ = false;
+    if (reshaped_) {
+        shadow_ = renderBlurredShadow(casterRect(), cornerRadius_, blur_ / 2);
+        reshaped_ = false;
+        recoloured_ = true;
     }
-    if (shadow_.image.isNull()) return;
+    if (recoloured_) {
+        image_ = shadow_.mask.isNull() || color_.alpha() == 0 ? QImage()
+                                                               : colourised(shadow_.mask, color_);
+        recoloured_ = false;
+    }
+    if (image_.isNull()) return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(shadow_.target, shadow_.image);
+    painter->drawImage(shadow_.target, image_);
 }
 
 void SoftShadow::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size()) invalidate();
+    if (newGeometry.size() != oldGeometry.size()) reshape();
 }
 
-void SoftShadow::invalidate() {
-    stale_ = true;
+void SoftShadow::reshape() {
+    reshaped_ = true;
+    update();
+}
+
+void SoftShadow::recolour() {
+    recoloured_ = true;
     update();
 }
 

@@ -57,7 +57,8 @@ class SoftShadow : public QQuickPaintedItem {
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
   private:
-    void invalidate();
+    void reshape();
+    void recolour();
 
     QColor color_ = Qt::black;
     qreal blur_ = 0;
@@ -65,9 +66,12 @@ class SoftShadow : public QQuickPaintedItem {
     qreal cornerRadius_ = 0;
     QPointF offset_;
     qreal padding_ = 0;
-    // Rendered on first paint after a change, then reused for every repaint of the texture.
+    // Made on the first paint after a change, then reused for every repaint of the texture: the
+    // blur only when the shape changed, the colour also when only the colour did.
     BlurredShadow shadow_;
-    bool stale_ = true;
+    QImage image_;
+    bool reshaped_ = true;
+    bool recoloured_ = true;
 };
 
 }  // namespace brenmoor::presentation

@@ -70,7 +70,7 @@ Popup {
         spacing: 0
         Text {
             objectName: "about-name"
-            text: about.screen.texts.brand
+            text: FixedTexts.brand
             textFormat: Text.PlainText
             color: Theme.ink
             font.pixelSize: 21
@@ -79,7 +79,7 @@ Popup {
         Item { width: 1; height: 4 }
         Text {
             objectName: "about-version"
-            text: about.screen.texts.version
+            text: about.screen.version
             textFormat: Text.PlainText
             color: Theme.mutedInk
             font.pixelSize: 14
@@ -87,7 +87,7 @@ Popup {
         Item { width: 1; height: 18 }
         Text {
             width: about.availableWidth
-            text: about.screen.texts.aboutLegal + "\n" + about.screen.texts.aboutCredits
+            text: FixedTexts.aboutLegal + "\n" + FixedTexts.aboutCredits
             textFormat: Text.PlainText
             color: Theme.mutedInk
             font.pixelSize: 12
@@ -97,7 +97,7 @@ Popup {
         Text {
             objectName: "about-limits"
             width: about.availableWidth
-            text: about.screen.texts.aboutLimits
+            text: FixedTexts.aboutLimits
             textFormat: Text.PlainText
             color: Theme.ink
             font.pixelSize: 12
@@ -110,14 +110,14 @@ Popup {
             TextButton {
                 objectName: "view-licences"
                 reduceMotion: about.reduceMotion
-                text: about.screen.texts.viewLicences
+                text: FixedTexts.viewLicences
                 onClicked: about.licencesRequested(clickFromKeys)
             }
             TextButton {
                 id: closeButton
                 objectName: "close-about"
                 reduceMotion: about.reduceMotion
-                text: about.screen.texts.close
+                text: FixedTexts.close
                 onClicked: about.close()
             }
         }

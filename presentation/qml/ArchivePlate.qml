@@ -1,6 +1,7 @@
 // One archive as a file-shaped card: texts, flags and the tap action come from the station;
 // the card keeps only hover and focus. One accessible button named action + ". " + title.
 import QtQuick
+import QtQuick.Controls
 import Brenmoor
 
 Item {
@@ -15,7 +16,7 @@ Item {
 
     readonly property bool enabledCard: card.enabled
     readonly property bool hovered: hover.hovered || awaitingDrop
-    readonly property bool focused: tapArea.keyboardFocus
+    readonly property bool focused: tapArea.visualFocus
     readonly property bool lifted: (hovered || focused) && enabledCard
     readonly property color cardColor: !card.isOutput ? Theme.peach
                                      : card.complete ? Theme.lavender : Theme.pendingCard
@@ -61,20 +62,21 @@ Item {
             }
         ]
 
-        SoftShadow {
-            id: shadow
+        LiftShadow {
             objectName: "plate-shadow"
             x: -padding
             y: -padding
             width: frame.width + 2 * padding
             height: frame.height + 2 * padding
             padding: 110
-            color: Qt.rgba(0, 0, 0, 0.24)
-            offset: Qt.point(0, 20)  // qmllint disable type
+            offsetY: 20
             cornerRadius: 20
-            spread: 0
-            blur: plate.lifted ? 40 : 28
-            Behavior on blur { enabled: !plate.reduceMotion; LiftAnimation {} }
+            restColor: Qt.rgba(0, 0, 0, 0.24)
+            restBlur: 28
+            raisedColor: Qt.rgba(0, 0, 0, 0.24)
+            raisedBlur: 40
+            raised: plate.lifted ? 1 : 0
+            Behavior on raised { enabled: !plate.reduceMotion; LiftAnimation {} }
         }
 
         PlateSurface {
@@ -220,20 +222,27 @@ Item {
             }
         }
 
-        // The tap area: the card's one accessible button. Keyboard focus only by Tab, so a
-        // click leaves no ring behind; Space activates it.
-        TapTarget {
+        // The tap area: the card's one accessible button, named action + ". " + title and
+        // described by the hint. Keyboard focus only by Tab, so a click leaves no ring behind;
+        // Space activates it. Hover is the card's own (above), also while it is disabled.
+        AbstractButton {
             id: tapArea
             objectName: "plate-button"
             anchors.fill: parent
             enabled: plate.enabledCard
-            // Marks the item for Qt's accessibility tree; its node itself comes from TapTarget.
+            focusPolicy: enabled ? Qt.TabFocus : Qt.NoFocus  // qmllint disable property type
+            hoverEnabled: false
+            text: plate.card.actionLabel + ". " + plate.card.title
             Accessible.role: Accessible.Button
-            accessibleName: plate.card.actionLabel + ". " + plate.card.title
-            accessibleDescription: plate.card.hint
-            onPressed: (point) => surface.press(point)
-            onReleased: surface.release()
-            onActivated: plate.card.tap()
+            Accessible.name: text
+            Accessible.description: plate.card.hint
+            onPressedChanged: {
+                if (pressed)
+                    surface.press(Qt.point(pressX, pressY))
+                else
+                    surface.release()
+            }
+            onClicked: plate.card.tap()
         }
     }
 }

@@ -80,12 +80,10 @@ Item {
 
             Header {
                 width: column.width
-                screen: page.screen
             }
             Item { width: 1; height: page.compact ? 30 : 28 }
             Introduction {
                 width: column.width
-                screen: page.screen
                 compact: page.compact
             }
             Item { width: 1; height: page.compact ? 30 : 24 }
@@ -162,7 +160,6 @@ Item {
     LicencePage {
         id: licencePage
         objectName: "licence-page"
-        screen: page.screen
         licences: page.licences
         reduceMotion: page.reduceMotion
         width: page.width

@@ -36,7 +36,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             x: lock.width + 7
             width: parent.width - x - 12 - version.width
-            text: footer.screen.texts.privacyNote
+            text: FixedTexts.privacyNote
             textFormat: Text.PlainText
             color: Theme.mutedInk
             font.pixelSize: 10
@@ -50,7 +50,7 @@ Column {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             reduceMotion: footer.reduceMotion
-            text: footer.screen.texts.versionButton
+            text: FixedTexts.brand + " / " + footer.screen.version
             textColor: Theme.mutedInk
             textSize: 10
             onClicked: footer.aboutRequested(version, clickFromKeys)

@@ -5,7 +5,6 @@ import Brenmoor
 Item {
     id: header
 
-    required property ConverterScreenModel screen
 
     implicitHeight: 24 + 32 + 22
 
@@ -27,7 +26,7 @@ Item {
         objectName: "brand"
         x: badge.width + 10
         anchors.verticalCenter: badge.verticalCenter
-        text: header.screen.texts.brand
+        text: FixedTexts.brand
         textFormat: Text.PlainText
         color: Theme.ink
         font.pixelSize: 21

@@ -5,7 +5,6 @@ import Brenmoor
 Item {
     id: intro
 
-    required property ConverterScreenModel screen
     property bool compact: false
 
     readonly property int headlineSize: compact ? 35 : 45
@@ -27,7 +26,7 @@ Item {
             }
             Text {
                 objectName: "kicker"
-                text: intro.screen.texts.kicker
+                text: FixedTexts.kicker
                 textFormat: Text.PlainText
                 color: Theme.coral
                 font.pixelSize: 9
@@ -49,9 +48,9 @@ Item {
                 width: parent.width
                 // Fixed words of our own, so styled text is safe here.
                 textFormat: Text.StyledText
-                text: intro.screen.texts.headlineFirst + "<br/><font color=\"#73"
+                text: FixedTexts.headlineFirst + "<br/><font color=\"#73"
                       + Theme.ink.toString().substring(1) + "\">"
-                      + intro.screen.texts.headlineSecond + "</font>"
+                      + FixedTexts.headlineSecond + "</font>"
                 color: Theme.ink
                 font.pixelSize: intro.headlineSize
                 font.weight: 500
@@ -73,7 +72,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 7
-        text: intro.screen.texts.formats
+        text: FixedTexts.formats
         textFormat: Text.PlainText
         color: Theme.ink
         font.pixelSize: 12

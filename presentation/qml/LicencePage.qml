@@ -8,7 +8,6 @@ import Brenmoor
 Popup {
     id: licencePage
 
-    required property ConverterScreenModel screen
     required property LicenceModel licences
     property bool reduceMotion: false
     property int selected: -1
@@ -60,7 +59,7 @@ Popup {
             Text {
                 width: parent.width - closeButton.width
                 anchors.verticalCenter: parent.verticalCenter
-                text: licencePage.screen.texts.licences
+                text: FixedTexts.licences
                 textFormat: Text.PlainText
                 color: Theme.ink
                 font.pixelSize: 21
@@ -70,7 +69,7 @@ Popup {
                 id: closeButton
                 objectName: "close-licences"
                 reduceMotion: licencePage.reduceMotion
-                text: licencePage.screen.texts.close
+                text: FixedTexts.close
                 onClicked: licencePage.close()
             }
         }

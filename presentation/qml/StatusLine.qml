@@ -69,7 +69,7 @@ Item {
         anchors.right: parent.right
         y: 0
         reduceMotion: status.reduceMotion
-        text: status.screen.texts.cancel
+        text: FixedTexts.cancel
         visible: status.screen.cancelVisible
         enabled: status.screen.cancelEnabled
         onClicked: status.screen.cancel()

@@ -1,6 +1,8 @@
 // The small text button of the theme: mixed case, 11 px weight 500, radius 9, 32 high,
 // 12 px side padding, at least 64 wide, `coral` unless told otherwise. Space and Enter both
-// press it when it has the focus.
+// press it when it has the focus. Like the cards and the core it is an AbstractButton, the one
+// button of the screen: Qt's own pressing, clicking and focus, and an accessible node that says
+// when it is disabled (presentation/button_accessibility.h).
 import QtQuick
 import QtQuick.Controls
 import Brenmoor

@@ -1,6 +1,7 @@
 // The round convert button over its orbit: rings, axis lines, ticks and, once in play, three
 // arcs that circle while work runs. Texts and the action come from the station.
 import QtQuick
+import QtQuick.Controls
 import Brenmoor
 
 Item {
@@ -14,9 +15,11 @@ Item {
     readonly property bool active: root.coreState.complete || enabledButton || root.coreState.busy
     readonly property color accent: root.coreState.complete ? Theme.lavender : Theme.coral
     readonly property bool hovered: buttonHover.hovered
-    readonly property bool focused: tapArea.keyboardFocus
+    readonly property bool focused: tapArea.visualFocus
     readonly property int buttonTop: compact ? 36 : 77
-    readonly property alias motionValue: motion.value
+    // The orbit's turn, 0 to 1 every seven seconds, on and on while work runs. Pausing keeps
+    // the value: the arcs stop where they are and go on from there, never from the start.
+    property real motionValue
 
     function faded(c, opacity) { return Qt.rgba(c.r, c.g, c.b, opacity) }
 
@@ -24,23 +27,26 @@ Item {
     implicitHeight: compact ? 214 : 300
     clip: true
 
-    // Pauses where it is and continues from there; never restarts from zero.
-    OrbitMotion {
-        id: motion
-        running: root.coreState.busy && !root.reduceMotion
+    NumberAnimation on motionValue {
+        from: 0
+        to: 1
+        duration: 7000
+        loops: Animation.Infinite
+        running: true
+        paused: !root.coreState.busy || root.reduceMotion
     }
 
     OrbitLayer {
         objectName: "orbit-layer"
         anchors.fill: parent
-        progress: motion.value
+        progress: root.motionValue
         active: root.active
         compact: root.compact
         busy: root.coreState.busy
         accent: root.accent
     }
 
-    SoftShadow {
+    LiftShadow {
         objectName: "core-shadow"
         visible: root.active
         x: (root.width - 82) / 2 - padding
@@ -50,11 +56,14 @@ Item {
         padding: 90
         cornerRadius: 41 + spread
         spread: 4
-        offset: Qt.point(0, 0)  // qmllint disable type
-        color: root.faded(root.accent, root.hovered ? 0.3 : 0.15)
-        blur: root.hovered ? 44 : 32
-        Behavior on blur { enabled: !root.reduceMotion; NumberAnimation { duration: 180 } }
-        Behavior on color { enabled: !root.reduceMotion; ColorAnimation { duration: 180 } }
+        restColor: root.faded(root.accent, 0.15)
+        restBlur: 32
+        raisedColor: root.faded(root.accent, 0.3)
+        raisedBlur: 44
+        raised: root.hovered ? 1 : 0
+        Behavior on raised { enabled: !root.reduceMotion; NumberAnimation { duration: 180 } }
+        Behavior on restColor { enabled: !root.reduceMotion; ColorAnimation { duration: 180 } }
+        Behavior on raisedColor { enabled: !root.reduceMotion; ColorAnimation { duration: 180 } }
     }
 
     Column {
@@ -101,17 +110,23 @@ Item {
                 size: 35
                 color: root.active ? Theme.onCoral : Theme.coral
             }
-            TapTarget {
+            AbstractButton {
                 id: tapArea
                 objectName: "transform-action"
                 anchors.fill: parent
                 enabled: root.enabledButton
-                // Marks the item for Qt's accessibility tree; its node itself comes from TapTarget.
+                focusPolicy: enabled ? Qt.TabFocus : Qt.NoFocus  // qmllint disable property type
+                hoverEnabled: false  // the button's own hover handler follows the pointer
+                text: root.coreState.label
                 Accessible.role: Accessible.Button
-                accessibleName: root.coreState.label
-                onPressed: (point) => ink.press(point)
-                onReleased: ink.release()
-                onActivated: root.coreState.tap()
+                Accessible.name: text
+                onPressedChanged: {
+                    if (pressed)
+                        ink.press(Qt.point(pressX, pressY))
+                    else
+                        ink.release()
+                }
+                onClicked: root.coreState.tap()
             }
         }
         Item { width: 1; height: 21 }

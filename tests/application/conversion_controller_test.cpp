@@ -493,21 +493,13 @@ class ConversionControllerTest : public QObject {
         QCOMPARE(written.readAll(), QByteArray("Choose archive: dialog failed\n"));
     }
 
+    // The name rule itself is tested with the shared texts; here, that the chosen archive's
+    // name is what it is given.
     void outputAndSavedNames_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("output");
         QTest::newRow("upper") << "Backup.RAR"
                                << "Backup.zip";
-        QTest::newRow("mixed") << "Backup.Rar"
-                               << "Backup.zip";
-        QTest::newRow("twice") << "x.rar.rar"
-                               << "x.rar.zip";
-        QTest::newRow("other") << "data.bin"
-                               << "data.bin.zip";
-        QTest::newRow("only ending") << ".rar"
-                                     << ".zip";
-        QTest::newRow("backslash is a character here") << "a\\b.rar"
-                                                       << "a\\b.zip";
     }
 
     void outputAndSavedNames() {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "archive_core/archive_exception.h"
+#include "archive_core/archive_result.h"
 #include "archive_core/native_archive_converter.h"
 #include "core/include/brenmoor_core.h"
 #include "tests/support/rar_writer.h"
@@ -30,15 +30,15 @@ struct Run {
                              tickTimes.push_back(clock.elapsed());
                          });
         QObject::connect(&converter, &NativeArchiveConverter::finished,
-                         [this](const ConversionOutcome& o) { outcomes.push_back(o); });
+                         [this](const ArchiveResult& o) { outcomes.push_back(o); });
     }
     bool ended() const { return !outcomes.empty(); }
-    const ConversionOutcome& outcome() const { return outcomes.front(); }
+    const ArchiveResult& outcome() const { return outcomes.front(); }
 
     QElapsedTimer clock;
     std::vector<ArchiveProgress> progress;
     std::vector<qint64> tickTimes;
-    std::vector<ConversionOutcome> outcomes;
+    std::vector<ArchiveResult> outcomes;
 };
 
 using FakeCounter = int (*)();
@@ -125,10 +125,10 @@ class NativeArchiveConverterTest : public QObject {
         QVERIFY(!converter.convert(path("big.rar"), path("cancelled.zip")));
         converter.cancel();
         QTRY_VERIFY(run.ended());
-        const std::optional<ArchiveException>& error = run.outcome().jobFailure;
-        QVERIFY(error.has_value());
-        QCOMPARE(error->code(), qint64(4));
-        QCOMPARE(error->message(), QStringLiteral("Conversion cancelled"));
+        const ArchiveResult& result = run.outcome();
+        QVERIFY(result.status.has_value());
+        QCOMPARE(qint64(*result.status), qint64(4));
+        QCOMPARE(result.message, QStringLiteral("Conversion cancelled"));
         QVERIFY(!QFile::exists(path("cancelled.zip")));
     }
 
@@ -166,9 +166,9 @@ class NativeArchiveConverterTest : public QObject {
         QVERIFY(!converter.convert(path("small.rar"), QString()));
         QVERIFY(!converter.isRunning());
         QTRY_VERIFY(run.ended());
-        const std::optional<ArchiveException>& error = run.outcome().jobFailure;
-        QVERIFY(error.has_value());
-        QCOMPARE(error->toString(),
+        const ArchiveResult& result = run.outcome();
+        QVERIFY(result.status.has_value());
+        QCOMPARE(result.logText(),
                  QStringLiteral("ArchiveException(1): Unable to create native job"));
         QVERIFY(!converter.convert(path("small.rar"), path("after-refusal.zip")));
         QTRY_VERIFY(run.outcomes.size() == 2);
@@ -190,7 +190,7 @@ class NativeArchiveConverterTest : public QObject {
         QCOMPARE(fake<FakeCounter>("fake_live_jobs")(), 0);
     }
 
-    void failedRunsBecomeArchiveExceptions_data() {
+    void failedRunsEndWithTheirStatusAndText_data() {
         QTest::addColumn<QString>("input");
         QTest::addColumn<qint64>("code");
         QTest::addColumn<QString>("message");
@@ -200,7 +200,7 @@ class NativeArchiveConverterTest : public QObject {
             << "badtext" << qint64(7) << QString::fromUtf8("damaged \xff\xfe name");
     }
 
-    void failedRunsBecomeArchiveExceptions() {
+    void failedRunsEndWithTheirStatusAndText() {
         QFETCH(QString, input);
         QFETCH(qint64, code);
         QFETCH(QString, message);
@@ -208,10 +208,10 @@ class NativeArchiveConverterTest : public QObject {
         Run run(converter);
         QVERIFY(!converter.convert(input, QStringLiteral("out.zip")));
         QTRY_VERIFY(run.ended());
-        const std::optional<ArchiveException>& error = run.outcome().jobFailure;
-        QVERIFY(error.has_value());
-        QCOMPARE(error->code(), code);
-        QCOMPARE(error->message(), message);
+        const ArchiveResult& result = run.outcome();
+        QVERIFY(result.status.has_value());
+        QCOMPARE(qint64(*result.status), code);
+        QCOMPARE(result.message, message);
         QVERIFY(run.progress.empty());
         QCOMPARE(fake<FakeCounter>("fake_live_jobs")(), 0);
     }
@@ -230,10 +230,9 @@ class NativeArchiveConverterTest : public QObject {
         QVERIFY(!converter.convert(QStringLiteral("status:0"), QStringLiteral("out.zip")));
         QVERIFY(!converter.isRunning());
         QTRY_VERIFY(run.ended());
-        QVERIFY(!run.outcome().jobFailure);
-        QVERIFY(run.outcome().runFailure.has_value());
-        QVERIFY2(run.outcome().runFailure->contains(QStringLiteral("conversion library")),
-                 qPrintable(*run.outcome().runFailure));
+        QVERIFY(!run.outcome().status.has_value());  // no job could run at all
+        QVERIFY2(run.outcome().message.contains(QStringLiteral("conversion library")),
+                 qPrintable(run.outcome().message));
         QLibrary fake(library);
         if (fake.load()) {
             QCOMPARE(reinterpret_cast<FakeCounter>(fake.resolve("fake_live_jobs"))(), 0);
@@ -245,7 +244,7 @@ class NativeArchiveConverterTest : public QObject {
         {
             NativeArchiveConverter converter(fakeCore(), kMaxBytes, kMaxEntries);
             connect(&converter, &NativeArchiveConverter::finished,
-                    [&finished](const ConversionOutcome&) { finished = true; });
+                    [&finished](const ArchiveResult&) { finished = true; });
             QVERIFY(!converter.convert(QStringLiteral("held"), QStringLiteral("out.zip")));
             QTRY_COMPARE(fake<int (*)()>("fake_held_jobs")(), 1);
             QVERIFY(converter.isRunning());

@@ -1,8 +1,12 @@
 // What the screen shows and does in every phase, derived from the real workflow: the real
 // controller, converter and core, with a scripted gateway where a dialog would need a person.
 
+#include <QLibrary>
 #include <QSignalSpy>
 #include <QtTest>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "presentation/converter_screen_model.h"
 #include "tests/application/workflow_driver.h"
@@ -212,10 +216,10 @@ class ConverterScreenModelTest : public QObject {
                              fixtures::write_rar5(fixtures::RarArchive{{secret}}));
         QVERIFY(driver_->choose(
             {dir_.filePath(QStringLiteral("secret.rar")), QStringLiteral("secret.rar"), 100}));
-        QSignalSpy changes(model_.get(), &ConverterScreenModel::changed);
+        QSignalSpy changes(model_.get(), &ConverterScreenModel::mainLineChanged);
         model_->core()->tap();
         QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
-        QVERIFY(changes.count() >= 2);
+        QVERIFY(changes.count() >= 2);  // converting, then ready again
         QVERIFY(model_->hasError());
         QCOMPARE(model_->errorMessage(),
                  QStringLiteral(
@@ -245,7 +249,80 @@ class ConverterScreenModelTest : public QObject {
         QCOMPARE(model_->source()->hint(), hint);
     }
 
+    // Each property says when it changed, and only then: a progress tick changes the counts and
+    // nothing else, and a notification that changes nothing changes nothing on screen.
+    void eachPropertyNotifiesOnlyItsOwnChange() {
+        model_.reset();
+        driver_ = std::make_unique<WorkflowDriver>(QStringLiteral(FAKE_CORE), dir_.path());
+        model_ = std::make_unique<ConverterScreenModel>(driver_->controller);
+        QLibrary fake(QStringLiteral(FAKE_CORE));
+        const auto setCounters =
+            reinterpret_cast<void (*)(std::uint64_t, std::uint64_t)>(fake.resolve("fake_set_counters"));
+        const auto release = reinterpret_cast<void (*)(bool)>(fake.resolve("fake_release"));
+        const auto heldJobs = reinterpret_cast<int (*)()>(fake.resolve("fake_held_jobs"));
+        QVERIFY(setCounters && release && heldJobs);
+        setCounters(1, 100);
+        QVERIFY(driver_->choose({QStringLiteral("held"), QStringLiteral("held"), 1536}));
+        driver_->controller.convert();
+        QTRY_COMPARE(heldJobs(), 1);
+        QTRY_COMPARE(model_->detailLine(), QStringLiteral("100 Б обработано · записей: 1"));
+
+        Notifications notified(*model_);
+        emit driver_->controller.changed();
+        QCOMPARE(notified.names(), QStringList());
+
+        setCounters(2, 2048);
+        QTRY_COMPARE(model_->detailLine(), QStringLiteral("2,0 КиБ обработано · записей: 2"));
+        QCOMPARE(notified.names(), QStringList{QStringLiteral("detailLine")});
+
+        release(true);
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
+        release(false);
+        const QStringList changed = notified.names();
+        for (const char* name : {"mainLine", "complete", "canSave", "cancelVisible",
+                                 "output.caption", "output.title", "output.enabled", "core.label",
+                                 "core.busy", "core.complete"}) {
+            QVERIFY2(changed.contains(QLatin1String(name)), name);
+        }
+        for (const char* name : {"hasError", "errorMessage", "source.title", "source.hint",
+                                 "source.actionLabel", "output.saved"}) {
+            QVERIFY2(!changed.contains(QLatin1String(name)), name);
+        }
+    }
+
   private:
+    // Every notify signal of the model and its station states, counted by property name
+    // ("detailLine", "source.title").
+    class Notifications {
+      public:
+        explicit Notifications(ConverterScreenModel& model) {
+            watch(&model, QString());
+            watch(model.source(), QStringLiteral("source."));
+            watch(model.output(), QStringLiteral("output."));
+            watch(model.core(), QStringLiteral("core."));
+        }
+        // The properties that said they changed, each once.
+        QStringList names() const {
+            QStringList changed;
+            for (const auto& [name, spy] : spies_) {
+                if (spy->count() > 0) changed << name;
+            }
+            return changed;
+        }
+
+      private:
+        void watch(QObject* object, const QString& prefix) {
+            const QMetaObject* meta = object->metaObject();
+            for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+                const QMetaProperty property = meta->property(i);
+                if (!property.hasNotifySignal()) continue;
+                spies_.emplace_back(prefix + QLatin1String(property.name()),
+                                    std::make_unique<QSignalSpy>(object, property.notifySignal()));
+            }
+        }
+        std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> spies_;
+    };
+
     brenmoor::domain::SelectedArchive photos() const {
         return {dir_.filePath(QStringLiteral("photos.rar")), QStringLiteral("Photos.RAR"), 1536};
     }

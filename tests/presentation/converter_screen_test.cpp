@@ -2,6 +2,7 @@
 // where a dialog would need a person), read and driven through its items as a user would.
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QtTest>
@@ -539,6 +540,32 @@ class ConverterScreenTest : public QObject {
                  QStringLiteral("Архив на месте. Можно начинать."));
     }
 
+    // The cancel button is a button like the cards and the core: it says when it cannot be
+    // pressed (while cancelling), and then offers no press action; while converting, the press
+    // action of assistive technology stops the conversion.
+    void theCancelButtonSaysWhenItCannotBePressed() {
+        QVERIFY(driver_->reach(Phase::converting, photos()));
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item("cancel-action"));
+        QVERIFY(node != nullptr);
+        QCOMPARE(node->role(), QAccessible::Button);
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Отменить"));
+        QVERIFY(!node->state().disabled);
+        QAccessibleActionInterface* actions = node->actionInterface();
+        QVERIFY(actions != nullptr);
+        QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(driver_->controller.phase(), Phase::cancelling);
+        QVERIFY(item("cancel-action")->isVisible());
+        QVERIFY(node->state().disabled);
+        QCOMPARE(actions->actionNames(), QStringList());
+        actions->doAction(QAccessibleActionInterface::pressAction());  // does nothing now
+        driver_->gateway->holdWorkspace = false;
+        driver_->gateway->releaseHeldWorkspace();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
+        QVERIFY(driver_->controller.errorMessage().isNull());
+    }
+
     // The counts reach a screen reader as the status node's description (the end-to-end run
     // follows it changing over AT-SPI).
     void progressIsTheStatusDescription() {
@@ -616,18 +643,34 @@ class ConverterScreenTest : public QObject {
         motion_->setReduced(reduced);
         QQuickItem* source = item("source-plate");
         QCOMPARE(source->property("tiltAngle").toReal(), -0.035 * 180 / M_PI);
+        // The shadow at rest and the raised one are each blurred once, for good, and
+        // cross-faded as the card lifts.
+        QQuickItem* rest = childItem("source-plate", "rest-shadow");
+        QQuickItem* raised = childItem("source-plate", "raised-shadow");
+        QCOMPARE(rest->property("blur").toReal(), 28.0);
+        QCOMPARE(raised->property("blur").toReal(), 40.0);
+        QCOMPARE(rest->opacity(), 1.0);
+        QCOMPARE(raised->opacity(), 0.0);
         QTest::mouseMove(view_.get(), source->mapToScene(QPointF(100, 100)).toPoint());
         QTRY_VERIFY(source->property("hovered").toBool());
         if (reduced) {
             QCOMPARE(source->property("tiltAngle").toReal(), 0.0);
             QCOMPARE(source->property("liftOffset").toReal(), -5.0);
+            QCOMPARE(raised->opacity(), 1.0);
         } else {
             QVERIFY(source->property("tiltAngle").toReal() != 0.0);
+            QVERIFY(raised->opacity() < 1.0);
             QTRY_COMPARE(source->property("tiltAngle").toReal(), 0.0);
             QTRY_COMPARE(source->property("liftOffset").toReal(), -5.0);
+            QTRY_COMPARE(raised->opacity(), 1.0);
         }
+        QCOMPARE(rest->opacity(), 0.0);
+        QCOMPARE(rest->property("blur").toReal(), 28.0);
+        QCOMPARE(raised->property("blur").toReal(), 40.0);
         QTest::mouseMove(view_.get(), QPoint(2, 2));
         QTRY_COMPARE(source->property("tiltAngle").toReal(), -0.035 * 180 / M_PI);
+        QTRY_COMPARE(rest->opacity(), 1.0);
+        QCOMPARE(raised->opacity(), 0.0);
     }
 
     // A drop anywhere on the window: one local file is chosen as from the open dialog, with

@@ -3,42 +3,93 @@
 #include <clocale>
 #include <cstdint>
 #include <optional>
+#include <ostream>
+#include <set>
 #include <string>
+#include <string_view>
 
-#include "application/conversion_messages.h"
-#include "presentation/byte_size_text.h"
+#include "core/include/brenmoor_core.h"
+#include "texts/byte_size_text.h"
+#include "texts/output_name.h"
+#include "texts/status_texts.h"
 
 namespace brenmoor {
 namespace {
 
-TEST(OutputName, ReplacesOneFinalRarEndingInAnyCase) {
-    using application::output_name;
-    EXPECT_EQ(output_name(std::nullopt), "archive.zip");
-    EXPECT_EQ(output_name("Backup.RAR"), "Backup.zip");
-    EXPECT_EQ(output_name("Backup.Rar"), "Backup.zip");
-    EXPECT_EQ(output_name("x.rar.rar"), "x.rar.zip");
-    EXPECT_EQ(output_name("data.bin"), "data.bin.zip");
-    EXPECT_EQ(output_name(".rar"), ".zip");
-    EXPECT_EQ(output_name("rar"), "rar.zip");
-    EXPECT_EQ(output_name("Отчёт.rar"), "Отчёт.zip");
+struct NameCase {
+    const char* archive;
+    const char* zip;
+    friend void PrintTo(const NameCase& name, std::ostream* out) { *out << name.archive; }
+};
+
+class OutputNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(OutputNameTest, OneFinalRarEndingInAnyCaseOrTheVolumePartGoes) {
+    EXPECT_EQ(texts::output_name(GetParam().archive), GetParam().zip);
 }
 
-TEST(ArchiveError, EveryStatusHasItsSentence) {
-    using application::archive_error;
-    EXPECT_FALSE(archive_error(4).has_value());
-    EXPECT_EQ(archive_error(5).value(),
+INSTANTIATE_TEST_SUITE_P(
+    Table, OutputNameTest,
+    ::testing::Values(NameCase{"Backup.RAR", "Backup.zip"}, NameCase{"Backup.Rar", "Backup.zip"},
+                      NameCase{"x.rar.rar", "x.rar.zip"}, NameCase{"data.bin", "data.bin.zip"},
+                      NameCase{".rar", ".zip"}, NameCase{"rar", "rar.zip"},
+                      NameCase{"Отчёт.rar", "Отчёт.zip"},
+                      // A backslash is a character of a POSIX name, not a separator.
+                      NameCase{"a\\b.rar", "a\\b.zip"},
+                      // A volume of a set is named for the whole set.
+                      NameCase{"Film.part1.rar", "Film.zip"}, NameCase{"Film.part07.rar", "Film.zip"},
+                      NameCase{"FILM.PART1.RAR", "FILM.zip"}, NameCase{"backup.r00", "backup.zip"},
+                      NameCase{"backup.s12", "backup.zip"}, NameCase{"data.001.rar", "data.zip"},
+                      NameCase{"data.000.rar", "data.zip"},
+                      // Not volume names: the plain rule.
+                      NameCase{"report.part.rar", "report.part.zip"},
+                      NameCase{"v1.2.rar", "v1.2.zip"}));
+
+TEST(OutputName, NoArchiveGivesArchiveZip) {
+    EXPECT_EQ(texts::output_name(std::nullopt), "archive.zip");
+}
+
+const std::string kDamaged =
+    "Не удалось прочитать архив. Возможно, он повреждён, состоит из нескольких частей или "
+    "использует неподдерживаемое сжатие.";
+
+TEST(StatusSentence, EveryFailureHasItsSentence) {
+    EXPECT_FALSE(texts::status_sentence(BRENMOOR_OK).has_value());
+    EXPECT_EQ(texts::status_sentence(BRENMOOR_ENCRYPTED).value().russian,
               "Архив защищён паролем. В этой версии поддерживаются архивы без пароля.");
-    EXPECT_EQ(archive_error(10).value(),
+    EXPECT_EQ(texts::status_sentence(BRENMOOR_MULTI_VOLUME).value().russian,
               "Многотомные архивы пока не поддерживаются. Выберите RAR, состоящий из одного "
               "файла.");
-    const std::string damaged =
-        "Не удалось прочитать архив. Возможно, он повреждён, состоит из нескольких частей или "
-        "использует неподдерживаемое сжатие.";
+    EXPECT_EQ(texts::status_sentence(BRENMOOR_CANCELLED).value().russian,
+              "Конвертация отменена.");
+    // A job that could not be made, a damaged archive, an internal failure and numbers no
+    // status has are all told as a damaged archive.
     for (int code : {1, 7, 9, 11, -1})
-        EXPECT_EQ(archive_error(code).value(), damaged) << code;
+        EXPECT_EQ(texts::status_sentence(code).value().russian, kDamaged) << code;
     for (int code : {2, 3, 6, 8}) {
-        EXPECT_NE(archive_error(code).value(), damaged) << code;
+        EXPECT_NE(texts::status_sentence(code).value().russian, kDamaged) << code;
     }
+}
+
+// Each status has its few words and, but for success, a sentence in both languages: the
+// English one is what other languages are translated from.
+TEST(StatusTexts, EveryStatusHasWordsAndBothLanguages) {
+    std::set<std::string_view> words;
+    for (std::int32_t code = BRENMOOR_OK; code <= BRENMOOR_MULTI_VOLUME; ++code) {
+        const auto said = texts::status_texts(code);
+        ASSERT_TRUE(said.has_value()) << code;
+        EXPECT_TRUE(words.insert(said->words).second) << said->words;
+        EXPECT_EQ(said->sentence.has_value(), code != BRENMOOR_OK) << code;
+        if (!said->sentence) continue;
+        EXPECT_FALSE(said->sentence->english.empty()) << code;
+        EXPECT_FALSE(said->sentence->russian.empty()) << code;
+        EXPECT_EQ(said->sentence->english.find_first_of("\xD0\xD1"), std::string_view::npos)
+            << said->sentence->english;
+        EXPECT_NE(said->sentence->russian.find("\xD0"), std::string_view::npos)
+            << said->sentence->russian;
+    }
+    EXPECT_FALSE(texts::status_texts(BRENMOOR_MULTI_VOLUME + 1).has_value());
+    EXPECT_FALSE(texts::status_texts(-1).has_value());
 }
 
 struct SizeCase {
@@ -49,7 +100,7 @@ struct SizeCase {
 class FormatBytesTest : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(FormatBytesTest, BinaryUnitsWithADecimalComma) {
-    EXPECT_EQ(presentation::format_bytes(GetParam().bytes), GetParam().text);
+    EXPECT_EQ(texts::format_bytes(GetParam().bytes), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,7 +123,7 @@ struct DecimalCase {
 class DecimalTest : public ::testing::TestWithParam<DecimalCase> {};
 
 TEST_P(DecimalTest, ExactHalvesGoAwayFromZero) {
-    EXPECT_EQ(presentation::decimal(GetParam().decimals, GetParam().value), GetParam().text);
+    EXPECT_EQ(texts::decimal(GetParam().decimals, GetParam().value), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,7 +142,7 @@ TEST(Decimal, DoesNotDependOnTheLocale) {
     const std::string saved = previous != nullptr ? previous : "C";
     for (const char* name : {"de_DE.UTF-8", "ru_RU.UTF-8", "C.UTF-8"}) {
         if (std::setlocale(LC_NUMERIC, name) == nullptr) continue;
-        EXPECT_EQ(presentation::decimal(1, 1234.25), "1234,3") << name;
+        EXPECT_EQ(texts::decimal(1, 1234.25), "1234,3") << name;
     }
     std::setlocale(LC_NUMERIC, saved.c_str());
 }

@@ -1,5 +1,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSignalSpy>
@@ -10,12 +11,12 @@
 
 #include "assets/palette.h"
 #include "presentation/painting/orbit_layer.h"
-#include "presentation/painting/orbit_motion.h"
 #include "presentation/painting/painting_types.h"
 #include "presentation/painting/plate_surface.h"
 #include "presentation/painting/soft_shadow.h"
 #include "presentation/painting/station_backdrop.h"
 #include "presentation/screen_loader.h"
+#include "presentation/station_state.h"
 #include "tests/presentation/painting/manual_animation_driver.h"
 #include "tests/presentation/painting/pixel_probe.h"
 
@@ -73,7 +74,48 @@ using ShadowChange = std::function<void(SoftShadow&)>;
 
 constexpr qreal kNaN = std::numeric_limits<qreal>::quiet_NaN();
 
+// The transformation core on its own, given a state the test steers; it needs no window.
+struct LoneCore {
+    CoreState state{[] {}};
+    QQmlEngine engine;
+    std::unique_ptr<QQuickItem> item;
+
+    bool make() {
+        addScreenModule(engine);
+        QQmlComponent component(
+            &engine, QUrl(QStringLiteral("qrc:/qt/qml/Brenmoor/TransformationCore.qml")));
+        item.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("coreState"), QVariant::fromValue(&state)}})));
+        if (!item) qWarning("%s", qPrintable(component.errorString()));
+        return item != nullptr;
+    }
+    qreal value() const { return item->property("motionValue").toReal(); }
+    OrbitLayer* orbit() const { return item->findChild<OrbitLayer*>(QStringLiteral("orbit-layer")); }
+    void setBusy(bool busy) {
+        CoreState::Shown shown;
+        shown.busy = busy;
+        state.show(shown);
+    }
+};
+
 }  // namespace
+
+// Writes down the core's motion value each time it changes.
+class MotionRecorder : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit MotionRecorder(QQuickItem* core) : core_(core) {
+        QQmlProperty(core, QStringLiteral("motionValue")).connectNotifySignal(this, SLOT(record()));
+    }
+    QList<qreal> seen;
+
+  public slots:
+    void record() { seen << core_->property("motionValue").toReal(); }
+
+  private:
+    QQuickItem* core_;
+};
 
 Q_DECLARE_METATYPE(BackdropChange)
 Q_DECLARE_METATYPE(LayerChange)
@@ -201,6 +243,8 @@ class PaintingItemTest : public QObject {
             s.setPadding(60);
         }) << false;
         QTest::newRow("moved") << ShadowChange([](SoftShadow& s) { s.setX(12); }) << false;
+        // A lift cross-fades two shadows by their opacity: nothing is blurred again.
+        QTest::newRow("faded") << ShadowChange([](SoftShadow& s) { s.setOpacity(0.4); }) << false;
         QTest::newRow("blur") << ShadowChange([](SoftShadow& s) { s.setBlur(29.5); }) << true;
         QTest::newRow("colour") << ShadowChange([](SoftShadow& s) {
             s.setColor(translucent(kCoral, 0.3));
@@ -233,7 +277,8 @@ class PaintingItemTest : public QObject {
         QCOMPARE(shadow->paints, repaints ? 2 : 1);
     }
 
-    // Motion.
+    // Motion: the orbit's turn, an animation of the core's own, on the transformation core
+    // alone with a state the test steers.
 
     void motionAdvancesOneTurnInSevenSeconds_data() {
         QTest::addColumn<qreal>("from");
@@ -252,63 +297,87 @@ class PaintingItemTest : public QObject {
         QFETCH(qreal, from);
         QFETCH(qint64, elapsedMs);
         QFETCH(qreal, value);
-        const qreal advanced = OrbitMotion::advanced(from, elapsedMs);
-        QVERIFY2(std::abs(advanced - value) < 1e-9, qPrintable(QString::number(advanced)));
+        ManualAnimationDriver clock;
+        LoneCore core;
+        QVERIFY(core.make());
+        core.setBusy(true);
+        clock.step(qRound64(from * 7000));
+        QVERIFY2(std::abs(core.value() - from) < 1e-9, qPrintable(QString::number(core.value())));
+        clock.step(elapsedMs);
+        QVERIFY2(std::abs(core.value() - value) < 1e-9, qPrintable(QString::number(core.value())));
     }
 
     void motionRunsStopsAndContinuesOnTheAnimationClock() {
         ManualAnimationDriver clock;
-        OrbitMotion motion;
-        QSignalSpy values(&motion, &OrbitMotion::valueChanged);
-        QSignalSpy running(&motion, &OrbitMotion::runningChanged);
+        LoneCore core;
+        QVERIFY(core.make());
+        QSignalSpy values(core.item.get(), SIGNAL(motionValueChanged()));
+        clock.step(700);
+        QCOMPARE(core.value(), 0.0);  // not busy: standing at the start
 
-        motion.setRunning(true);
-        QCOMPARE(running.count(), 1);
+        core.setBusy(true);
         clock.step(16);
         clock.step(700);
-        const qreal afterFirstSteps = motion.value();
+        const qreal afterFirstSteps = core.value();
         QVERIFY2(std::abs(afterFirstSteps - 716.0 / 7000) < 0.01,
                  qPrintable(QString::number(afterFirstSteps)));
+        QCOMPARE(core.orbit()->progress(), afterFirstSteps);
+        QVERIFY(core.orbit()->busy());
 
-        motion.setRunning(false);
-        QVERIFY(!motion.running());
-        // Nothing else animates here, so a stopped motion leaves the animation timer idle.
+        core.setBusy(false);
+        // The disc turns dark over 180 ms of its own; once it has, nothing else animates here,
+        // so a stopped motion leaves the animation timer idle.
+        clock.step(16);
+        clock.step(200);
+        QCOMPARE(core.value(), afterFirstSteps);
         QTRY_VERIFY(!clock.isRunning());
         values.clear();
         clock.step(700);
         clock.step(700);
-        QCOMPARE(motion.value(), afterFirstSteps);
+        QCOMPARE(core.value(), afterFirstSteps);
         QCOMPARE(values.count(), 0);
 
-        motion.setRunning(true);
+        core.setBusy(true);
         clock.step(16);
-        QVERIFY2(motion.value() >= afterFirstSteps && motion.value() < afterFirstSteps + 0.01,
-                 qPrintable(QString::number(motion.value())));
+        QVERIFY2(core.value() >= afterFirstSteps && core.value() < afterFirstSteps + 0.01,
+                 qPrintable(QString::number(core.value())));
         clock.step(6500);
         const qreal wrapped = afterFirstSteps + 6500.0 / 7000 - 1;
-        QVERIFY2(std::abs(motion.value() - wrapped) < 0.01,
-                 qPrintable(QStringLiteral("%1 instead of %2").arg(motion.value()).arg(wrapped)));
+        QVERIFY2(std::abs(core.value() - wrapped) < 0.01,
+                 qPrintable(QStringLiteral("%1 instead of %2").arg(core.value()).arg(wrapped)));
+        QCOMPARE(core.orbit()->progress(), core.value());
+
+        // Less motion stops it where it stands, busy or not, and it goes on from there.
+        core.item->setProperty("reduceMotion", true);
+        const qreal still = core.value();
+        clock.step(16);
+        clock.step(2000);
+        QCOMPARE(core.value(), still);
+        core.item->setProperty("reduceMotion", false);
+        clock.step(16);
+        clock.step(700);
+        QVERIFY(core.value() > still && core.value() < still + 0.2);
     }
 
     void motionRunsOnRealFrames() {
-        OrbitMotion motion;
-        QList<qreal> seen;
-        connect(&motion, &OrbitMotion::valueChanged, this, [&] { seen << motion.value(); });
-        motion.setRunning(true);
-        QTRY_VERIFY_WITH_TIMEOUT(motion.value() > 0.02, 3000);
+        LoneCore core;
+        QVERIFY(core.make());
+        MotionRecorder motion(core.item.get());
+        core.setBusy(true);
+        QTRY_VERIFY_WITH_TIMEOUT(core.value() > 0.02, 3000);
 
-        motion.setRunning(false);
-        const qreal stopped = motion.value();
+        core.setBusy(false);
+        const qreal stopped = core.value();
         QTest::qWait(200);
-        QCOMPARE(motion.value(), stopped);
+        QCOMPARE(core.value(), stopped);
 
-        seen.clear();
-        motion.setRunning(true);
-        QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty(), 3000);
-        motion.setRunning(false);
+        motion.seen.clear();
+        core.setBusy(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!motion.seen.isEmpty(), 3000);
+        core.setBusy(false);
         // It continues from where it stopped: no jump back to 0 and none ahead.
-        QVERIFY2(seen.first() > stopped && seen.first() < OrbitMotion::advanced(stopped, 2000),
-                 qPrintable(QStringLiteral("%1 after %2").arg(seen.first()).arg(stopped)));
+        QVERIFY2(motion.seen.first() > stopped && motion.seen.first() < stopped + 2000.0 / 7000,
+                 qPrintable(QStringLiteral("%1 after %2").arg(motion.seen.first()).arg(stopped)));
     }
 
     // The press ripple.
@@ -395,8 +464,7 @@ class PaintingItemTest : public QObject {
             Item {
                 PlateSurface { objectName: "plate"; cardColor: "#ffc0a5"; interactive: true }
                 SoftShadow { objectName: "shadow"; blur: 28; offset: Qt.point(0, 20) }
-                OrbitLayer { objectName: "orbit"; progress: motion.value; busy: motion.running }
-                OrbitMotion { id: motion; objectName: "motion"; running: false }
+                OrbitLayer { objectName: "orbit"; progress: 0.25; busy: true }
                 StationBackdrop { objectName: "backdrop" }
             }
         )",
@@ -407,8 +475,7 @@ class PaintingItemTest : public QObject {
         auto* plate = root->findChild<PlateSurface*>(QStringLiteral("plate"));
         auto* shadow = root->findChild<SoftShadow*>(QStringLiteral("shadow"));
         auto* orbit = root->findChild<OrbitLayer*>(QStringLiteral("orbit"));
-        auto* motion = root->findChild<OrbitMotion*>(QStringLiteral("motion"));
-        QVERIFY(plate && shadow && orbit && motion);
+        QVERIFY(plate && shadow && orbit);
         QVERIFY(root->findChild<StationBackdrop*>(QStringLiteral("backdrop")));
 
         QCOMPARE(plate->cardColor(), kPeach);
@@ -417,13 +484,8 @@ class PaintingItemTest : public QObject {
         QCOMPARE(shadow->offset(), QPointF(0, 20));
         QVERIFY(QMetaObject::invokeMethod(plate, "press", Q_ARG(QPointF, QPointF(5, 5))));
         QVERIFY(QMetaObject::invokeMethod(plate, "release"));
-
-        QVERIFY(!orbit->busy());
-        motion->setRunning(true);
         QVERIFY(orbit->busy());
-        QTRY_VERIFY_WITH_TIMEOUT(orbit->progress() > 0, 3000);
-        QCOMPARE(orbit->progress(), motion->value());
-        motion->setRunning(false);
+        QCOMPARE(orbit->progress(), 0.25);
     }
 };
 

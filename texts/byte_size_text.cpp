@@ -1,8 +1,8 @@
-#include "presentation/byte_size_text.h"
+#include "texts/byte_size_text.h"
 
 #include <cmath>
 
-namespace brenmoor::presentation {
+namespace brenmoor::texts {
 namespace {
 
 __extension__ typedef unsigned __int128 Wide;  // GCC and Clang; exact for every double
@@ -63,4 +63,4 @@ std::string format_bytes(std::int64_t bytes) {
     return decimal(2, n / static_cast<double>(kGiB)) + " ГиБ";
 }
 
-}  // namespace brenmoor::presentation
+}  // namespace brenmoor::texts

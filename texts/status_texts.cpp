@@ -1,0 +1,81 @@
+#include "texts/status_texts.h"
+
+#include "core/include/brenmoor_core.h"
+
+namespace brenmoor::texts {
+namespace {
+
+constexpr Sentence kDamaged{
+    "The archive could not be read. It may be damaged, made of several parts or use an "
+    "unsupported compression.",
+    "Не удалось прочитать архив. Возможно, он повреждён, состоит из нескольких частей или "
+    "использует неподдерживаемое сжатие.",
+};
+
+}  // namespace
+
+std::optional<StatusTexts> status_texts(std::int32_t code) {
+    // GCC and Clang keep any int in a C enum (no -fstrict-enums): a number the header does not
+    // list matches no case below.
+    switch (static_cast<brenmoor_status>(code)) {
+        case BRENMOOR_OK:
+            return StatusTexts{"converted", std::nullopt};
+        case BRENMOOR_INVALID_JOB:
+            return StatusTexts{"job not created", kDamaged};
+        case BRENMOOR_NOT_RAR:
+            return StatusTexts{
+                "not a RAR archive",
+                Sentence{"This file is not a supported RAR archive. Choose a RAR or RAR5 archive.",
+                         "Этот файл не является поддерживаемым RAR-архивом. Выберите RAR или "
+                         "RAR5."}};
+        case BRENMOOR_IO_FAILURE:
+            return StatusTexts{
+                "file error",
+                Sentence{"A file could not be read or written. Check access and free space.",
+                         "Не удалось прочитать или записать файл. Проверьте доступ и свободное "
+                         "место."}};
+        case BRENMOOR_CANCELLED:
+            return StatusTexts{"cancelled",
+                               Sentence{"The conversion was cancelled.", "Конвертация отменена."}};
+        case BRENMOOR_ENCRYPTED:
+            return StatusTexts{
+                "password-protected",
+                Sentence{"The archive is protected by a password. This version converts archives "
+                         "without a password.",
+                         "Архив защищён паролем. В этой версии поддерживаются архивы без "
+                         "пароля."}};
+        case BRENMOOR_UNSUPPORTED_ENTRY:
+            return StatusTexts{
+                "unsupported entry",
+                Sentence{"The archive holds links, repeated names or unsupported paths. The "
+                         "conversion was stopped.",
+                         "В архиве есть ссылки, повторяющиеся имена или неподдерживаемые пути. "
+                         "Конвертация остановлена."}};
+        case BRENMOOR_CORRUPT_ARCHIVE:
+            return StatusTexts{"damaged archive", kDamaged};
+        case BRENMOOR_LIMIT_EXCEEDED:
+            return StatusTexts{
+                "over a limit",
+                Sentence{"The archive is over the limit: 16 GB of unpacked data or 100 000 "
+                         "entries.",
+                         "Архив превышает лимит: 16 ГБ распакованных данных или 100 000 "
+                         "записей."}};
+        case BRENMOOR_INTERNAL_FAILURE:
+            return StatusTexts{"internal error", kDamaged};
+        case BRENMOOR_MULTI_VOLUME:
+            return StatusTexts{
+                "multi-volume archive",
+                Sentence{"Multi-volume archives are not supported yet. Choose a RAR that is a "
+                         "single file.",
+                         "Многотомные архивы пока не поддерживаются. Выберите RAR, состоящий из "
+                         "одного файла."}};
+    }
+    return std::nullopt;
+}
+
+std::optional<Sentence> status_sentence(std::int32_t code) {
+    const std::optional<StatusTexts> texts = status_texts(code);
+    return texts ? texts->sentence : kDamaged;
+}
+
+}  // namespace brenmoor::texts

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "texts/sentence.h"
+
+namespace brenmoor::texts {
+
+// What is said about one status of brenmoor_run.
+struct StatusTexts {
+    std::string_view words;            // what it means, in a few English words, for lists
+    std::optional<Sentence> sentence;  // what a person is told; none after success
+};
+
+// The texts of the status brenmoor_run answered with `code`; none for a number the header does
+// not list (a library newer than the program). The one table of what each status is told
+// with: its switch names every brenmoor_status and has no default, so a status added to the
+// header is a compile error here until it has its texts.
+std::optional<StatusTexts> status_texts(std::int32_t code);
+
+// What a person is told after a conversion ended with `code`: its status's sentence, and for a
+// number no status has, the one of a damaged archive; none after success.
+std::optional<Sentence> status_sentence(std::int32_t code);
+
+// brenmoor-convert's refusal to write over a file that is already there.
+inline constexpr Sentence kOutputExists{
+    "A file with this name already exists; it will not be replaced. Give another name.",
+    "Файл с таким именем уже есть, он не будет заменён. Укажите другое имя.",
+};
+
+}  // namespace brenmoor::texts
