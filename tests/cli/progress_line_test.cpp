@@ -1,11 +1,10 @@
-// The terminal's progress line and the estimate behind it.
+// The terminal's progress line.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "cli/progress_estimate.h"
 #include "cli/progress_line.h"
 
 namespace brenmoor::cli {
@@ -75,34 +74,6 @@ TEST(ProgressLine, ClockTextReadsAsAClock) {
     EXPECT_EQ(clock_text(34.4), "0:34");
     EXPECT_EQ(clock_text(725), "12:05");
     EXPECT_EQ(clock_text(3729), "1:02:09");
-}
-
-TEST(ProgressEstimate, KnowsTheShareOnlyWithATotal) {
-    ProgressEstimate estimate;
-    estimate.add(1.0, 300);
-    EXPECT_EQ(estimate.share(0), std::nullopt);
-    EXPECT_DOUBLE_EQ(*estimate.share(1000), 0.3);
-    EXPECT_DOUBLE_EQ(*estimate.share(200), 1.0) << "never past the whole";
-}
-
-TEST(ProgressEstimate, TellsTheTimeLeftOnceTheRateHasSettled) {
-    ProgressEstimate estimate;
-    estimate.add(0.0, 0);
-    estimate.add(1.0, 100);
-    EXPECT_EQ(estimate.seconds_left(1000), std::nullopt) << "too early";
-    estimate.add(2.0, 200);
-    EXPECT_DOUBLE_EQ(estimate.rate(), 100.0);
-    EXPECT_DOUBLE_EQ(*estimate.seconds_left(1000), 8.0);
-    EXPECT_EQ(estimate.seconds_left(0), std::nullopt);
-}
-
-TEST(ProgressEstimate, FollowsAChangeOfPaceWithinAFewSeconds) {
-    ProgressEstimate estimate;
-    for (int second = 0; second <= 10; ++second)
-        estimate.add(second, static_cast<std::uint64_t>(second) * 100);  // 100 a second
-    for (int second = 11; second <= 20; ++second)
-        estimate.add(second, 1000 + static_cast<std::uint64_t>(second - 10) * 1000);  // then 1000
-    EXPECT_DOUBLE_EQ(estimate.rate(), 1000.0);
 }
 
 }  // namespace

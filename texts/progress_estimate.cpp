@@ -1,8 +1,8 @@
-#include "cli/progress_estimate.h"
+#include "texts/progress_estimate.h"
 
 #include <algorithm>
 
-namespace brenmoor::cli {
+namespace brenmoor::texts {
 namespace {
 
 // The rate is taken over this many seconds: long enough to smooth out the job's steps (a
@@ -41,4 +41,4 @@ std::optional<double> ProgressEstimate::seconds_left(std::uint64_t total) const 
     return static_cast<double>(total - done) / speed;
 }
 
-}  // namespace brenmoor::cli
+}  // namespace brenmoor::texts

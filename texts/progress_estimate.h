@@ -9,7 +9,7 @@
 #include <optional>
 #include <utility>
 
-namespace brenmoor::cli {
+namespace brenmoor::texts {
 
 class ProgressEstimate {
   public:
@@ -30,4 +30,4 @@ class ProgressEstimate {
     std::deque<std::pair<double, std::uint64_t>> readings_;  // the last few seconds' only
 };
 
-}  // namespace brenmoor::cli
+}  // namespace brenmoor::texts
