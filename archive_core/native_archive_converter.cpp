@@ -87,6 +87,8 @@ ArchiveProgress NativeArchiveConverter::readProgress() const {
     ArchiveProgress progress;
     progress.entries = static_cast<qint64>(bindings_->entries(job_.get()));
     progress.bytes = static_cast<qint64>(bindings_->bytes(job_.get()));
+    progress.totalEntries = static_cast<qint64>(bindings_->totalEntries(job_.get()));
+    progress.totalBytes = static_cast<qint64>(bindings_->totalBytes(job_.get()));
     return progress;
 }
 

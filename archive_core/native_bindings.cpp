@@ -36,6 +36,10 @@ std::optional<QString> NativeBindings::load() {
               bind(exports_.entries, "brenmoor_entries") &&
               bind(exports_.bytes, "brenmoor_bytes") && bind(exports_.error, "brenmoor_error") &&
               bind(exports_.destroy, "brenmoor_destroy");
+    exports_.totalEntries = reinterpret_cast<decltype(exports_.totalEntries)>(
+        library_.resolve("brenmoor_total_entries"));
+    exports_.totalBytes =
+        reinterpret_cast<decltype(exports_.totalBytes)>(library_.resolve("brenmoor_total_bytes"));
     return loaded_ ? std::nullopt : problem_;
 }
 
@@ -66,6 +70,14 @@ const char* NativeBindings::error(NativeJob* job) const {
 
 void NativeBindings::destroy(NativeJob* job) const {
     exports_.destroy(job);
+}
+
+std::uint64_t NativeBindings::totalEntries(NativeJob* job) const {
+    return exports_.totalEntries != nullptr ? exports_.totalEntries(job) : 0;
+}
+
+std::uint64_t NativeBindings::totalBytes(NativeJob* job) const {
+    return exports_.totalBytes != nullptr ? exports_.totalBytes(job) : 0;
 }
 
 }  // namespace brenmoor::archive_core

@@ -12,7 +12,9 @@ namespace brenmoor::archive_core {
 using NativeJob = brenmoor_job;
 
 // The seven functions of the conversion library, looked up by export name in the library at
-// an absolute path (never a bare name a search path could redirect) and kept once found.
+// an absolute path (never a bare name a search path could redirect) and kept once found, and
+// the two additions that tell a job's declared totals, which a library without them answers
+// as unknown (0).
 class NativeBindings {
   public:
     explicit NativeBindings(QString libraryPath);
@@ -29,6 +31,8 @@ class NativeBindings {
     std::uint64_t bytes(NativeJob* job) const;
     const char* error(NativeJob* job) const;
     void destroy(NativeJob* job) const;
+    std::uint64_t totalEntries(NativeJob* job) const;
+    std::uint64_t totalBytes(NativeJob* job) const;
 
     // The library file beside the running program.
     static QString besideProgram();
@@ -42,6 +46,8 @@ class NativeBindings {
         std::uint64_t (*bytes)(NativeJob*) = nullptr;
         const char* (*error)(NativeJob*) = nullptr;
         void (*destroy)(NativeJob*) = nullptr;
+        std::uint64_t (*totalEntries)(NativeJob*) = nullptr;  // optional
+        std::uint64_t (*totalBytes)(NativeJob*) = nullptr;    // optional
     };
 
     template <typename Function>

@@ -115,7 +115,7 @@ class ConversionControllerTest : public QObject {
         QCOMPARE(driver_->controller.phase(), Phase::converting);
         QVERIFY(driver_->controller.busy());
         QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
-        QCOMPARE(driver_->controller.progress(), (ArchiveProgress{1, 5}));
+        QCOMPARE(driver_->controller.progress(), (ArchiveProgress{1, 5, 1, 5}));
         QVERIFY(QFile::exists(driver_->controller.workspacePath() + QStringLiteral("/result.zip")));
 
         driver_->controller.convert();  // nothing new starts while a result waits
@@ -161,10 +161,15 @@ class ConversionControllerTest : public QObject {
         QVERIFY(!QDir(driver_->gateway->removed[0]).exists());
     }
 
+    // The job is cancelled right as it starts, not after a wait that a fast machine could
+    // outrun: 16 MiB are never converted before the flag is up.
     void cancellingARealJobShowsNoMessage() {
         choose(path("big.rar"));
+        driver_->gateway->holdWorkspace = true;
         driver_->controller.convert();
-        QTRY_VERIFY(driver_->controller.progress().bytes > 0);
+        QTRY_VERIFY(driver_->gateway->workspaceHeld());
+        driver_->gateway->releaseHeldWorkspace();  // the real job starts here
+        QCOMPARE(driver_->controller.phase(), Phase::converting);
         driver_->controller.cancel();
         QCOMPARE(driver_->controller.phase(), Phase::cancelling);
         QTRY_COMPARE(driver_->controller.phase(), Phase::ready);

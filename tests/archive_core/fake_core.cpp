@@ -3,7 +3,8 @@
 // "badtext"
 // gives an error text that is not UTF-8, "held" makes run wait until the test releases it (or
 // the job is cancelled, which returns 4) with the counters the test sets, and "held:deaf" waits
-// the same way but ignores cancel. Every other input converts at once.
+// the same way but ignores cancel. Every other input converts at once. A held job declares the
+// totals the test sets.
 
 #include <atomic>
 #include <condition_variable>
@@ -33,6 +34,8 @@ int held_jobs = 0;
 std::atomic<int> runs_returned{0};
 std::atomic<std::uint64_t> held_entries{0};
 std::atomic<std::uint64_t> held_bytes{0};
+std::atomic<std::uint64_t> held_total_entries{0};
+std::atomic<std::uint64_t> held_total_bytes{0};
 
 bool held(const brenmoor_job* job) {
     return job->input.rfind("held", 0) == 0;
@@ -86,6 +89,17 @@ FAKE_API std::uint64_t brenmoor_entries(brenmoor_job* job) {
     return held(job) ? held_entries.load() : 3;
 }
 
+#ifndef FAKE_WITHOUT_TOTALS
+// A job that is not held has read its headers by the time anyone asks: its totals are its
+// final counters.
+FAKE_API std::uint64_t brenmoor_total_bytes(brenmoor_job* job) {
+    return held(job) ? held_total_bytes.load() : 42;
+}
+FAKE_API std::uint64_t brenmoor_total_entries(brenmoor_job* job) {
+    return held(job) ? held_total_entries.load() : 3;
+}
+#endif
+
 #ifndef FAKE_WITHOUT_ERROR
 FAKE_API const char* brenmoor_error(brenmoor_job* job) {
     return job->input == "badtext" ? "damaged \xff\xfe name" : "fake failure";
@@ -119,6 +133,10 @@ FAKE_API int fake_held_jobs() {
 FAKE_API void fake_set_counters(std::uint64_t entries, std::uint64_t bytes) {
     held_entries = entries;
     held_bytes = bytes;
+}
+FAKE_API void fake_set_totals(std::uint64_t entries, std::uint64_t bytes) {
+    held_total_entries = entries;
+    held_total_bytes = bytes;
 }
 // Lets every held job end, and the held jobs to come; false holds them again.
 FAKE_API void fake_release(bool release) {

@@ -69,7 +69,7 @@ class NativeArchiveConverterTest : public QObject {
         QVERIFY(converter.isRunning());
         QTRY_VERIFY(run.ended());
         QVERIFY(run.outcome().succeeded());
-        QCOMPARE(run.outcome().progress, (ArchiveProgress{1, 5}));
+        QCOMPARE(run.outcome().progress, (ArchiveProgress{1, 5, 1, 5}));
         QCOMPARE(run.progress.back(), run.outcome().progress);
         QVERIFY(!converter.isRunning());
         QVERIFY(QFile::exists(path("fast.zip")));
@@ -86,8 +86,8 @@ class NativeArchiveConverterTest : public QObject {
             QThread::yieldCurrentThread();
         QTRY_VERIFY(run.ended());
         QVERIFY(run.outcome().succeeded());
-        QCOMPARE(run.progress, (std::vector<ArchiveProgress>{{3, 42}}));
-        QCOMPARE(run.outcome().progress, (ArchiveProgress{3, 42}));
+        QCOMPARE(run.progress, (std::vector<ArchiveProgress>{{3, 42, 3, 42}}));
+        QCOMPARE(run.outcome().progress, (ArchiveProgress{3, 42, 3, 42}));
     }
 
     // The counters are read every 120 ms while the job runs, however long the machine takes:
@@ -117,6 +117,37 @@ class NativeArchiveConverterTest : public QObject {
             QVERIFY(run.tickTimes[i] - run.tickTimes[i - 1] >= 100);
             QVERIFY(run.progress[i].bytes >= run.progress[i - 1].bytes);
         }
+    }
+
+    // The totals the headers declare travel with the counters: unknown (0) until the job has
+    // read them, then on every tick; a library without the two additions converts all the same,
+    // its totals unknown.
+    void theDeclaredTotalsComeWithTheCounters() {
+        NativeArchiveConverter converter(fakeCore(), kMaxBytes, kMaxEntries);
+        Run run(converter);
+        const auto setCounters = fake<void (*)(std::uint64_t, std::uint64_t)>("fake_set_counters");
+        const auto setTotals = fake<void (*)(std::uint64_t, std::uint64_t)>("fake_set_totals");
+        setCounters(0, 0);
+        setTotals(0, 0);
+        QVERIFY(!converter.convert(QStringLiteral("held"), QStringLiteral("out.zip")));
+        QTRY_VERIFY(!run.progress.empty());
+        QCOMPARE(run.progress.back(), (ArchiveProgress{0, 0, 0, 0}));
+        setTotals(12, 4096);
+        setCounters(3, 1024);
+        QTRY_VERIFY(run.progress.back() == (ArchiveProgress{3, 1024, 12, 4096}));
+        releaseHeldJobs();
+        QTRY_VERIFY(run.ended());
+        QCOMPARE(run.outcome().progress, (ArchiveProgress{3, 1024, 12, 4096}));
+        setTotals(0, 0);
+
+        NativeArchiveConverter older(std::make_shared<NativeBindings>(
+                                         QStringLiteral(FAKE_CORE_WITHOUT_TOTALS)),
+                                     kMaxBytes, kMaxEntries);
+        Run olderRun(older);
+        QVERIFY(!older.convert(QStringLiteral("at once"), QStringLiteral("out.zip")));
+        QTRY_VERIFY(olderRun.ended());
+        QVERIFY(olderRun.outcome().succeeded());
+        QCOMPARE(olderRun.outcome().progress, (ArchiveProgress{3, 42, 0, 0}));
     }
 
     void cancelReachesAJobStillStarting() {
