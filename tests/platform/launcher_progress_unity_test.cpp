@@ -7,7 +7,6 @@
 #include <QDBusMessage>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 #include <algorithm>
@@ -15,6 +14,7 @@
 
 #include "platform/launcher_progress_factory.h"
 #include "platform/launcher_progress_unity.h"
+#include "tests/platform/private_session_bus.h"
 #include "tests/shared/required_tool.h"
 
 using brenmoor::platform::UnityLauncherProgress;
@@ -67,12 +67,7 @@ class LauncherProgressTest : public QObject {
   private slots:
     void initTestCase() {
         BRENMOOR_REQUIRE_TOOL("dbus-daemon");
-        daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                       QStringLiteral("--print-address=1")});
-        QVERIFY(daemon_.waitForStarted());
-        QTRY_VERIFY(daemon_.canReadLine());
-        qputenv("DBUS_SESSION_BUS_ADDRESS", daemon_.readLine().trimmed());
+        QVERIFY(bus_.start());
         QVERIFY(QDBusConnection::sessionBus().isConnected());
 
         QDBusConnection dock =
@@ -86,8 +81,7 @@ class LauncherProgressTest : public QObject {
 
     void cleanupTestCase() {
         QDBusConnection::disconnectFromBus(QStringLiteral("dock"));
-        daemon_.kill();
-        daemon_.waitForFinished();
+        bus_.stop();
     }
 
     void init() { dock_.heard.clear(); }
@@ -249,7 +243,7 @@ class LauncherProgressTest : public QObject {
         return true;
     }
 
-    QProcess daemon_;
+    PrivateSessionBus bus_;
     Dock dock_;
 };
 

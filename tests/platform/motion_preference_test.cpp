@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "platform/motion_preference.h"
+#include "tests/platform/private_session_bus.h"
 #include "tests/shared/required_tool.h"
 
 using brenmoor::platform::MotionPreference;
@@ -16,20 +17,14 @@ class MotionPreferenceTest : public QObject {
   private slots:
     void initTestCase() {
         BRENMOOR_REQUIRE_TOOL("dbus-daemon");
-        daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                       QStringLiteral("--print-address=1")});
-        QVERIFY(daemon_.waitForStarted());
-        QTRY_VERIFY(daemon_.canReadLine());
-        qputenv("DBUS_SESSION_BUS_ADDRESS", daemon_.readLine().trimmed());
+        QVERIFY(bus_.start());
         QVERIFY(QDBusConnection::sessionBus().isConnected());
     }
 
     void cleanupTestCase() {
         portal_.closeWriteChannel();
         portal_.waitForFinished();
-        daemon_.kill();
-        daemon_.waitForFinished();
+        bus_.stop();
     }
 
     // First of all, in a process where nothing has used a D-Bus variant yet, as at the
@@ -109,7 +104,7 @@ class MotionPreferenceTest : public QObject {
         QVERIFY(answered("sent"));
     }
 
-    QProcess daemon_;
+    PrivateSessionBus bus_;
     QProcess portal_;
 };
 
