@@ -1,9 +1,11 @@
 #include "presentation/converter_screen_model.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include "generated/version.h"
 #include "presentation/changed_value.h"
+#include "presentation/progress_detail.h"
 #include "presentation/screen_texts.h"
 #include "texts/byte_size_text.h"
 
@@ -20,10 +22,22 @@ QString bytesText(qint64 bytes) {
     return QString::fromStdString(brenmoor::texts::format_bytes(bytes));
 }
 
+qint64 steadyMilliseconds() {
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started.elapsed();
+}
+
+// How often the time left is taken anew: the rate moves with every tick, the text should not.
+constexpr qint64 kTimeLeftPeriodMs = 1000;
+
 }  // namespace
 
 ConverterScreenModel::ConverterScreenModel(application::ConversionController& controller,
-                                           QObject* parent)
+                                           QObject* parent, Clock clock)
     : QObject(parent),
       controller_(controller),
       source_(text(words::kRar), false, [this] { controller_.chooseArchive(); }),
@@ -32,7 +46,8 @@ ConverterScreenModel::ConverterScreenModel(application::ConversionController& co
                   if (phase() == Phase::done) return controller_.revealResult();
                   controller_.save();
               }),
-      core_([this] { controller_.convert(false); }) {
+      core_([this] { controller_.convert(false); }),
+      clock_(clock ? std::move(clock) : Clock(steadyMilliseconds)) {
     connect(&controller_, &application::ConversionController::changed, this,
             &ConverterScreenModel::refresh);
     refresh();
@@ -42,7 +57,29 @@ QString ConverterScreenModel::version() {
     return QString::fromLatin1(kVersion);
 }
 
+void ConverterScreenModel::followProgress() {
+    if (phase() != Phase::converting) {
+        startedAt_.reset();
+        secondsLeft_.reset();
+        return;
+    }
+    const qint64 now = clock_();
+    if (!startedAt_) {
+        startedAt_ = now;
+        estimate_ = brenmoor::texts::ProgressEstimate();
+        leftTakenAt_ = now - kTimeLeftPeriodMs;
+    }
+    const archive_core::ArchiveProgress progress = controller_.progress();
+    estimate_.add(static_cast<double>(now - *startedAt_) / 1000.0,
+                  static_cast<std::uint64_t>(progress.bytes));
+    if (now - leftTakenAt_ >= kTimeLeftPeriodMs) {
+        secondsLeft_ = estimate_.seconds_left(static_cast<std::uint64_t>(progress.totalBytes));
+        leftTakenAt_ = now;
+    }
+}
+
 void ConverterScreenModel::refresh() {
+    followProgress();
     Shown now = screenValues();
     const bool hadError = hasError();
     setChanged(this, shown_.complete, now.complete, &ConverterScreenModel::completeChanged);
@@ -50,6 +87,7 @@ void ConverterScreenModel::refresh() {
                &ConverterScreenModel::mainLineChanged);
     setChanged(this, shown_.detailLine, std::move(now.detailLine),
                &ConverterScreenModel::detailLineChanged);
+    setChanged(this, shown_.percent, now.percent, &ConverterScreenModel::percentChanged);
     setChanged(this, shown_.cancelVisible, now.cancelVisible,
                &ConverterScreenModel::cancelVisibleChanged);
     setChanged(this, shown_.cancelEnabled, now.cancelEnabled,
@@ -74,6 +112,7 @@ ConverterScreenModel::Shown ConverterScreenModel::screenValues() const {
     now.complete = hasResult();
     now.mainLine = mainLineNow();
     now.detailLine = detailLineNow();
+    now.percent = percentNow().value_or(-1);
     now.cancelVisible = phase() == Phase::converting || phase() == Phase::cancelling;
     now.cancelEnabled = phase() == Phase::converting;
     now.errorMessage = controller_.errorMessage();
@@ -108,8 +147,15 @@ QString ConverterScreenModel::mainLineNow() const {
     return {};
 }
 
+std::optional<int> ConverterScreenModel::percentNow() const {
+    if (phase() != Phase::converting) return std::nullopt;
+    const archive_core::ArchiveProgress progress = controller_.progress();
+    return wholePercent(progress.bytes, progress.totalBytes);
+}
+
 QString ConverterScreenModel::detailLineNow() const {
     const archive_core::ArchiveProgress progress = controller_.progress();
+    if (percentNow()) return progressDetail(progress.bytes, progress.totalBytes, secondsLeft_);
     if (phase() == Phase::done) return bytesText(progress.bytes) + text(words::kProcessed);
     if (phase() == Phase::converting || phase() == Phase::cancelling || hasResult()) {
         return bytesText(progress.bytes) + text(words::kProcessed) + text(words::kEntries) +
@@ -205,6 +251,7 @@ CoreState::Shown ConverterScreenModel::coreValues() const {
     const bool hasArchive = controller_.archive().has_value();
     CoreState::Shown shown;
     shown.busy = working || phase() == Phase::saving;
+    shown.percent = percentNow().value_or(-1);
     shown.complete = hasResult();
     shown.enabled = !controller_.busy() && hasArchive && !shown.complete;
     switch (phase()) {

@@ -5,9 +5,12 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <functional>
+#include <optional>
 
 #include "application/conversion_controller.h"
 #include "presentation/station_state.h"
+#include "texts/progress_estimate.h"
 
 namespace brenmoor::presentation {
 
@@ -22,6 +25,9 @@ class ConverterScreenModel : public QObject {
     Q_PROPERTY(bool complete READ complete NOTIFY completeChanged)
     Q_PROPERTY(QString mainLine READ mainLine NOTIFY mainLineChanged)
     Q_PROPERTY(QString detailLine READ detailLine NOTIFY detailLineChanged)
+    // The whole per cent of the declared size converted so far; -1 when there is none to tell
+    // (not converting, or an archive that declares nothing).
+    Q_PROPERTY(int percent READ percent NOTIFY percentChanged)
     Q_PROPERTY(bool cancelVisible READ cancelVisible NOTIFY cancelVisibleChanged)
     Q_PROPERTY(bool cancelEnabled READ cancelEnabled NOTIFY cancelEnabledChanged)
     Q_PROPERTY(bool hasError READ hasError NOTIFY hasErrorChanged)
@@ -35,12 +41,16 @@ class ConverterScreenModel : public QObject {
     Q_PROPERTY(QString version READ version CONSTANT)
 
   public:
+    // Milliseconds on a steady clock, for the time a conversion has left.
+    using Clock = std::function<qint64()>;
+
     explicit ConverterScreenModel(application::ConversionController& controller,
-                                  QObject* parent = nullptr);
+                                  QObject* parent = nullptr, Clock clock = {});
 
     bool complete() const { return shown_.complete; }
     QString mainLine() const { return shown_.mainLine; }
     QString detailLine() const { return shown_.detailLine; }
+    int percent() const { return shown_.percent; }
     bool cancelVisible() const { return shown_.cancelVisible; }
     bool cancelEnabled() const { return shown_.cancelEnabled; }
     bool hasError() const { return !shown_.errorMessage.isNull(); }
@@ -67,6 +77,7 @@ class ConverterScreenModel : public QObject {
     void completeChanged();
     void mainLineChanged();
     void detailLineChanged();
+    void percentChanged();
     void cancelVisibleChanged();
     void cancelEnabledChanged();
     void hasErrorChanged();
@@ -83,6 +94,7 @@ class ConverterScreenModel : public QObject {
         bool complete = false;
         QString mainLine;
         QString detailLine;
+        int percent = -1;
         bool cancelVisible = false;
         bool cancelEnabled = false;
         QString errorMessage;
@@ -92,6 +104,8 @@ class ConverterScreenModel : public QObject {
     };
 
     void refresh();
+    // Follows the running conversion's pace; the time left is taken anew once a second.
+    void followProgress();
     Shown screenValues() const;
     PlateState::Shown sourceValues() const;
     PlateState::Shown outputValues() const;
@@ -103,6 +117,7 @@ class ConverterScreenModel : public QObject {
     bool savable() const;
     QString mainLineNow() const;
     QString detailLineNow() const;
+    std::optional<int> percentNow() const;
     Phase phase() const { return controller_.phase(); }
 
     application::ConversionController& controller_;
@@ -110,6 +125,11 @@ class ConverterScreenModel : public QObject {
     PlateState source_;
     PlateState output_;
     CoreState core_;
+    Clock clock_;
+    brenmoor::texts::ProgressEstimate estimate_;
+    std::optional<qint64> startedAt_;  // of the conversion running now
+    std::optional<double> secondsLeft_;
+    qint64 leftTakenAt_ = 0;
 };
 
 }  // namespace brenmoor::presentation

@@ -14,6 +14,7 @@
 #include "presentation/fonts/application_fonts.h"
 #include "presentation/notices/licence_model.h"
 #include "presentation/button_accessibility.h"
+#include "presentation/progress_accessibility.h"
 
 // The module is linked in statically: its plugin registers the types when QML imports it.
 Q_IMPORT_QML_PLUGIN(BrenmoorPlugin)
@@ -35,6 +36,7 @@ void prepareToolkit(std::vector<std::unique_ptr<QTranslator>>& translators) {
     QGuiApplication::setFont(applicationFont());
     QQuickStyle::setStyle(QStringLiteral("Material"));
     installButtonAccessibility();
+    installProgressAccessibility();
 }
 
 void addScreenModule(QQmlEngine& engine) {

@@ -20,6 +20,16 @@ inline constexpr char kSaving[] = "Сохраняем готовый архив"
 inline constexpr char kSavedAt[] = "Файл сохранён по пути ";
 inline constexpr char kProcessed[] = " обработано";
 inline constexpr char kEntries[] = " · записей: ";
+// While converting an archive that declared its size: "1,20 ГиБ из 4,00 ГиБ · 30 % · осталось
+// около 20 с".
+inline constexpr char kOf[] = " из ";
+inline constexpr char kSeparator[] = " · ";
+inline constexpr char kPercent[] = " %";
+inline constexpr char kLeftAbout[] = "осталось около ";
+inline constexpr char kLeftFewSeconds[] = "осталось несколько секунд";
+inline constexpr char kSecondsUnit[] = " с";
+inline constexpr char kMinutesUnit[] = " мин";
+inline constexpr char kHoursUnit[] = " ч";
 inline constexpr char kPrivacyDetail[] =
     "Содержимое остаётся на устройстве. Исходный RAR не изменяется.";
 

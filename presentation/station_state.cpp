@@ -37,6 +37,7 @@ void CoreState::show(Shown shown) {
     setChanged(this, shown_.enabled, shown.enabled, &CoreState::enabledChanged);
     setChanged(this, shown_.label, std::move(shown.label), &CoreState::labelChanged);
     setChanged(this, shown_.hint, std::move(shown.hint), &CoreState::hintChanged);
+    setChanged(this, shown_.percent, shown.percent, &CoreState::percentChanged);
 }
 
 void CoreState::tap() {

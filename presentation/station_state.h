@@ -77,6 +77,8 @@ class CoreState : public QObject {
     Q_PROPERTY(bool enabled READ enabled NOTIFY enabledChanged)
     Q_PROPERTY(QString label READ label NOTIFY labelChanged)
     Q_PROPERTY(QString hint READ hint NOTIFY hintChanged)
+    // How much of the declared size is converted, in whole per cent; -1 when none is told.
+    Q_PROPERTY(int percent READ percent NOTIFY percentChanged)
 
   public:
     struct Shown {
@@ -85,6 +87,7 @@ class CoreState : public QObject {
         bool enabled = false;
         QString label;
         QString hint;
+        int percent = -1;
     };
 
     explicit CoreState(std::function<void()> action, QObject* parent = nullptr);
@@ -94,11 +97,13 @@ class CoreState : public QObject {
     bool enabled() const { return shown_.enabled; }
     QString label() const { return shown_.label; }
     QString hint() const { return shown_.hint; }
+    int percent() const { return shown_.percent; }
 
     void show(Shown shown);
     Q_INVOKABLE void tap();
 
   signals:
+    void percentChanged();
     void busyChanged();
     void completeChanged();
     void enabledChanged();

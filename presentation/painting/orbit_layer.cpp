@@ -44,8 +44,15 @@ void OrbitLayer::setAccent(const QColor& accent) {
     rebuildFrame();
 }
 
+void OrbitLayer::setShare(qreal share) {
+    if (share == share_) return;
+    share_ = share;
+    emit shareChanged();
+    rebuildFrame();
+}
+
 void OrbitLayer::rebuildFrame() {
-    const OrbitPainter next{progress_, active_, compact_, busy_, accent_};
+    const OrbitPainter next{progress_, active_, compact_, busy_, accent_, share_};
     const bool changed = next.shouldRepaint(frame_);
     frame_ = next;
     if (changed) update();

@@ -18,6 +18,7 @@ class OrbitLayer : public QQuickPaintedItem {
     Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY compactChanged)
     Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
     Q_PROPERTY(QColor accent READ accent WRITE setAccent NOTIFY accentChanged)
+    Q_PROPERTY(qreal share READ share WRITE setShare NOTIFY shareChanged)
 
   public:
     explicit OrbitLayer(QQuickItem* parent = nullptr);
@@ -27,12 +28,14 @@ class OrbitLayer : public QQuickPaintedItem {
     bool compact() const { return compact_; }
     bool busy() const { return busy_; }
     QColor accent() const { return accent_; }
+    qreal share() const { return share_; }
 
     void setProgress(qreal progress);
     void setActive(bool active);
     void setCompact(bool compact);
     void setBusy(bool busy);
     void setAccent(const QColor& accent);
+    void setShare(qreal share);
 
     void paint(QPainter* painter) override;
 
@@ -42,6 +45,7 @@ class OrbitLayer : public QQuickPaintedItem {
     void compactChanged();
     void busyChanged();
     void accentChanged();
+    void shareChanged();
 
   private:
     void rebuildFrame();
@@ -51,6 +55,7 @@ class OrbitLayer : public QQuickPaintedItem {
     bool compact_ = false;
     bool busy_ = false;
     QColor accent_;
+    qreal share_ = -1;
     OrbitPainter frame_;
 };
 

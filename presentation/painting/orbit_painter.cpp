@@ -1,6 +1,7 @@
 #include "presentation/painting/orbit_painter.h"
 
 #include <QtMath>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -18,6 +19,7 @@ constexpr qreal kTickInner = 105;
 constexpr int kTickCount = 36;
 constexpr qreal kHairline = 0.7;
 constexpr qreal kArcWidth = 1.5;
+constexpr qreal kShareWidth = 2.5;
 
 QPen hairlinePen() {
     QPen pen;
@@ -71,6 +73,21 @@ void paintArc(QPainter& painter, QPointF centre, int i, QPen pen, const OrbitPai
     painter.drawEllipse(onCircle(centre, radius, start), dotRadius, dotRadius);
 }
 
+// The share done as an arc on the outer ring, from twelve o'clock clockwise; round ends, so
+// even a small share shows as a mark.
+void paintShare(QPainter& painter, QPointF centre, const OrbitPainter& orbit) {
+    QPen pen;
+    pen.setWidthF(kShareWidth);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setColor(withOpacity(orbit.accent, 0.9));
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF circle(centre.x() - kOuterRing, centre.y() - kOuterRing, 2 * kOuterRing,
+                        2 * kOuterRing);
+    const QtArcAngles angles = qtArcAngles(-M_PI / 2, 2 * M_PI * std::min<qreal>(orbit.share, 1));
+    painter.drawArc(circle, angles.start, angles.span);
+}
+
 }  // namespace
 
 void OrbitPainter::paint(QPainter& painter, qreal width) const {
@@ -87,13 +104,15 @@ void OrbitPainter::paint(QPainter& painter, qreal width) const {
         for (int i = 0; i < kOrbitArcCount; ++i)
             paintArc(painter, centre, i, pen, *this);
     }
+    if (active && share >= 0) paintShare(painter, centre, *this);
     painter.restore();
 }
 
 bool OrbitPainter::shouldRepaint(const OrbitPainter& previous) const {
     // NaN compares unequal to everything, itself included, so it always repaints.
     return progress != previous.progress || active != previous.active ||
-           compact != previous.compact || busy != previous.busy || accent != previous.accent;
+           compact != previous.compact || busy != previous.busy || accent != previous.accent ||
+           share != previous.share;
 }
 
 }  // namespace brenmoor::presentation

@@ -13,6 +13,7 @@ QtObject {
     readonly property string formats: "RAR  →  ZIP"
     // Status line.
     readonly property string cancel: "Отменить"
+    readonly property string conversionProgress: "Ход конвертации"
     // Footer.
     readonly property string privacyNote: "Ваши файлы никуда не передаются. Вычисления происходят локально."
     // About dialog and licence page.

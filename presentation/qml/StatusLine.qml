@@ -1,7 +1,9 @@
 // What is happening now, with the byte and entry counts, and the cancel button while a
 // conversion runs. Screen readers get one status node named with the main line; the counts are
-// its description, so a long conversion can be followed.
+// its description, so a long conversion can be followed. While a conversion tells its share,
+// they also get it as a progress bar's value.
 import QtQuick
+import QtQuick.Controls
 import Brenmoor
 
 Item {
@@ -60,6 +62,20 @@ Item {
             lineHeightMode: Text.FixedHeight
             lineHeight: 11 * 1.5
             wrapMode: Text.Wrap
+
+            // Drawn as the orbit's filling ring; here only for assistive technology.
+            ProgressBar {
+                objectName: "status-progress"
+                anchors.fill: parent
+                visible: status.screen.percent >= 0
+                from: 0
+                to: 100
+                value: Math.max(0, status.screen.percent)
+                background: Item {}
+                contentItem: Item {}
+                Accessible.name: FixedTexts.conversionProgress
+                Accessible.description: status.screen.detailLine
+            }
         }
     }
 

@@ -1,5 +1,6 @@
 // The round convert button over its orbit: rings, axis lines, ticks and, once in play, three
-// arcs that circle while work runs. Texts and the action come from the station.
+// arcs that circle while work runs, and the outer ring filling with the share done while a
+// conversion tells it. Texts and the action come from the station.
 import QtQuick
 import QtQuick.Controls
 import Brenmoor
@@ -44,6 +45,7 @@ Item {
         compact: root.compact
         busy: root.coreState.busy
         accent: root.accent
+        share: root.coreState.percent >= 0 ? root.coreState.percent / 100 : -1
     }
 
     LiftShadow {

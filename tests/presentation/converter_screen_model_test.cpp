@@ -290,6 +290,54 @@ class ConverterScreenModelTest : public QObject {
         }
     }
 
+    // While converting an archive that declares its size, the detail tells the share and,
+    // once the pace has settled, the time left; the per cent goes to the status line and the
+    // core. The clock is the test's, so nothing here waits on the machine.
+    void theDetailTellsTheShareAndTheTimeLeft() {
+        model_.reset();
+        driver_ = std::make_unique<WorkflowDriver>(QStringLiteral(FAKE_CORE), dir_.path());
+        qint64 now = 50000;
+        model_ = std::make_unique<ConverterScreenModel>(driver_->controller, nullptr,
+                                                        [&now] { return now; });
+        QLibrary fake(QStringLiteral(FAKE_CORE));
+        using Pair = void (*)(std::uint64_t, std::uint64_t);
+        const auto setCounters = reinterpret_cast<Pair>(fake.resolve("fake_set_counters"));
+        const auto setTotals = reinterpret_cast<Pair>(fake.resolve("fake_set_totals"));
+        const auto heldJobs = reinterpret_cast<int (*)()>(fake.resolve("fake_held_jobs"));
+        QVERIFY(setCounters && setTotals && heldJobs);
+        setTotals(10, 40960);
+        setCounters(0, 0);
+        QVERIFY(driver_->choose({QStringLiteral("held"), QStringLiteral("held"), 1536}));
+        driver_->controller.convert();
+        QTRY_COMPARE(heldJobs(), 1);
+        QTRY_COMPARE(model_->detailLine(), QStringLiteral("0 Б из 40,0 КиБ · 0 %"));
+        QCOMPARE(model_->percent(), 0);
+        QCOMPARE(model_->core()->percent(), 0);
+
+        setCounters(1, 1024);
+        now += 1000;
+        QTRY_COMPARE(model_->detailLine(), QStringLiteral("1,0 КиБ из 40,0 КиБ · 2 %"));
+        setCounters(2, 3072);
+        now += 2000;  // settled now: 1 KiB a second, 37 s left
+        QTRY_COMPARE(model_->detailLine(),
+                     QStringLiteral("3,0 КиБ из 40,0 КиБ · 7 % · осталось около 35 с"));
+        QCOMPARE(model_->percent(), 7);
+        QCOMPARE(model_->core()->percent(), 7);
+        // Within the second, a new pace does not move the time left yet; the share follows.
+        setCounters(3, 20480);
+        now += 500;
+        QTRY_COMPARE(model_->detailLine(),
+                     QStringLiteral("20,0 КиБ из 40,0 КиБ · 50 % · осталось около 35 с"));
+
+        // Cancelling tells the counts, as an archive that declares nothing does.
+        driver_->controller.cancel();
+        QCOMPARE(model_->detailLine(), QStringLiteral("20,0 КиБ обработано · записей: 3"));
+        QCOMPARE(model_->percent(), -1);
+        QCOMPARE(model_->core()->percent(), -1);
+        QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
+        setTotals(0, 0);
+    }
+
   private:
     // Every notify signal of the model and its station states, counted by property name
     // ("detailLine", "source.title").

@@ -7,12 +7,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLibrary>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/motion_preference.h"
 #include "presentation/converter_screen_model.h"
@@ -97,6 +101,82 @@ void checkPhase(QQuickView& view, const QImage& picture, Phase phase, const QStr
                  colourAt(view, picture, "transform-action", QPointF(12, 41)), disc);
 }
 
+void save(const QImage& picture, const QString& file);
+
+// A conversion 30 % of the way through an archive that declared its size: the outer ring of the
+// orbit is filled from the top to a little past four o'clock, and no further.
+void checkShare(QQuickView& view, const QImage& picture, bool compact, const QString& name) {
+    QQuickItem* orbit = item(view, "orbit-layer");
+    const QPointF centre(orbit->width() / 2, compact ? 77 : 118);
+    const auto onRing = [&](qreal degreesFromTop) {
+        const qreal angle = qDegreesToRadians(degreesFromTop);
+        return picture.pixelColor(
+            orbit->mapToScene(centre + 108 * QPointF(std::sin(angle), -std::cos(angle))).toPoint());
+    };
+    // In the compact layout the source card hides the ring's top.
+    const std::vector<qreal> filledAt =
+        compact ? std::vector<qreal>{75, 100} : std::vector<qreal>{20, 60, 100};
+    for (const qreal filled : filledAt) {
+        const QColor seen = onRing(filled);
+        // The coral ring, not the peach card nor the dark ground.
+        if (seen.red() < 160 || seen.red() - seen.blue() < 60 || seen.green() > 150) {
+            fail(QStringLiteral("%1: the ring at %2 degrees is %3, not filled")
+                     .arg(name).arg(filled).arg(seen.name()));
+        }
+    }
+    for (const qreal empty : {130.0, 180.0}) {
+        const QColor seen = onRing(empty);
+        if (seen.red() > 100) {
+            fail(QStringLiteral("%1: the ring at %2 degrees is %3, filled past the share")
+                     .arg(name).arg(empty).arg(seen.name()));
+        }
+    }
+}
+
+// The screen while a stand-in job, 30 % done and going at a settled pace, waits for us.
+bool shareShot(const QDir& out, const QString& temp, const char* layout, QSize size,
+               brenmoor::platform::MotionPreference& motion, LicenceModel& licences) {
+    QLibrary fake(QStringLiteral(FAKE_CORE));
+    using Pair = void (*)(std::uint64_t, std::uint64_t);
+    const auto setCounters = reinterpret_cast<Pair>(fake.resolve("fake_set_counters"));
+    const auto setTotals = reinterpret_cast<Pair>(fake.resolve("fake_set_totals"));
+    const auto release = reinterpret_cast<void (*)(bool)>(fake.resolve("fake_release"));
+    if (!setCounters || !setTotals || !release) return false;
+    WorkflowDriver driver(QStringLiteral(FAKE_CORE), temp);
+    qint64 now = 0;
+    ConverterScreenModel model(driver.controller, nullptr, [&now] { return now; });
+    QQuickView view;
+    QString error;
+    if (!loadScreen(view, {&model, &motion, &licences}, &error)) return false;
+    view.resize(size);
+    view.show();
+    constexpr std::uint64_t kMiB = 1 << 20;
+    setTotals(40, 100 * kMiB);
+    setCounters(0, 0);
+    const bool reached =
+        QTest::qWaitForWindowExposed(&view) &&
+        driver.choose({QStringLiteral("held"), QStringLiteral("Отпуск 2026.rar"), 1536}) && [&] {
+            driver.controller.convert();
+            if (!QTest::qWaitFor([&] { return model.percent() == 0; })) return false;
+            now = 10000;
+            setCounters(12, 30 * kMiB);
+            return QTest::qWaitFor([&] { return model.detailLine().contains(u"осталось"); });
+        }();
+    if (reached) {
+        const QString name = QStringLiteral("converting-30-") + QString::fromLatin1(layout);
+        const QImage picture = settledPicture(view);
+        save(picture, out.filePath(name + QStringLiteral(".png")));
+        checkPhase(view, picture, Phase::converting, name);
+        checkShare(view, picture, size.width() < 720, name);
+    }
+    release(true);
+    const bool ended =
+        QTest::qWaitFor([&] { return driver.controller.phase() == Phase::readyToSave; });
+    release(false);
+    setTotals(0, 0);
+    return reached && ended;
+}
+
 void save(const QImage& picture, const QString& file) {
     if (picture.isNull() || !picture.save(file)) fail(QStringLiteral("cannot save ") + file);
 }
@@ -155,6 +235,11 @@ int main(int argc, char** argv) {
             const QImage picture = settledPicture(view);
             save(picture, out.filePath(name + QStringLiteral(".png")));
             checkPhase(view, picture, phase, name);
+            if (phase == Phase::converting &&
+                !shareShot(out, work.path(), layout.name, layout.size, motion, licences)) {
+                std::fputs("could not show a conversion at 30 %\n", stderr);
+                return 1;
+            }
             if (phase != Phase::idle) continue;
             // The two dialogs over the screen: each darkens what it leaves in view.
             const QPoint beside(30, layout.size.height() / 2);

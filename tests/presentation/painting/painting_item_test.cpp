@@ -175,33 +175,34 @@ class PaintingItemTest : public QObject {
 
     void orbitLayerRepaintsOnlyForADifferentFrame_data() {
         QTest::addColumn<LayerChange>("change");
-        QTest::addColumn<bool>("repaints");
+        QTest::addColumn<int>("paints");  // once at the start, once for each new frame
         QTest::newRow("same values") << LayerChange([](OrbitLayer& o) {
             o.setProgress(0.25);
             o.setActive(true);
             o.setCompact(false);
             o.setBusy(true);
             o.setAccent(kCoral);
-        }) << false;
-        QTest::newRow("progress") << LayerChange([](OrbitLayer& o) { o.setProgress(0.26); })
-                                  << true;
-        QTest::newRow("active") << LayerChange([](OrbitLayer& o) { o.setActive(false); }) << true;
-        QTest::newRow("compact") << LayerChange([](OrbitLayer& o) { o.setCompact(true); }) << true;
-        QTest::newRow("busy") << LayerChange([](OrbitLayer& o) { o.setBusy(false); }) << true;
+        }) << 1;
+        QTest::newRow("progress") << LayerChange([](OrbitLayer& o) { o.setProgress(0.26); }) << 2;
+        QTest::newRow("active") << LayerChange([](OrbitLayer& o) { o.setActive(false); }) << 2;
+        QTest::newRow("compact") << LayerChange([](OrbitLayer& o) { o.setCompact(true); }) << 2;
+        QTest::newRow("busy") << LayerChange([](OrbitLayer& o) { o.setBusy(false); }) << 2;
         QTest::newRow("accent") << LayerChange([](OrbitLayer& o) { o.setAccent(kLavender); })
-                                << true;
+                                << 2;
+        QTest::newRow("share") << LayerChange([](OrbitLayer& o) { o.setShare(0.3); }) << 2;
         QTest::newRow("NaN progress")
-            << LayerChange([](OrbitLayer& o) { o.setProgress(kNaN); }) << true;
+            << LayerChange([](OrbitLayer& o) { o.setProgress(kNaN); }) << 2;
+        // A frame is drawn between the two: the second NaN must draw another.
         QTest::newRow("NaN progress again") << LayerChange([](OrbitLayer& o) {
             o.setProgress(kNaN);
-            QCoreApplication::processEvents();
+            o.window()->grabWindow();
             o.setProgress(kNaN);
-        }) << true;
+        }) << 3;
     }
 
     void orbitLayerRepaintsOnlyForADifferentFrame() {
         QFETCH(LayerChange, change);
-        QFETCH(bool, repaints);
+        QFETCH(int, paints);
         Stage stage;
         auto* layer = stage.add<OrbitLayer>(QSizeF(270, 300));
         layer->setProgress(0.25);
@@ -214,7 +215,7 @@ class PaintingItemTest : public QObject {
 
         change(*layer);
         stage.renderFrame();
-        QCOMPARE(layer->paints, repaints ? 2 : 1);
+        QCOMPARE(layer->paints, paints);
     }
 
     void orbitLayerPaintsTheOrbitClippedToItself() {
@@ -301,10 +302,21 @@ class PaintingItemTest : public QObject {
         LoneCore core;
         QVERIFY(core.make());
         core.setBusy(true);
+        // Until the animation clock runs, Qt times a starting animation by the wall clock: a
+        // loaded machine can let a few milliseconds in. The turn is measured from where it
+        // stands once the clock has taken over.
+        clock.step(0);
+        const qreal start = core.value();
+        QVERIFY2(start < 0.01, qPrintable(QString::number(start)));
+        const auto turned = [&core, start] { return std::fmod(core.value() - start + 1, 1.0); };
+        const auto near = [](qreal a, qreal b) {
+            const qreal apart = std::abs(a - b);
+            return std::min(apart, 1 - apart) < 1e-9;  // on a circle: 0.9999999999 is 0
+        };
         clock.step(qRound64(from * 7000));
-        QVERIFY2(std::abs(core.value() - from) < 1e-9, qPrintable(QString::number(core.value())));
+        QVERIFY2(near(turned(), from), qPrintable(QString::number(turned())));
         clock.step(elapsedMs);
-        QVERIFY2(std::abs(core.value() - value) < 1e-9, qPrintable(QString::number(core.value())));
+        QVERIFY2(near(turned(), value), qPrintable(QString::number(turned())));
     }
 
     void motionRunsStopsAndContinuesOnTheAnimationClock() {

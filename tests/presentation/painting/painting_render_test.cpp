@@ -219,6 +219,9 @@ class PaintingRenderTest : public QObject {
         QTest::newRow("compact") << base << with([](auto& o) { o.compact = true; }) << true;
         QTest::newRow("busy") << base << with([](auto& o) { o.busy = false; }) << true;
         QTest::newRow("accent") << base << with([](auto& o) { o.accent = kLavender; }) << true;
+        QTest::newRow("share told") << base << with([](auto& o) { o.share = 0.3; }) << true;
+        QTest::newRow("share grows") << with([](auto& o) { o.share = 0.3; })
+                                     << with([](auto& o) { o.share = 0.31; }) << true;
         QTest::newRow("NaN after a number")
             << base << with([](auto& o) { o.progress = kNaN; }) << true;
         QTest::newRow("NaN after NaN") << with([](auto& o) { o.progress = kNaN; })

@@ -1,0 +1,68 @@
+#include "presentation/progress_detail.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "presentation/screen_texts.h"
+#include "texts/byte_size_text.h"
+
+namespace brenmoor::presentation {
+namespace {
+
+namespace words = texts;
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QString bytesText(qint64 bytes) {
+    return QString::fromStdString(brenmoor::texts::format_bytes(bytes));
+}
+
+// `value` rounded to the nearest multiple of `step`, at least `step`.
+qint64 roundedTo(double value, qint64 step) {
+    return std::max<qint64>(step, std::llround(value / static_cast<double>(step)) * step);
+}
+
+QString about(qint64 amount, const char* unit) {
+    return text(words::kLeftAbout) + QString::number(amount) + text(unit);
+}
+
+QString aboutHours(qint64 minutes) {
+    const qint64 hours = minutes / 60;
+    const qint64 rest = minutes % 60;
+    QString said = about(hours, words::kHoursUnit);
+    if (rest != 0) said += QLatin1Char(' ') + QString::number(rest) + text(words::kMinutesUnit);
+    return said;
+}
+
+}  // namespace
+
+std::optional<int> wholePercent(qint64 done, qint64 total) {
+    if (total <= 0) return std::nullopt;
+    if (done >= total) return 100;
+    if (done <= 0) return 0;
+    // In 128 bits: done * 100 overflows 64 for the largest counts.
+    __extension__ typedef __int128 Wide;  // GCC and Clang
+    return static_cast<int>(static_cast<Wide>(done) * 100 / total);
+}
+
+QString timeLeftText(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 10) return text(words::kLeftFewSeconds);
+    if (seconds < 57.5) return about(roundedTo(seconds, 5), words::kSecondsUnit);
+    const double minutes = seconds / 60;
+    if (minutes < 9.5) return about(roundedTo(minutes, 1), words::kMinutesUnit);
+    if (minutes < 57.5) return about(roundedTo(minutes, 5), words::kMinutesUnit);
+    return aboutHours(roundedTo(minutes, 10));
+}
+
+QString progressDetail(qint64 done, qint64 total, std::optional<double> secondsLeft) {
+    QString detail = bytesText(std::min(done, total)) + text(words::kOf) + bytesText(total);
+    if (const std::optional<int> percent = wholePercent(done, total)) {
+        detail += text(words::kSeparator) + QString::number(*percent) + text(words::kPercent);
+    }
+    if (secondsLeft) detail += text(words::kSeparator) + timeLeftText(*secondsLeft);
+    return detail;
+}
+
+}  // namespace brenmoor::presentation

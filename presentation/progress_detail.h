@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+namespace brenmoor::presentation {
+
+// The whole per cent of `total` that `done` is: rounded down, so 100 only once all is done;
+// none while the total is not known (0).
+std::optional<int> wholePercent(qint64 done, qint64 total);
+
+// How long is left, as a person reads it at a glance: "осталось около 20 с", "осталось около
+// 3 мин", "осталось около 1 ч 20 мин", and "осталось несколько секунд" at the very end. The
+// longer the wait, the coarser the step, so the text does not flicker from tick to tick.
+QString timeLeftText(double seconds);
+
+// The status detail of a conversion whose archive declared its size:
+// "1,20 ГиБ из 4,00 ГиБ · 30 % · осталось около 20 с", without the time while none is known.
+QString progressDetail(qint64 done, qint64 total, std::optional<double> secondsLeft);
+
+}  // namespace brenmoor::presentation
