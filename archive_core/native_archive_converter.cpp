@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "archive_core/worker_priority.h"
 #include "core/include/brenmoor_core.h"
 
 namespace brenmoor::archive_core {
@@ -52,7 +53,10 @@ std::optional<QString> NativeArchiveConverter::convert(const QString& inputPath,
     auto status = std::make_shared<std::int32_t>(BRENMOOR_INVALID_JOB);
     NativeJob* const job = job_.get();
     worker_.reset(
-        QThread::create([bindings = bindings_, job, status] { *status = bindings->run(job); }));
+        QThread::create([bindings = bindings_, job, status] {
+            lowerThisThreadsPriority();  // the core's compressing threads inherit it
+            *status = bindings->run(job);
+        }));
     // A stopped job's end may still be queued when the next job starts or after a shutdown:
     // only the job it belongs to may be finished by it.
     const std::uint64_t serial = ++jobSerial_;

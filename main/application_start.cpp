@@ -8,6 +8,7 @@
 #include "archive_core/native_archive_converter.h"
 #include "core/include/brenmoor_core.h"
 #include "platform/file_gateway_factory.h"
+#include "platform/launcher_progress_factory.h"
 #include "platform/motion_preference.h"
 #include "presentation/converter_screen_model.h"
 #include "presentation/notices/brenmoor_notices.h"
@@ -25,6 +26,7 @@ class Application::Parts {
     std::unique_ptr<archive_core::NativeArchiveConverter> converter;
     std::unique_ptr<application::ConversionController> controller;
     std::unique_ptr<presentation::ConverterScreenModel> screen;
+    std::unique_ptr<platform::LauncherProgress> launcher;
     platform::MotionPreference motion;
 };
 
@@ -54,6 +56,14 @@ std::unique_ptr<Application> Application::start(QQuickView& view, QString* error
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
                      parts->controller.get(), &application::ConversionController::shutDown);
     parts->screen = std::make_unique<presentation::ConverterScreenModel>(*parts->controller);
+    // The task bar shows what the screen shows: the share while it is told, nothing after.
+    parts->launcher = platform::createLauncherProgress(&view);
+    QObject::connect(parts->screen.get(), &presentation::ConverterScreenModel::percentChanged,
+                     parts->screen.get(),
+                     [screen = parts->screen.get(), launcher = parts->launcher.get()] {
+                         if (screen->percent() < 0) return launcher->clear();
+                         launcher->show(screen->percent() / 100.0);
+                     });
 
     const presentation::ScreenObjects objects{parts->screen.get(), &parts->motion,
                                               parts->licenceModel.get()};

@@ -13,6 +13,13 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #define FAKE_API extern "C" __attribute__((visibility("default")))
 
@@ -52,7 +59,27 @@ std::int32_t hold(brenmoor_job* job) {
     return hears && job->cancelled ? 4 : 0;
 }
 
+#if defined(__linux__)
+std::atomic<int> run_nice{0};
+std::atomic<int> worker_nice{0};
+
+int thread_nice() {
+    return getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+}
+
+// The priority run is called at, and the one a thread it starts gets, as the real core's
+// compressing threads would.
+void record_priorities() {
+    run_nice = thread_nice();
+    std::thread worker([] { worker_nice = thread_nice(); });
+    worker.join();
+}
+#endif
+
 std::int32_t run(brenmoor_job* job) {
+#if defined(__linux__)
+    record_priorities();
+#endif
     if (held(job)) return hold(job);
     if (job->input.rfind("status:", 0) == 0) return std::atoi(job->input.c_str() + 7);
     if (job->input == "badtext") return 7;
@@ -144,6 +171,15 @@ FAKE_API void fake_release(bool release) {
     released = release;
     wake.notify_all();
 }
+#if defined(__linux__)
+// The nice values of the last run's thread and of a thread it started.
+FAKE_API int fake_run_nice() {
+    return run_nice.load();
+}
+FAKE_API int fake_worker_nice() {
+    return worker_nice.load();
+}
+#endif
 FAKE_API int fake_runs_returned() {
     return runs_returned.load();
 }

@@ -3,8 +3,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <algorithm>
 #include <optional>
 #include <vector>
+
+#if defined(Q_OS_LINUX)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include "archive_core/archive_result.h"
 #include "archive_core/native_archive_converter.h"
@@ -149,6 +156,22 @@ class NativeArchiveConverterTest : public QObject {
         QVERIFY(olderRun.outcome().succeeded());
         QCOMPARE(olderRun.outcome().progress, (ArchiveProgress{3, 42, 0, 0}));
     }
+
+#if defined(Q_OS_LINUX)
+    // The job runs below the screen's priority, and so does every thread it starts: the
+    // compressing threads leave the window its frames when all cores are busy.
+    void theJobRunsBelowTheScreensPriority() {
+        NativeArchiveConverter converter(fakeCore(), kMaxBytes, kMaxEntries);
+        Run run(converter);
+        QVERIFY(!converter.convert(QStringLiteral("at once"), QStringLiteral("out.zip")));
+        QTRY_VERIFY(run.ended());
+        const int screen = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+        const int expected = std::min(screen + 10, 19);
+        QCOMPARE(fake<int (*)()>("fake_run_nice")(), expected);
+        QCOMPARE(fake<int (*)()>("fake_worker_nice")(), expected);
+        QCOMPARE(getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))), screen);
+    }
+#endif
 
     void cancelReachesAJobStillStarting() {
         NativeArchiveConverter converter(realCore(), kMaxBytes, kMaxEntries);
