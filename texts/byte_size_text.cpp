@@ -51,16 +51,21 @@ std::string decimal(int decimals, double value) {
     return text;
 }
 
-std::string format_bytes(std::int64_t bytes) {
+ByteSize byte_size(std::int64_t bytes) {
     constexpr std::int64_t kKiB = 1024;
     constexpr std::int64_t kMiB = kKiB * 1024;
     constexpr std::int64_t kGiB = kMiB * 1024;
     // The unit is chosen on the count itself, before any rounding.
     const auto n = static_cast<double>(bytes);
-    if (bytes < kKiB) return std::to_string(bytes) + " Б";
-    if (bytes < kMiB) return decimal(1, n / static_cast<double>(kKiB)) + " КиБ";
-    if (bytes < kGiB) return decimal(1, n / static_cast<double>(kMiB)) + " МиБ";
-    return decimal(2, n / static_cast<double>(kGiB)) + " ГиБ";
+    if (bytes < kKiB) return {std::to_string(bytes), kByteUnits[0]};
+    if (bytes < kMiB) return {decimal(1, n / static_cast<double>(kKiB)), kByteUnits[1]};
+    if (bytes < kGiB) return {decimal(1, n / static_cast<double>(kMiB)), kByteUnits[2]};
+    return {decimal(2, n / static_cast<double>(kGiB)), kByteUnits[3]};
+}
+
+std::string format_bytes(std::int64_t bytes) {
+    const ByteSize size = byte_size(bytes);
+    return size.number + " " + std::string(size.unit.russian);
 }
 
 }  // namespace brenmoor::texts
