@@ -6,28 +6,20 @@
 #include <string_view>
 #include <utility>
 
+#include "cli/progress_line.h"
+#include "cli/translation.h"
+#include "cli/whole_number.h"
 #include "core/include/brenmoor_core.h"
 #include "texts/status_texts.h"
 
 namespace brenmoor::cli {
 namespace {
 
-CommandLine usage_error(std::string message) {
+CommandLine usage_error(std::string text) {
     CommandLine line;
     line.action = CommandLine::Action::UsageError;
-    line.error = std::move(message);
+    line.error = std::move(text);
     return line;
-}
-
-// A whole number of threads, 1 or more.
-std::optional<unsigned> thread_count(const std::string& text) {
-    if (text.empty() || text.size() > 4 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::nullopt;
-    }
-    const unsigned value = static_cast<unsigned>(std::stoul(text));
-    if (value == 0) return std::nullopt;
-    return value;
 }
 
 // The value of an option given as "-x VALUE", "-xVALUE" or "--long=VALUE"; nullopt when the
@@ -67,27 +59,32 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         } else if (arg == "-q" || arg == "--quiet") {
             line.quiet = true;
         } else if (is_option(arg, "-o", "--output")) {
-            if (line.output) return usage_error("-o may be given once");
+            if (line.output) return usage_error(translated("-o may be given once"));
             line.output = option_value(args, i, "--output");
-            if (!line.output) return usage_error("option " + arg + " needs a file name");
-            if (line.output->empty()) return usage_error("the output name is empty");
+            if (!line.output) return usage_error(message("option %s needs a file name", {arg}));
+            if (line.output->empty()) return usage_error(translated("the output name is empty"));
         } else if (is_option(arg, "-j", "--threads")) {
             const std::optional<std::string> value = option_value(args, i, "--threads");
-            if (!value) return usage_error("option " + arg + " needs a number of threads");
-            const std::optional<unsigned> threads = thread_count(*value);
-            if (!threads) return usage_error("the number of threads must be a whole number from 1");
+            if (!value)
+                return usage_error(message("option %s needs a number of threads", {arg}));
+            const std::optional<unsigned> threads = whole_number(*value, 4);
+            if (!threads) {
+                return usage_error(
+                    translated("the number of threads must be a whole number from 1"));
+            }
             line.threads = *threads;
         } else {
-            return usage_error("unknown option " + arg);
+            return usage_error(message("unknown option %s", {arg}));
         }
     }
-    if (line.inputs.empty()) return usage_error("no input archive given");
+    if (line.inputs.empty()) return usage_error(translated("no input archive given"));
     if (line.output && line.inputs.size() > 1)
-        return usage_error("-o takes one input archive only");
+        return usage_error(translated("-o takes one input archive only"));
     return line;
 }
 
-// What each failure status means, in a few words, for the usage text.
+namespace {
+
 std::vector<std::string> words(std::string_view sentence) {
     std::vector<std::string> result;
     for (std::size_t start = 0; start < sentence.size();) {
@@ -98,13 +95,13 @@ std::vector<std::string> words(std::string_view sentence) {
     return result;
 }
 
-// Pieces joined by spaces into lines of at most 80 characters; a status and its meaning are
-// one piece.
+// Pieces joined by spaces into lines of at most 80 columns; a status and its meaning are one
+// piece.
 std::string wrapped(const std::vector<std::string>& pieces) {
     std::string text;
     std::string line;
     for (const std::string& piece : pieces) {
-        if (!line.empty() && line.size() + 1 + piece.size() > 80) {
+        if (!line.empty() && columns(line) + 1 + columns(piece) > 80) {
             text += line + "\n";
             line.clear();
         }
@@ -113,34 +110,45 @@ std::string wrapped(const std::vector<std::string>& pieces) {
     return text + line + "\n";
 }
 
-std::string usage_text() {
-    std::vector<std::string> exit_statuses = words(
-        "Exit status: 0 when every archive was converted, otherwise the status of the "
-        "first failure:");
+// What each failure status means, in a few words.
+std::string exit_statuses() {
+    std::vector<std::string> pieces = words(translated(
+        "Exit status: 0 when every archive was converted, otherwise the status of the first "
+        "failure:"));
     // The statuses are numbered without gaps: every one after success, up to the first number
     // the texts do not know.
     for (std::int32_t status = BRENMOOR_OK + 1;; ++status) {
         const std::optional<texts::StatusTexts> said = texts::status_texts(status);
         if (!said) break;
-        exit_statuses.push_back(std::to_string(status) + " " + std::string(said->words) + ",");
+        pieces.push_back(std::to_string(status) + " " + translated(said->words) + ",");
     }
-    exit_statuses.back().back() = ';';
-    for (std::string& word : words("64 for a usage error."))
-        exit_statuses.push_back(word);
-    return "Usage: brenmoor-convert [-o OUTPUT.zip] [-j N] [-q] INPUT.rar...\n"
-           "Converts RAR archives (RAR 1.5-4.x and RAR5) into new ZIP files.\n"
-           "\n"
-           "Without -o each archive is converted beside itself, with \".rar\" replaced by\n"
-           "\".zip\". An existing file is never overwritten and the source is never written.\n"
-           "\n"
-           "  -o, --output FILE  write the ZIP to FILE (one input only)\n"
-           "  -j, --threads N    compress on N threads (default: one per processor core;\n"
-           "                     at most 16 are used); the ZIP is the same whatever N\n"
-           "  -q, --quiet        no progress line and no summary\n"
-           "  -h, --help         show this help and exit\n"
-           "      --version      show the version and exit\n"
+    pieces.back().back() = ';';
+    for (std::string& word : words(translated("64 for a usage error.")))
+        pieces.push_back(word);
+    return wrapped(pieces);
+}
+
+}  // namespace
+
+std::string usage_text() {
+    return translated(
+               "Usage: brenmoor-convert [-o OUTPUT.zip] [-j N] [-q] INPUT.rar...\n"
+               "Converts RAR archives (RAR 1.5-4.x and RAR5) into new ZIP files.\n"
+               "\n"
+               "Without -o each archive is converted beside itself, with \".rar\" replaced by\n"
+               "\".zip\"; a volume of a set is named for the whole set (Film.part2.rar gives\n"
+               "Film.zip). An existing file is never overwritten and the source is never\n"
+               "written. On a terminal a line shows each conversion's progress; a summary\n"
+               "line follows each archive converted.\n") +
            "\n" +
-           wrapped(exit_statuses);
+           translated("  -o, --output FILE  write the ZIP to FILE (one input only)\n"
+                      "  -j, --threads N    compress on N threads (default: one per processor "
+                      "core;\n"
+                      "                     at most 16 are used); the ZIP is the same whatever N\n"
+                      "  -q, --quiet        no progress line and no summary\n"
+                      "  -h, --help         show this help and exit\n"
+                      "      --version      show the version and exit\n") +
+           "\n" + exit_statuses();
 }
 
 }  // namespace brenmoor::cli

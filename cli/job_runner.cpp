@@ -40,7 +40,11 @@ JobOutcome run_job(const std::string& input, const std::string& output, unsigned
     std::thread worker(std::move(task));
     while (done.wait_for(kTick) != std::future_status::ready) {
         if (interrupted()) brenmoor_cancel(job.get());
-        if (progress) progress(brenmoor_entries(job.get()), brenmoor_bytes(job.get()), elapsed());
+        if (progress) {
+            progress(JobProgress{brenmoor_entries(job.get()), brenmoor_bytes(job.get()),
+                                 brenmoor_total_entries(job.get()),
+                                 brenmoor_total_bytes(job.get()), elapsed()});
+        }
     }
     worker.join();
 

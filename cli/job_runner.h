@@ -14,8 +14,18 @@ struct JobOutcome {
     double seconds = 0.0;
 };
 
-// Called about ten times a second while the job runs: entries, bytes, seconds so far.
-using ProgressCallback = std::function<void(std::uint64_t, std::uint64_t, double)>;
+// The job's counters at one moment; the totals are what the archive declares, 0 until its
+// headers have been read.
+struct JobProgress {
+    std::uint64_t entries = 0;
+    std::uint64_t bytes = 0;
+    std::uint64_t total_entries = 0;
+    std::uint64_t total_bytes = 0;
+    double seconds = 0.0;  // since the job started
+};
+
+// Called about ten times a second while the job runs.
+using ProgressCallback = std::function<void(const JobProgress&)>;
 
 // Runs one job on a worker thread; the calling thread watches it, reports progress and turns an
 // interruption into a cancellation, then waits for the job to end.

@@ -5,16 +5,17 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "cli/interruption.h"
 #include "cli/job_runner.h"
+#include "cli/progress_display.h"
 #include "cli/progress_text.h"
 #include "cli/staged_output.h"
 #include "cli/terminal.h"
+#include "cli/translation.h"
 #include "core/include/brenmoor_core.h"
 #include "generated/version.h"
 #include "platform/memory_tuning.h"
@@ -32,26 +33,6 @@ std::string output_beside(const std::string& input) {
     return (path.parent_path() / texts::output_name(path.filename().string())).string();
 }
 
-// One terminal line rewritten in place; nothing at all when disabled.
-class StatusLine {
-  public:
-    explicit StatusLine(bool enabled) : enabled_(enabled) {}
-    void show(const std::string& text) {
-        if (!enabled_) return;
-        std::fprintf(stderr, "\r\x1b[2K%s", text.c_str());
-        std::fflush(stderr);
-        shown_ = true;
-    }
-    void clear() {
-        if (enabled_ && shown_) std::fprintf(stderr, "\r\x1b[2K");
-        shown_ = false;
-    }
-
-  private:
-    bool enabled_;
-    bool shown_ = false;
-};
-
 // "brenmoor-convert: FILE: sentence (the core's own text)", about the file the failure concerns.
 void report(const std::string& file, std::optional<texts::Sentence> said,
             const std::string& detail) {
@@ -59,13 +40,12 @@ void report(const std::string& file, std::optional<texts::Sentence> said,
         std::fprintf(stderr, "brenmoor-convert: %s: %s\n", file.c_str(), detail.c_str());
         return;
     }
-    const std::string_view sentence = said->russian;
+    const std::string sentence = cli::translated(said->english);
     if (detail.empty()) {
-        std::fprintf(stderr, "brenmoor-convert: %s: %.*s\n", file.c_str(),
-                     static_cast<int>(sentence.size()), sentence.data());
+        std::fprintf(stderr, "brenmoor-convert: %s: %s\n", file.c_str(), sentence.c_str());
     } else {
-        std::fprintf(stderr, "brenmoor-convert: %s: %.*s (%s)\n", file.c_str(),
-                     static_cast<int>(sentence.size()), sentence.data(), detail.c_str());
+        std::fprintf(stderr, "brenmoor-convert: %s: %s (%s)\n", file.c_str(), sentence.c_str(),
+                     detail.c_str());
     }
 }
 
@@ -76,20 +56,18 @@ bool readable_file(const std::string& path) {
 }
 
 int convert_one(const std::string& input, const std::string& output, unsigned threads,
-                bool verbose) {
+                cli::Telling telling) {
     std::error_code ignored;
     if (std::filesystem::exists(std::filesystem::symlink_status(output, ignored))) {
         report(output, texts::kOutputExists, {});
         return BRENMOOR_IO_FAILURE;
     }
     cli::StagedOutput staged(output);
-    StatusLine status(verbose);
+    cli::ProgressDisplay display(telling, std::filesystem::path(input).filename().string());
     const cli::JobOutcome outcome =
         cli::run_job(input, staged.hidden_path().string(), threads,
-                     [&](std::uint64_t entries, std::uint64_t bytes, double s) {
-                         status.show(cli::progress_text(entries, bytes, s));
-                     });
-    status.clear();
+                     [&](const cli::JobProgress& progress) { display.show(progress); });
+    display.clear();
     if (outcome.status != BRENMOOR_OK) {
         const bool about_zip = outcome.status == BRENMOOR_IO_FAILURE && readable_file(input);
         report(about_zip ? output : input,
@@ -106,7 +84,7 @@ int convert_one(const std::string& input, const std::string& output, unsigned th
         }
         return BRENMOOR_IO_FAILURE;
     }
-    if (verbose) {
+    if (telling != cli::Telling::Quiet) {
         std::fprintf(
             stderr, "%s\n",
             cli::summary_text(input, output, outcome.entries, outcome.bytes, outcome.seconds)
@@ -115,14 +93,19 @@ int convert_one(const std::string& input, const std::string& output, unsigned th
     return BRENMOOR_OK;
 }
 
+cli::Telling telling_for(const cli::CommandLine& line) {
+    if (line.quiet) return cli::Telling::Quiet;
+    return cli::standard_error_is_terminal() ? cli::Telling::Terminal : cli::Telling::Plain;
+}
+
 int convert_all(const cli::CommandLine& line) {
-    const bool verbose = !line.quiet && cli::standard_error_is_terminal();
+    const cli::Telling told = telling_for(line);
     int exit_status = BRENMOOR_OK;
     for (const std::string& input : line.inputs) {
         if (cli::interrupted())
             return exit_status != BRENMOOR_OK ? exit_status : BRENMOOR_CANCELLED;
         const int status = convert_one(input, line.output ? *line.output : output_beside(input),
-                                       line.threads, verbose);
+                                       line.threads, told);
         if (exit_status == BRENMOOR_OK) exit_status = status;
     }
     return exit_status;
@@ -132,6 +115,7 @@ int convert_all(const cli::CommandLine& line) {
 
 int main(int argc, char** argv) {
     platform::keepFreedMemory();
+    cli::start_translation();
     const cli::CommandLine line =
         cli::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
     switch (line.action) {
@@ -142,8 +126,8 @@ int main(int argc, char** argv) {
             std::printf("brenmoor-convert %s\n", brenmoor::kVersion);
             return 0;
         case cli::CommandLine::Action::UsageError:
-            std::fprintf(stderr, "brenmoor-convert: %s\nTry 'brenmoor-convert --help'.\n",
-                         line.error.c_str());
+            std::fprintf(stderr, "brenmoor-convert: %s\n%s\n", line.error.c_str(),
+                         cli::translated("Try 'brenmoor-convert --help'.").c_str());
             return kUsageError;
         case cli::CommandLine::Action::Convert:
             break;

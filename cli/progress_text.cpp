@@ -1,32 +1,68 @@
 #include "cli/progress_text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include "cli/translation.h"
 #include "texts/byte_size_text.h"
 
 namespace brenmoor::cli {
 namespace {
 
-std::string size_of(std::uint64_t bytes) {
-    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    return texts::format_bytes(static_cast<std::int64_t>(bytes < kMax ? bytes : kMax));
+// The texts' numbers have a decimal comma, the user's may not.
+std::string with_decimal_mark(std::string number) {
+    const std::size_t comma = number.find(',');
+    if (comma != std::string::npos) number.replace(comma, 1, decimal_mark());
+    return number;
+}
+
+std::string rate_text(double bytes_per_second) {
+    if (bytes_per_second <= 0.0) return {};
+    return message("%s/s", {size_text(static_cast<std::uint64_t>(bytes_per_second))});
+}
+
+std::string number_text(int decimals, double value) {
+    return with_decimal_mark(texts::decimal(decimals, value));
+}
+
+std::string percent_text(double share) {
+    const int whole = static_cast<int>(std::floor(share * 100.0));
+    return message("%s%%", {std::to_string(whole)});
 }
 
 }  // namespace
 
-std::string progress_text(std::uint64_t entries, std::uint64_t bytes, double seconds) {
-    std::string text = "записей: " + std::to_string(entries) + " · " + size_of(bytes);
-    if (seconds > 0.0) {
-        text += " · " + size_of(static_cast<std::uint64_t>(static_cast<double>(bytes) / seconds)) +
-                "/с";
-    }
-    return text;
+std::string size_text(std::uint64_t bytes) {
+    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    const texts::ByteSize size = texts::byte_size(static_cast<std::int64_t>(bytes < kMax ? bytes : kMax));
+    return with_decimal_mark(size.number) + " " + translated(size.unit.english);
 }
 
-std::string summary_text(const std::string& input, const std::string& output, std::uint64_t entries,
-                         std::uint64_t bytes, double seconds) {
-    return "готово: " + input + " → " + output + " (записей: " + std::to_string(entries) + ", " +
-           size_of(bytes) + " за " + texts::decimal(1, seconds) + " с)";
+ProgressLine progress_line(const std::string& name, const JobProgress& progress,
+                           const texts::ProgressEstimate& estimate) {
+    ProgressLine line;
+    line.name = name;
+    line.rate = rate_text(estimate.rate());
+    line.share = estimate.share(progress.total_bytes);
+    if (!line.share) {
+        line.amount = message("entries: %s", {std::to_string(progress.entries)}) + " · " +
+                      size_text(progress.bytes);
+        return line;
+    }
+    line.percent = percent_text(*line.share);
+    line.amount = message("%s of %s", {size_text(std::min(progress.bytes, progress.total_bytes)),
+                                       size_text(progress.total_bytes)});
+    if (const auto left = estimate.seconds_left(progress.total_bytes))
+        line.left = message("%s left", {clock_text(*left)});
+    return line;
+}
+
+std::string summary_text(const std::string& input, const std::string& output,
+                         std::uint64_t entries, std::uint64_t bytes, double seconds) {
+    return message("done: %s → %s (entries: %s, %s in %s s)",
+                   {input, output, std::to_string(entries), size_text(bytes),
+                    number_text(1, seconds)});
 }
 
 }  // namespace brenmoor::cli

@@ -1,15 +1,27 @@
 #pragma once
 
+// What brenmoor-convert says about a conversion's progress and its end, in the user's words.
+
 #include <cstdint>
 #include <string>
 
+#include "cli/job_runner.h"
+#include "cli/progress_line.h"
+#include "texts/progress_estimate.h"
+
 namespace brenmoor::cli {
 
-// "записей: 12 · 3,4 МиБ · 45,1 МиБ/с" while a conversion runs.
-std::string progress_text(std::uint64_t entries, std::uint64_t bytes, double seconds);
+// A size with its binary unit: "3.4 MiB" in English, "3,4 МиБ" in Russian.
+std::string size_text(std::uint64_t bytes);
 
-// "готово: a.rar → a.zip (записей: 12, 3,4 МиБ за 1,2 с)" once it has finished.
-std::string summary_text(const std::string& input, const std::string& output, std::uint64_t entries,
-                         std::uint64_t bytes, double seconds);
+// The terminal line's pieces for an archive named `name`: with a declared total the share, the
+// amount of the total, the rate and, once settled, the time left; without one what is known,
+// "entries: 12 · 3.4 MiB" and the rate.
+ProgressLine progress_line(const std::string& name, const JobProgress& progress,
+                           const texts::ProgressEstimate& estimate);
+
+// "done: a.rar → a.zip (entries: 12, 3.4 MiB in 1.2 s)" once it has finished.
+std::string summary_text(const std::string& input, const std::string& output,
+                         std::uint64_t entries, std::uint64_t bytes, double seconds);
 
 }  // namespace brenmoor::cli

@@ -1,6 +1,7 @@
 // brenmoor-convert as a user runs it: a process, its exit status, its files and its messages.
 
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -8,9 +9,11 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <thread>
 
+#include "core/include/brenmoor_core.h"
 #include "tests/support/process.h"
 #include "tests/support/rar_entries.h"
 #include "tests/support/rar_writer.h"
@@ -18,6 +21,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
 #include "tests/support/zip_reader.h"
+#include "texts/status_texts.h"
 
 namespace brenmoor::testing {
 namespace {
@@ -25,10 +29,43 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kProgram = BRENMOOR_CONVERT;
+const std::string kRussian = "ru_RU.UTF-8";
 
-ProcessResult convert_cli(std::vector<std::string> args) {
-    args.insert(args.begin(), kProgram);
-    return run_process(args);
+// The program's command line under exactly the language settings given ("LANG=…"): what the
+// test's own environment says about the language is removed first.
+std::vector<std::string> with_language(const std::vector<std::string>& settings,
+                                       const std::vector<std::string>& args) {
+    std::vector<std::string> command{"env", "-u", "LANGUAGE", "-u", "LC_ALL",
+                                     "-u",  "LC_MESSAGES", "-u", "LANG"};
+    command.insert(command.end(), settings.begin(), settings.end());
+    command.push_back(kProgram);
+    command.insert(command.end(), args.begin(), args.end());
+    return command;
+}
+
+// In English, as under the C locale.
+ProcessResult convert_cli(const std::vector<std::string>& args) {
+    return run_process(with_language({"LC_ALL=C"}, args));
+}
+
+bool have_locale(const std::string& name) {
+    const locale_t locale = newlocale(LC_ALL_MASK, name.c_str(), static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr)) return false;
+    freelocale(locale);
+    return true;
+}
+
+#define REQUIRE_RUSSIAN_LOCALE() BRENMOOR_REQUIRE(have_locale(kRussian), "the locale " + kRussian)
+
+bool names_russian_locale(const std::vector<std::string>& settings) {
+    return std::any_of(settings.begin(), settings.end(), [](const std::string& setting) {
+        return setting.find(kRussian) != std::string::npos;
+    });
+}
+
+// In Russian, under the Russian locale.
+ProcessResult convert_cli_in_russian(const std::vector<std::string>& args) {
+    return run_process(with_language({"LC_ALL=" + kRussian}, args));
 }
 
 std::string small_rar() {
@@ -39,16 +76,29 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// A test's name from its case's words: letters and digits, the rest '_'.
+std::string case_name(std::string what) {
+    for (char& c : what)
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return what;
+}
+
 class CliTest : public ::testing::Test {
   protected:
     TempDir dir_;
 };
 
-TEST_F(CliTest, ConvertsBesideTheInputQuietlyWhenNotATerminal) {
+// Off a terminal, one plain line per archive: its summary.
+TEST_F(CliTest, ConvertsBesideTheInputWithOnePlainLineWhenNotATerminal) {
     write_file(dir_ / "Backup.RAR", small_rar());
     const ProcessResult result = convert_cli({(dir_ / "Backup.RAR").string()});
     EXPECT_EQ(result.exit_code, 0) << result.output;
-    EXPECT_EQ(result.output, "");
+    const std::string start = "done: " + (dir_ / "Backup.RAR").string() + " → " +
+                              (dir_ / "Backup.zip").string() + " (entries: 2, 5 B in ";
+    EXPECT_EQ(result.output.rfind(start, 0), 0u) << result.output;
+    EXPECT_TRUE(std::regex_match(result.output.substr(std::min(start.size(), result.output.size())),
+                                 std::regex("[0-9]+\\.[0-9] s\\)\n")))
+        << result.output;
     EXPECT_EQ(zip_tree(dir_ / "Backup.zip"),
               (std::map<std::string, std::string>{{"d/", ""}, {"d/a.txt", "alpha"}}));
     EXPECT_EQ(read_file(dir_ / "Backup.RAR"), small_rar());
@@ -74,10 +124,11 @@ struct RefusalCase {
 class CliRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(CliRefusalTest, SaysWhyInRussianAndLeavesNothing) {
+    REQUIRE_RUSSIAN_LOCALE();
     const RefusalCase& c = GetParam();
     TempDir dir;
     write_file(dir / "in.rar", c.bytes);
-    const ProcessResult result = convert_cli({(dir / "in.rar").string()});
+    const ProcessResult result = convert_cli_in_russian({(dir / "in.rar").string()});
     EXPECT_EQ(result.exit_code, c.exit_code) << result.output;
     EXPECT_TRUE(contains(result.output, c.sentence)) << result.output;
     EXPECT_TRUE(contains(result.output, c.core_text)) << result.output;
@@ -107,12 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Truncated RAR5 archive"},
         RefusalCase{"volume", volume_rar(), 10, "Многотомные архивы пока не поддерживаются.",
                     "Volume in.r00 is missing"}),
-    [](const auto& p) {
-        std::string name = p.param.what;
-        for (char& c : name)
-            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    [](const auto& p) { return case_name(p.param.what); });
 
 // What is in the folder besides the given names: hidden files a run left behind, say.
 std::vector<std::string> others_in(const fs::path& dir, const std::vector<std::string>& known) {
@@ -125,9 +171,10 @@ std::vector<std::string> others_in(const fs::path& dir, const std::vector<std::s
 }
 
 TEST_F(CliTest, NeverOverwritesAnExistingFileAndSaysSoAboutIt) {
+    REQUIRE_RUSSIAN_LOCALE();
     write_file(dir_ / "in.rar", small_rar());
     write_file(dir_ / "in.zip", "keep me");
-    const ProcessResult result = convert_cli({(dir_ / "in.rar").string()});
+    const ProcessResult result = convert_cli_in_russian({(dir_ / "in.rar").string()});
     EXPECT_EQ(result.exit_code, 3);
     EXPECT_TRUE(contains(result.output, (dir_ / "in.zip").string() +
                                             ": Файл с таким именем уже есть, он не будет заменён."))
@@ -137,9 +184,11 @@ TEST_F(CliTest, NeverOverwritesAnExistingFileAndSaysSoAboutIt) {
 }
 
 TEST_F(CliTest, NamesTheZipWhenItCannotBeWritten) {
+    REQUIRE_RUSSIAN_LOCALE();
     write_file(dir_ / "in.rar", small_rar());
     const fs::path zip = dir_ / "no-such-folder" / "out.zip";
-    const ProcessResult result = convert_cli({"-o", zip.string(), (dir_ / "in.rar").string()});
+    const ProcessResult result =
+        convert_cli_in_russian({"-o", zip.string(), (dir_ / "in.rar").string()});
     EXPECT_EQ(result.exit_code, 3);
     EXPECT_TRUE(contains(
         result.output, "brenmoor-convert: " + zip.string() + ": Не удалось прочитать или записать"))
@@ -232,9 +281,9 @@ std::string shell_quoted(const std::string& text) {
     return quoted + "'";
 }
 
-// script runs the command on a pseudo-terminal.
-ProcessResult run_on_terminal(const std::vector<std::string>& args) {
-    std::string command;
+// script runs the command on a pseudo-terminal of `columns` columns.
+ProcessResult run_on_terminal(const std::vector<std::string>& args, int columns = 80) {
+    std::string command = "stty cols " + std::to_string(columns) + " rows 24 && exec ";
     for (const std::string& a : args)
         command += shell_quoted(a) + " ";
     return run_process({"script", "-qec", command, "/dev/null"});
@@ -242,14 +291,18 @@ ProcessResult run_on_terminal(const std::vector<std::string>& args) {
 
 TEST_F(CliTest, ShowsProgressAndASummaryOnlyOnATerminal) {
     BRENMOOR_REQUIRE(have_program("script"), "script (util-linux)");
+    REQUIRE_RUSSIAN_LOCALE();
     write_file(dir_ / "in.rar", small_rar());
-    const ProcessResult shown = run_on_terminal({kProgram, (dir_ / "in.rar").string()});
+    const std::vector<std::string> russian{"LC_ALL=" + kRussian};
+    const ProcessResult shown =
+        run_on_terminal(with_language(russian, {(dir_ / "in.rar").string()}));
     EXPECT_EQ(shown.exit_code, 0) << shown.output;
     EXPECT_TRUE(contains(shown.output, "готово: ")) << shown.output;
     EXPECT_TRUE(contains(shown.output, "записей: 2")) << shown.output;
 
     fs::remove(dir_ / "in.zip");
-    const ProcessResult quiet = run_on_terminal({kProgram, "-q", (dir_ / "in.rar").string()});
+    const ProcessResult quiet =
+        run_on_terminal(with_language(russian, {"-q", (dir_ / "in.rar").string()}));
     EXPECT_EQ(quiet.exit_code, 0) << quiet.output;
     EXPECT_FALSE(contains(quiet.output, "готово")) << quiet.output;
 }
@@ -283,8 +336,9 @@ class CliInterruptTest : public ::testing::TestWithParam<int> {
 // Ctrl+C, a kill and a closed terminal all cancel cleanly: exit 4, the reason in Russian, and
 // nothing left in the folder.
 TEST_P(CliInterruptTest, CancelsAndLeavesNothing) {
+    REQUIRE_RUSSIAN_LOCALE();
     write_big_rar(dir_ / "big.rar");
-    ChildProcess child({kProgram, (dir_ / "big.rar").string()});
+    ChildProcess child(with_language({"LC_ALL=" + kRussian}, {(dir_ / "big.rar").string()}));
     wait_until_converting(dir_.path());
     child.send_signal(GetParam());
     const ProcessResult result = child.wait();
@@ -302,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliInterruptTest, ::testing::Values(SIGINT, SI
 TEST_F(CliTest, AKilledRunLeavesNoZipUnderItsName) {
     write_big_rar(dir_ / "big.rar");
     {
-        ChildProcess child({kProgram, (dir_ / "big.rar").string()});
+        ChildProcess child(with_language({"LC_ALL=C"}, {(dir_ / "big.rar").string()}));
         wait_until_converting(dir_.path());
         child.send_signal(SIGKILL);
         EXPECT_EQ(child.wait().exit_code, 128 + SIGKILL);
@@ -360,6 +414,252 @@ TEST_F(CliTest, ConvertsToANameOf255Bytes) {
     EXPECT_EQ(result.exit_code, 0) << result.output;
     EXPECT_EQ(zip_tree(dir_ / name),
               (std::map<std::string, std::string>{{"d/", ""}, {"d/a.txt", "alpha"}}));
+}
+
+// -q: nothing at all after success, on as many archives as given; refusals are still told.
+TEST_F(CliTest, QuietSaysNothingButFailures) {
+    write_file(dir_ / "a.rar", small_rar());
+    write_file(dir_ / "b.rar", small_rar());
+    const ProcessResult quiet =
+        convert_cli({"-q", (dir_ / "a.rar").string(), (dir_ / "b.rar").string()});
+    EXPECT_EQ(quiet.exit_code, 0) << quiet.output;
+    EXPECT_EQ(quiet.output, "");
+    EXPECT_TRUE(fs::exists(dir_ / "a.zip"));
+    EXPECT_TRUE(fs::exists(dir_ / "b.zip"));
+
+    const ProcessResult refused = convert_cli({"-q", (dir_ / "a.rar").string()});
+    EXPECT_EQ(refused.exit_code, 3);
+    EXPECT_TRUE(contains(refused.output, std::string(texts::kOutputExists.english)))
+        << refused.output;
+}
+
+// Given a middle volume of a set and no -o, the ZIP is named for the whole set and holds all
+// of it.
+TEST_F(CliTest, ConvertsAVolumeSetFromAMiddleVolumeIntoAZipNamedForTheSet) {
+    const RarArchive archive{{directory_entry("d"), file_entry("d/a.txt", text_like(3000, 1)),
+                              file_entry("b.bin", random_bytes(5000, 2))}};
+    const struct {
+        const char* format;
+        std::vector<std::string> volumes;
+    } sets[] = {{"RAR4", write_rar4_volumes(archive, 2000)},
+                {"RAR5", write_rar5_volumes(archive, 2000)}};
+    for (const auto& set : sets) {
+        SCOPED_TRACE(set.format);
+        TempDir dir;
+        ASSERT_GE(set.volumes.size(), 3u) << "no middle volume";
+        ASSERT_LT(set.volumes.size(), 10u) << "the names below have one digit";
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < set.volumes.size(); ++i) {
+            names.push_back("Film.part" + std::to_string(i + 1) + ".rar");
+            write_file(dir / names.back(), set.volumes[i]);
+        }
+        const std::string middle = names[set.volumes.size() / 2];
+        const ProcessResult result = convert_cli({(dir / middle).string()});
+        EXPECT_EQ(result.exit_code, 0) << result.output;
+        EXPECT_TRUE(contains(result.output, " → " + (dir / "Film.zip").string())) << result.output;
+        EXPECT_EQ(zip_tree(dir / "Film.zip"),
+                  (std::map<std::string, std::string>{{"d/", ""},
+                                                      {"d/a.txt", text_like(3000, 1)},
+                                                      {"b.bin", random_bytes(5000, 2)}}));
+        names.push_back("Film.zip");
+        EXPECT_EQ(others_in(dir.path(), names), std::vector<std::string>{});
+        for (std::size_t i = 0; i < set.volumes.size(); ++i)
+            EXPECT_EQ(read_file(dir / names[i]), set.volumes[i]) << names[i];
+    }
+}
+
+bool has_cyrillic(const std::string& text) {
+    return text.find('\xD0') != std::string::npos || text.find('\xD1') != std::string::npos;
+}
+
+struct LanguageCase {
+    const char* what;
+    std::vector<std::string> settings;
+    bool russian;
+    friend void PrintTo(const LanguageCase& c, std::ostream* out) { *out << c.what; }
+};
+
+class CliLanguageTest : public ::testing::TestWithParam<LanguageCase> {
+  protected:
+    void SetUp() override {
+        if (names_russian_locale(GetParam().settings)) REQUIRE_RUSSIAN_LOCALE();
+    }
+    ProcessResult run(const std::vector<std::string>& args) const {
+        return run_process(with_language(GetParam().settings, args));
+    }
+    TempDir dir_;
+};
+
+// Everything it prints is in one language, chosen as gettext chooses: help, usage errors, the
+// summary and refusals, the refusals in the very sentences the desktop window uses. The core's
+// own text in brackets stays English.
+TEST_P(CliLanguageTest, SpeaksTheUsersLanguage) {
+    const bool russian = GetParam().russian;
+    const auto said = [russian](const texts::Sentence& sentence) {
+        return std::string(russian ? sentence.russian : sentence.english);
+    };
+    const ProcessResult help = run({"--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.output.rfind(russian ? "Использование: brenmoor-convert [-o ВЫХОД.zip]"
+                                        : "Usage: brenmoor-convert [-o OUTPUT.zip]",
+                                0),
+              0u)
+        << help.output;
+
+    const ProcessResult usage = run({"-j", "0", "a.rar"});
+    EXPECT_EQ(usage.exit_code, 64);
+    EXPECT_TRUE(contains(usage.output,
+                         russian ? "brenmoor-convert: число потоков должно быть целым числом от 1\n"
+                                   "Справка: «brenmoor-convert --help»."
+                                 : "brenmoor-convert: the number of threads must be a whole "
+                                   "number from 1\nTry 'brenmoor-convert --help'."))
+        << usage.output;
+
+    write_file(dir_ / "in.rar", small_rar());
+    const ProcessResult done = run({(dir_ / "in.rar").string()});
+    EXPECT_EQ(done.exit_code, 0) << done.output;
+    EXPECT_EQ(done.output.rfind(russian ? "готово: " : "done: ", 0), 0u) << done.output;
+    EXPECT_TRUE(contains(done.output, russian ? "(записей: 2, 5 Б за " : "(entries: 2, 5 B in "))
+        << done.output;
+
+    const ProcessResult exists = run({(dir_ / "in.rar").string()});
+    EXPECT_EQ(exists.exit_code, 3);
+    EXPECT_EQ(exists.output, "brenmoor-convert: " + (dir_ / "in.zip").string() + ": " +
+                                 said(texts::kOutputExists) + "\n");
+
+    write_file(dir_ / "text.rar", "plain text, long enough to be probed");
+    const ProcessResult refused = run({(dir_ / "text.rar").string()});
+    EXPECT_EQ(refused.exit_code, 2);
+    EXPECT_EQ(refused.output, "brenmoor-convert: " + (dir_ / "text.rar").string() + ": " +
+                                  said(*texts::status_sentence(BRENMOOR_NOT_RAR)) +
+                                  " (Expected a RAR or RAR5 signature)\n");
+
+    for (const ProcessResult* result : {&help, &usage, &done, &exists, &refused}) {
+        EXPECT_EQ(has_cyrillic(result->output), russian) << result->output;
+        if (russian) {
+            EXPECT_FALSE(contains(result->output, "Usage")) << result->output;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, CliLanguageTest,
+    ::testing::Values(
+        LanguageCase{"C", {"LC_ALL=C"}, false},
+        LanguageCase{"nothing set", {}, false},
+        LanguageCase{"C UTF-8", {"LANG=C.UTF-8"}, false},
+        // Missing or not, an English locale is English.
+        LanguageCase{"English", {"LANG=en_US.UTF-8"}, false},
+        LanguageCase{"Russian", {"LANG=" + kRussian}, true},
+        LanguageCase{"Russian messages only", {"LANG=C.UTF-8", "LC_MESSAGES=" + kRussian}, true},
+        LanguageCase{"LC_ALL over LANG", {"LANG=" + kRussian, "LC_ALL=C"}, false},
+        LanguageCase{"LC_MESSAGES over LANG", {"LANG=" + kRussian, "LC_MESSAGES=C"}, false},
+        // LANGUAGE is a list of languages, before the locale's own, for messages only.
+        LanguageCase{"LANGUAGE English over LANG", {"LANG=" + kRussian, "LANGUAGE=en"}, false},
+        LanguageCase{"LANGUAGE Russian", {"LANG=C.UTF-8", "LANGUAGE=ru"}, true},
+        LanguageCase{"LANGUAGE list", {"LANG=" + kRussian, "LANGUAGE=de:ru"}, true},
+        // gettext ignores LANGUAGE under the C locale.
+        LanguageCase{"LANGUAGE under C", {"LC_ALL=C", "LANGUAGE=ru"}, false}),
+    [](const auto& p) { return case_name(p.param.what); });
+
+// What the terminal showed between the redraws: each time the line was drawn, and last what
+// followed it.
+std::vector<std::string> drawn_lines(const std::string& output) {
+    const std::string erase = "\r\x1b[2K";
+    std::vector<std::string> pieces;
+    std::size_t start = output.find(erase);
+    while (start != std::string::npos) {
+        start += erase.size();
+        const std::size_t next = output.find(erase, start);
+        pieces.push_back(output.substr(start, next == std::string::npos ? next : next - start));
+        start = next;
+    }
+    return pieces;
+}
+
+// Columns as a terminal counts them: one a character.
+std::size_t columns_of(const std::string& line) {
+    return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+struct TerminalCase {
+    const char* what;
+    const char* input;
+    int columns;
+    std::vector<std::string> settings;
+    bool share_shown;
+    std::vector<const char*> last_line_shows;  // what the line drawn last shows
+    const char* summary_starts;
+    friend void PrintTo(const TerminalCase& c, std::ostream* out) { *out << c.what; }
+};
+
+class CliTerminalLineTest : public ::testing::TestWithParam<TerminalCase> {};
+
+// Driven by the paced stand-in core: one line, drawn again in place at every tick, never wider
+// than the terminal, its share growing to the end; then the summary on a line of its own.
+TEST_P(CliTerminalLineTest, IsRedrawnInPlaceAndFitsTheTerminal) {
+    BRENMOOR_REQUIRE(have_program("script"), "script (util-linux)");
+    const TerminalCase& c = GetParam();
+    if (names_russian_locale(c.settings)) REQUIRE_RUSSIAN_LOCALE();
+    TempDir dir;
+    write_file(dir / c.input, small_rar());
+    std::vector<std::string> settings = c.settings;
+    settings.push_back(std::string("LD_PRELOAD=") + PACED_CORE);
+    const ProcessResult result =
+        run_on_terminal(with_language(settings, {(dir / c.input).string()}), c.columns);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+
+    std::vector<std::string> lines = drawn_lines(result.output);
+    ASSERT_GE(lines.size(), 3u) << result.output;
+    // The line is erased before the summary, which ends a line of its own.
+    const std::string summary = lines.back();
+    lines.pop_back();
+    EXPECT_EQ(summary.rfind(c.summary_starts, 0), 0u) << summary;
+    EXPECT_EQ(summary.find('\n'), summary.size() - 1) << summary;
+    int last_percent = -1;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "not in place: " << line;
+        EXPECT_LT(columns_of(line), static_cast<std::size_t>(c.columns)) << line;
+        std::smatch percent;
+        if (std::regex_search(line, percent, std::regex("([0-9]+) ?%"))) {
+            EXPECT_GE(std::stoi(percent[1]), last_percent) << line;
+            last_percent = std::stoi(percent[1]);
+        }
+    }
+    for (const char* piece : c.last_line_shows)
+        EXPECT_TRUE(contains(lines.back(), piece)) << lines.back();
+    EXPECT_EQ(last_percent, c.share_shown ? 100 : -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, CliTerminalLineTest,
+    ::testing::Values(
+        TerminalCase{"wide", "Film.rar", 120, {"LC_ALL=C"}, true,
+                     {"Film.rar  100%  [####", "#]  4.00 GiB of 4.00 GiB  ", "/s  0:00 left"},
+                     "done: "},
+        TerminalCase{"eighty", "Film.rar", 80, {"LC_ALL=C"}, true,
+                     {"100%  [#", "#]  4.00 GiB of 4.00 GiB"}, "done: "},
+        TerminalCase{"narrow", "Film.rar", 40, {"LC_ALL=C"}, true,
+                     {"100%  4.00 GiB of 4.00 GiB"}, "done: "},
+        TerminalCase{"tiny", "Film.rar", 12, {"LC_ALL=C"}, true, {"100%"}, "done: "},
+        TerminalCase{"Russian", "Film.rar", 100, {"LC_ALL=" + kRussian}, true,
+                     {"100 %  [#", "#]  4,00 ГиБ из 4,00 ГиБ  ", "/с  осталось 0:00"},
+                     "готово: "},
+        TerminalCase{"unknown total", "unknown-total.rar", 80, {"LC_ALL=C"}, false,
+                     {"unknown-total.rar  entries: ", " · 4.00 GiB  ", "/s"}, "done: "}),
+    [](const auto& p) { return case_name(p.param.what); });
+
+// -q on a terminal: not one line drawn, however long the job.
+TEST_F(CliTest, QuietDrawsNothingOnATerminal) {
+    BRENMOOR_REQUIRE(have_program("script"), "script (util-linux)");
+    write_file(dir_ / "Film.rar", small_rar());
+    const ProcessResult result = run_on_terminal(with_language(
+        {"LC_ALL=C", std::string("LD_PRELOAD=") + PACED_CORE}, {"-q", (dir_ / "Film.rar").string()}));
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_EQ(result.output, "");
+    EXPECT_TRUE(fs::exists(dir_ / "Film.zip"));
 }
 
 }  // namespace

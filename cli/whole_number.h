@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace brenmoor::cli {
+
+// A whole number from 1 written in at most `max_digits` decimal digits and nothing else, as
+// given on a command line or in an environment variable.
+std::optional<unsigned> whole_number(std::string_view text, std::size_t max_digits);
+
+}  // namespace brenmoor::cli
