@@ -36,6 +36,14 @@ install(FILES "${program_link}" DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
 set_property(TARGET brenmoor-convert PROPERTY INSTALL_RPATH "$ORIGIN/${pkglibdir_from_bindir}")
 install(TARGETS brenmoor-convert RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# Its message catalogues, below the locale folder as they were built below the build's.
+get_property(catalogue_root GLOBAL PROPERTY BRENMOOR_CATALOGUE_ROOT)
+get_property(catalogues GLOBAL PROPERTY BRENMOOR_MESSAGE_CATALOGUES)
+foreach(catalogue IN LISTS catalogues)
+  cmake_path(RELATIVE_PATH catalogue BASE_DIRECTORY "${catalogue_root}" OUTPUT_VARIABLE below)
+  cmake_path(GET below PARENT_PATH folder)
+  install(FILES "${catalogue}" DESTINATION "${CMAKE_INSTALL_LOCALEDIR}/${folder}")
+endforeach()
 
 # The menu entry and the icon in every size of the hicolor theme.
 install(FILES "${PROJECT_SOURCE_DIR}/assets/brenmoor.desktop"

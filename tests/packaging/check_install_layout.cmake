@@ -1,7 +1,7 @@
 # Installs the build with a DESTDIR and checks what lands there: exactly the expected files, a
 # relative link to the program, the core library beside it under its soname, icons of the right
 # pixel size, a menu entry whose command and icon exist, and a brenmoor-convert that finds the
-# core through its RPATH alone, with no environment at all.
+# core through its RPATH alone, with no environment at all, and its Russian catalogue.
 #
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -DVERSION=... -DREADELF=... -P check_install_layout.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -103,6 +103,24 @@ function(check_converter_runs)
   endif()
 endfunction()
 
+# The installed converter finds its installed catalogue from its own folder: under the Russian
+# locale it answers in Russian. Without that locale the check cannot be made: a failure where
+# CI is set, as the install step makes it.
+function(check_converter_speaks_russian)
+  execute_process(COMMAND locale -a OUTPUT_VARIABLE locales)
+  if(NOT locales MATCHES "ru_RU\\.(utf8|UTF-8)")
+    if(DEFINED ENV{CI})
+      brenmoor_fail("the locale ru_RU.UTF-8 is missing: the installed catalogue was not tried")
+    endif()
+    return()
+  endif()
+  execute_process(COMMAND env -i LANG=ru_RU.UTF-8 "${prefix}/${brenmoor_converter}" --help
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT status EQUAL 0 OR NOT out MATCHES "^Использование: brenmoor-convert")
+    brenmoor_fail("brenmoor-convert --help under ru_RU.UTF-8: status ${status}, output: ${out}")
+  endif()
+endfunction()
+
 # The edge lengths from the PNG header: signature (8 bytes), IHDR length and type (8), then
 # width and height as 32-bit big-endian numbers.
 function(png_size out_var file)
@@ -158,6 +176,7 @@ check_program_link()
 check_core_library()
 check_search_paths()
 check_converter_runs()
+check_converter_speaks_russian()
 check_icon_sizes()
 check_desktop_entry_targets()
 brenmoor_report_failures()

@@ -4,6 +4,7 @@ set(brenmoor_program lib/brenmoor/brenmoor)
 set(brenmoor_core_library lib/brenmoor/libbrenmoor_core.so.0)
 set(brenmoor_program_link bin/brenmoor)
 set(brenmoor_converter bin/brenmoor-convert)
+set(brenmoor_converter_catalogues share/locale/ru/LC_MESSAGES/brenmoor-convert.mo)
 set(brenmoor_desktop_entry share/applications/brenmoor.desktop)
 
 function(brenmoor_icon_path out_var size)
@@ -13,7 +14,7 @@ endfunction()
 # Every path, sorted, each behind `prefix` (for example "usr/").
 function(brenmoor_expected_files out_var prefix)
   set(files ${brenmoor_program} ${brenmoor_core_library} ${brenmoor_program_link}
-    ${brenmoor_converter} ${brenmoor_desktop_entry})
+    ${brenmoor_converter} ${brenmoor_converter_catalogues} ${brenmoor_desktop_entry})
   foreach(size IN LISTS brenmoor_icon_sizes)
     brenmoor_icon_path(icon ${size})
     list(APPEND files "${icon}")
