@@ -18,6 +18,7 @@ packages=(
   xdg-utils libxcb1-dev
   xvfb xauth xdotool xclip dbus-daemon at-spi2-core python3-pyatspi python3-gi python3-xlib imagemagick
   desktop-file-utils
+  gettext locales
   g++-mingw-w64-x86-64-posix wine64
 )
 
@@ -36,6 +37,19 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# brenmoor-convert's Russian is tested under the Russian locale. Listed in /etc/locale.gen, a
+# later locale-gen keeps it.
+if ! locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
+  echo "Making the locale ru_RU.UTF-8"
+  if command -v locale-gen >/dev/null && [ -f /etc/locale.gen ]; then
+    grep -qx 'ru_RU.UTF-8 UTF-8' /etc/locale.gen ||
+      echo 'ru_RU.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    "${sudo[@]}" locale-gen
+  else
+    "${sudo[@]}" localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
+  fi
 fi
 
 # The icon font comes from npm, pinned to one exact version, into a folder git ignores.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/include/brenmoor_core.h"
+#include "tests/support/requirements.h"
 #include "texts/byte_size_text.h"
 #include "texts/output_name.h"
 #include "texts/status_texts.h"
@@ -137,9 +138,14 @@ INSTANTIATE_TEST_SUITE_P(
                       DecimalCase{1, 0.15, "0,1"}, DecimalCase{3, 1e-300, "0,000"}));
 
 // printf would take the decimal mark and grouping of the C locale; the text must not change.
+// The Russian locale, whose mark is a comma too, is one the project's install step makes; the
+// others are tried where the machine has them.
 TEST(Decimal, DoesNotDependOnTheLocale) {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous != nullptr ? previous : "C";
+    const bool have_russian = std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") != nullptr;
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    BRENMOOR_REQUIRE(have_russian, "the locale ru_RU.UTF-8");
     for (const char* name : {"de_DE.UTF-8", "ru_RU.UTF-8", "C.UTF-8"}) {
         if (std::setlocale(LC_NUMERIC, name) == nullptr) continue;
         EXPECT_EQ(texts::decimal(1, 1234.25), "1234,3") << name;
