@@ -119,6 +119,11 @@ class Session:
         bus = self.background(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                               stdout=subprocess.PIPE)
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+        # What a dock hears of the program's task-bar entry.
+        self.launcher_log = os.path.join(self.root, "launcher.log")
+        self.background(["dbus-monitor", "--session",
+                         "type='signal',interface='com.canonical.Unity.LauncherEntry'"],
+                        stdout=open(self.launcher_log, "w"))
         self.background(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
         # The desktop's settings, as the XDG portal serves them; nothing set yet.
         self.portal = self.background(
@@ -394,6 +399,35 @@ class Session:
         bars = self.nodes(pyatspi.ROLE_STATUS_BAR)
         return bars[0].description if bars else None
 
+    def progress_bar(self):
+        """The shown progress bar a screen reader reads the conversion's share from."""
+        bars = self.nodes(pyatspi.ROLE_PROGRESS_BAR)
+        return bars[0] if bars else None
+
+    def launcher_updates(self):
+        """The task-bar entry's updates so far, each a dict of what it set."""
+        updates = []
+        with open(self.launcher_log) as log:
+            for line in log:
+                if "member=Update" in line:
+                    updates.append({})
+                elif updates:
+                    found = re.search(r'string "([a-z-]+)"', line)
+                    if found:
+                        updates[-1]["key"] = found.group(1)
+                    value = re.search(r"(double|boolean) (\S+)", line)
+                    if value and "key" in updates[-1]:
+                        updates[-1][updates[-1].pop("key")] = value.group(2)
+        return updates
+
+    def launcher_settled(self):
+        """(True, the updates) once the last update took the progress off the entry, or
+        before there was any; None while it still shows."""
+        updates = self.launcher_updates()
+        if updates and updates[-1] != {"progress-visible": "false"}:
+            return None
+        return True, updates
+
     def alert(self):
         alerts = self.nodes(pyatspi.ROLE_ALERT)
         return alerts[0].name if alerts else None
@@ -600,15 +634,30 @@ def run(session):
     wait_for("the work folder to go", lambda: session.work_folders() == [])
     check(session.alert() is None, f"cancelling showed a message: {session.alert()}")
     session.shot("cancelled")
+    _, earlier = wait_for("the task-bar entry cleared after cancelling", session.launcher_settled)
     session.keys("Return")
-    # A screen reader follows the counts as the status node's description.
-    first = wait_for("counts in the status description",
-                     lambda: " обработано · записей: " in (session.status_counts() or "")
-                     and session.status_counts())
+    # A screen reader follows the share as a progress bar's value, and the status node's
+    # description says it with the time left; at the end the counts remain.
+    bar = wait_for("the conversion's progress bar", lambda: session.progress_bar())
+    value = bar.queryValue()
+    check(bar.name == "Ход конвертации", f"progress bar named {bar.name!r}")
+    check(value.minimumValue == 0 and value.maximumValue == 100 and
+          0 <= value.currentValue <= 100,
+          f"progress {value.currentValue} of {value.minimumValue}..{value.maximumValue}")
+    first = session.status_counts() or ""
+    check(re.search(r" из 128,0 МиБ · \d+ %", first) is not None,
+          f"status description while converting: {first!r}")
     session.wait_status(READY_TO_SAVE, timeout=120)
     final = session.status_counts()
     check(final != first and final.startswith("128,0 МиБ обработано"),
           f"status description at the end: {final!r} (first {first!r})")
+    check(session.progress_bar() is None, "the progress bar stayed after the conversion")
+    #    The task-bar entry showed the share while it ran and nothing after.
+    _, updates = wait_for("the task-bar entry cleared", session.launcher_settled)
+    shown = [float(u["progress"]) for u in updates[len(earlier):]
+             if u.get("progress-visible") == "true"]
+    check(shown and all(0 <= share <= 1 for share in shown) and shown == sorted(shown),
+          f"task-bar entry updates: {updates}")
     session.shot("converted")
 
     # 4. Ctrl+S, a destination typed, Enter: the ZIP is there, sound, with the RAR's content.
