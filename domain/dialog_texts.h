@@ -5,11 +5,13 @@ namespace brenmoor::domain::texts {
 
 inline constexpr char kOpenArchiveButton[] = "Добавить архив";
 inline constexpr char kSaveZipButton[] = "Сохранить ZIP";
-// The type groups: a label and the one extension, matched in any letter case.
+// The type groups: a label and the endings it takes, as file-name patterns (space-separated),
+// matched in any letter case. A RAR is also the old scheme's later volumes, backup.r00 to
+// backup.z99, from which the whole set is chosen.
 inline constexpr char kRarTypeGroup[] = "RAR";
-inline constexpr char kRarExtension[] = "rar";
+inline constexpr char kRarEndings[] = "*.rar *.[r-z][0-9][0-9]";
 inline constexpr char kZipTypeGroup[] = "ZIP";
-inline constexpr char kZipExtension[] = "zip";
+inline constexpr char kZipEndings[] = "*.zip";
 // The type of a folder in the list of Qt's own dialog.
 inline constexpr char kFolderType[] = "Папка";
 // Asked before a save replaces a file; %1 is the name of exactly the file that would be written.

@@ -16,8 +16,37 @@ namespace {
 
 struct TypeGroup {
     const char* label;
-    const char* extension;
+    const char* endings;
 };
+
+// A set of characters, "[r-z]", with the other letter case of each of its letters and ranges
+// added: "[r-zR-Z]".
+QString bothCases(const QString& set) {
+    QString other;
+    for (const QChar c : set) {
+        if (c.isLetter()) other += c.isLower() ? c.toUpper() : c.toLower();
+        else if (c == u'-' && !other.isEmpty()) other += c;
+    }
+    return set + other;
+}
+
+// One pattern taking every letter case of what it takes: "*.[rR][aA][rR]".
+QString anyCasePattern(const QString& pattern) {
+    QString result;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        const qsizetype close = c == u'[' ? pattern.indexOf(u']', i) : -1;
+        if (close > i) {
+            result += u'[' + bothCases(pattern.mid(i + 1, close - i - 1)) + u']';
+            i = close;
+        } else if (c.isLetter()) {
+            result += QStringLiteral("[%1%2]").arg(c.toLower(), c.toUpper());
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
 
 QFileDialog* makeDialog(QWindow* window, QFileDialog::AcceptMode mode, TypeGroup group,
                         const QString& acceptText) {
@@ -30,7 +59,7 @@ QFileDialog* makeDialog(QWindow* window, QFileDialog::AcceptMode mode, TypeGroup
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                         : QFileDialog::AnyFile);
     // Set before it opens, when a native chooser takes its options.
-    dialog->setNameFilter(anyCaseNameFilter(group.label, group.extension));
+    dialog->setNameFilter(anyCaseNameFilter(group.label, group.endings));
     dialog->setLabelText(QFileDialog::Accept, acceptText);
     keepAbove(*dialog, window);
     return dialog;
@@ -57,7 +86,7 @@ void ask(QFileDialog* dialog, QWindow* window, TypeGroup group, FileDialogs::Ans
     dialog->open();
     // Qt's own dialog, where no native chooser took over: it shows the filter in full.
     if (!dialog->testAttribute(Qt::WA_DontShowOnScreen)) {
-        dialog->setNameFilter(shownNameFilter(group.label, group.extension));
+        dialog->setNameFilter(shownNameFilter(group.label, group.endings));
         // A new filter rewrites the ending of the name filled in ("UP.ZIP" to "UP.zip").
         if (!selection.isEmpty()) dialog->selectFile(selection);
         fitWidgetDialog(*dialog);
@@ -71,28 +100,26 @@ QString withZipEnding(const QString& chosen) {
     return chosen.endsWith(ending, Qt::CaseInsensitive) ? chosen : chosen + ending;
 }
 
-QString shownNameFilter(const char* group, const char* extension) {
-    return QStringLiteral("%1 (*.%2)").arg(QString::fromUtf8(group), QString::fromUtf8(extension));
+QString shownNameFilter(const char* group, const char* endings) {
+    return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(group), QString::fromUtf8(endings));
 }
 
-QString anyCaseNameFilter(const char* group, const char* extension) {
-    QString pattern;
-    for (const QChar c : QString::fromUtf8(extension)) {
-        pattern += c.isLetter() ? QStringLiteral("[%1%2]").arg(c.toLower(), c.toUpper())
-                                : QString(c);
-    }
-    return QStringLiteral("%1 (*.%2)").arg(QString::fromUtf8(group), pattern);
+QString anyCaseNameFilter(const char* group, const char* endings) {
+    QStringList patterns;
+    for (const QString& pattern : QString::fromUtf8(endings).split(u' ', Qt::SkipEmptyParts))
+        patterns << anyCasePattern(pattern);
+    return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(group), patterns.join(u' '));
 }
 
 void QtFileDialogs::openArchive(Answer answer) {
-    const TypeGroup rar{domain::texts::kRarTypeGroup, domain::texts::kRarExtension};
+    const TypeGroup rar{domain::texts::kRarTypeGroup, domain::texts::kRarEndings};
     ask(makeDialog(window_, QFileDialog::AcceptOpen, rar,
                    QString::fromUtf8(domain::texts::kOpenArchiveButton)),
         window_, rar, std::move(answer));
 }
 
 void QtFileDialogs::saveZip(const QString& folder, const QString& suggestedName, Answer answer) {
-    const TypeGroup zip{domain::texts::kZipTypeGroup, domain::texts::kZipExtension};
+    const TypeGroup zip{domain::texts::kZipTypeGroup, domain::texts::kZipEndings};
     QFileDialog* dialog = makeDialog(window_, QFileDialog::AcceptSave, zip,
                                      QString::fromUtf8(domain::texts::kSaveZipButton));
     // No default suffix: the name comes back as typed, and the ending is added below, once.

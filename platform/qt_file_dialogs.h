@@ -11,12 +11,12 @@ namespace brenmoor::platform {
 // gets ".zip" added, also one with another ending ("backup 2024.01.05", "Old.rar").
 QString withZipEnding(const QString& chosen);
 
-// A type group as Qt's widget dialog shows it, "RAR (*.rar)"; that dialog matches it in any
-// letter case by itself.
-QString shownNameFilter(const char* group, const char* extension);
+// A type group as Qt's widget dialog shows it, "RAR (*.rar *.[r-z][0-9][0-9])"; that dialog
+// matches it in any letter case by itself.
+QString shownNameFilter(const char* group, const char* endings);
 // The same group for the desktop's own choosers, which show only its label and match the
-// pattern as written: "RAR (*.[rR][aA][rR])".
-QString anyCaseNameFilter(const char* group, const char* extension);
+// patterns as written: "RAR (*.[rR][aA][rR] *.[r-zR-Z][0-9][0-9])".
+QString anyCaseNameFilter(const char* group, const char* endings);
 
 // FileDialogs through QFileDialog, opened asynchronously and modal to the application window:
 // the desktop's own chooser where the platform theme offers one (the XDG portal, GTK), else

@@ -17,6 +17,7 @@
 #include <QtTest>
 #include <optional>
 
+#include "domain/dialog_texts.h"
 #include "platform/qt_file_dialogs.h"
 
 using brenmoor::platform::FileDialogs;
@@ -40,14 +41,20 @@ QFileDialog* openDialog() {
     return nullptr;
 }
 
-// The names among `names` that a name filter's pattern takes, case-sensitively, as fnmatch
-// (and GTK) match it.
+// The names among `names` that any of a name filter's patterns takes, case-sensitively, as
+// fnmatch (and GTK) match it.
 QStringList fnmatchAll(const QString& filter, const QStringList& names) {
     const qsizetype open = filter.indexOf(u'(');
-    const QByteArray pattern = filter.mid(open + 1, filter.lastIndexOf(u')') - open - 1).toUtf8();
+    const QStringList patterns =
+        filter.mid(open + 1, filter.lastIndexOf(u')') - open - 1).split(u' ', Qt::SkipEmptyParts);
     QStringList matches;
     for (const QString& name : names) {
-        if (::fnmatch(pattern.constData(), name.toUtf8().constData(), 0) == 0) matches << name;
+        for (const QString& pattern : patterns) {
+            if (::fnmatch(pattern.toUtf8().constData(), name.toUtf8().constData(), 0) == 0) {
+                matches << name;
+                break;
+            }
+        }
     }
     return matches;
 }
@@ -169,7 +176,8 @@ class QtFileDialogsTest : public QObject {
         dir_.emplace();
         QVERIFY(dir_->isValid());
         for (const char* name :
-             {"Backup.RAR", "small.rar", "Mixed.Rar", "old.zip", "UP.ZIP", "notes.txt"}) {
+             {"Backup.RAR", "small.rar", "Mixed.Rar", "old.zip", "UP.ZIP", "notes.txt", "old.R00",
+              "old.r01", "old.s00", "report.rtf"}) {
             QFile file(dir_->filePath(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
@@ -189,9 +197,11 @@ class QtFileDialogsTest : public QObject {
         QVERIFY(dialog != nullptr);
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(confirmText(dialog), QStringLiteral("Добавить архив"));
-        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("RAR (*.rar)")});
+        QCOMPARE(dialog->nameFilters(),
+                 QStringList{QStringLiteral("RAR (*.rar *.[r-z][0-9][0-9])")});
         dialog->setDirectory(dir_->path());
-        QTRY_COMPARE(listedFiles(dialog), (QStringList{"Backup.RAR", "Mixed.Rar", "small.rar"}));
+        QTRY_COMPARE(listedFiles(dialog), (QStringList{"Backup.RAR", "Mixed.Rar", "old.R00",
+                                                       "old.r01", "old.s00", "small.rar"}));
 
         typeAndConfirm(dialog, QStringLiteral("Backup.RAR"));
         QTRY_COMPARE(answers_.received.size(), std::size_t(1));
@@ -202,12 +212,16 @@ class QtFileDialogsTest : public QObject {
     // does: the pattern they get must take every spelling of the ending, and nothing else.
     void theDesktopsChoosersMatchTheEndingInAnyCase() {
         using brenmoor::platform::anyCaseNameFilter;
-        QCOMPARE(fnmatchAll(anyCaseNameFilter("RAR", "rar"),
-                            {"a.rar", "B.RAR", "c.Rar", "d.zip", "rar", "e.rar.txt"}),
-                 (QStringList{"a.rar", "B.RAR", "c.Rar"}));
-        QCOMPARE(fnmatchAll(anyCaseNameFilter("ZIP", "zip"), {"a.zip", "B.ZIP", "c.Zip", "d.rar"}),
+        const char* rar = brenmoor::domain::texts::kRarEndings;
+        QCOMPARE(fnmatchAll(anyCaseNameFilter("RAR", rar),
+                            {"a.rar", "B.RAR", "c.Rar", "d.zip", "rar", "e.rar.txt", "f.r00",
+                             "F.R17", "g.s99", "h.Z01", "i.q00", "j.r0", "k.r001", "l.rtf"}),
+                 (QStringList{"a.rar", "B.RAR", "c.Rar", "f.r00", "F.R17", "g.s99", "h.Z01"}));
+        QCOMPARE(fnmatchAll(anyCaseNameFilter("ZIP", "*.zip"),
+                            {"a.zip", "B.ZIP", "c.Zip", "d.rar"}),
                  (QStringList{"a.zip", "B.ZIP", "c.Zip"}));
-        QVERIFY(anyCaseNameFilter("ZIP", "zip").startsWith(QStringLiteral("ZIP (")));
+        QCOMPARE(anyCaseNameFilter("RAR", rar),
+                 QStringLiteral("RAR (*.[rR][aA][rR] *.[r-zR-Z][0-9][0-9])"));
     }
 
     void closingEitherDialogAnswersNoneOnce() {
