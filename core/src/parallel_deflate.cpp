@@ -96,36 +96,16 @@ class ParallelDeflate::Sink {
     std::uint64_t offset_ = 0;
 };
 
-ParallelDeflate::ParallelDeflate(int fd, unsigned workers) : sink_(std::make_unique<Sink>(fd)) {
-    workers = std::max(1u, workers);
-    streams_.reserve(workers);
-    for (unsigned i = 0; i < workers; ++i) {
-        auto stream = std::make_unique<z_stream>();
-        if (deflateInit2(stream.get(), kLevel, Z_DEFLATED, kRawDeflate, kMemoryLevel,
-                         Z_DEFAULT_STRATEGY) != Z_OK) {
-            throw std::bad_alloc();
-        }
-        streams_.emplace_back(stream.release());
-    }
-    // A sync flush adds a few bytes to what a finished stream may need.
-    const std::size_t capacity = deflateBound(streams_.front().get(), kBlockSize) + 64;
-    const unsigned count = 2 * workers + 2;
-    free_.reserve(count);  // never grows: the writing thread returns blocks without allocating
-    for (unsigned i = 0; i < count; ++i) {
-        blocks_.push_back(std::make_unique<Block>(capacity));
-        free_.push_back(blocks_.back().get());
-    }
-    threads_.reserve(workers + 1);
-    try {
-        for (auto& stream : streams_) {
-            z_stream* own = stream.get();
-            threads_.emplace_back([this, own] { work(*own); });
-        }
-        threads_.emplace_back([this] { write_in_order(); });
-    } catch (...) {
-        stop();
-        throw;
-    }
+ParallelDeflate::ParallelDeflate(int fd, unsigned workers)
+    : sink_(std::make_unique<Sink>(fd)),
+      max_workers_(std::max(1u, workers)),
+      max_blocks_(2 * std::size_t{max_workers_} + 2) {
+    // Reserved now, so that neither the job thread later nor the writer, which returns blocks
+    // to the free list, grows a vector while threads run.
+    streams_.reserve(max_workers_);
+    blocks_.reserve(max_blocks_);
+    free_.reserve(max_blocks_);
+    threads_.reserve(max_workers_ + 1);
 }
 
 ParallelDeflate::~ParallelDeflate() {
@@ -221,33 +201,71 @@ void ParallelDeflate::flush_tail() {
 }
 
 ParallelDeflate::Block& ParallelDeflate::take_free_block() {
-    std::unique_lock lock(mutex_);
-    room_.wait(lock, [&] { return failure_ || !free_.empty(); });
-    if (failure_) std::rethrow_exception(failure_);
-    Block& block = *free_.back();
-    free_.pop_back();
-    block.input_size = 0;
-    block.dictionary_size = 0;
-    block.done = false;
-    return block;
+    // Data is coming: it needs a compressing thread, whose stream also gives a block's room.
+    if (streams_.empty()) start_worker();
+    Block* block = nullptr;
+    {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock,
+                   [&] { return failure_ || !free_.empty() || blocks_.size() < max_blocks_; });
+        if (failure_) std::rethrow_exception(failure_);
+        if (!free_.empty()) {
+            block = free_.back();
+            free_.pop_back();
+        }
+    }
+    if (block == nullptr) {
+        // A new block only when none is free, up to the bound; allocated without the lock.
+        blocks_.push_back(std::make_unique<Block>(capacity_));
+        block = blocks_.back().get();
+    }
+    block->input_size = 0;
+    block->dictionary_size = 0;
+    block->done = false;
+    return *block;
+}
+
+void ParallelDeflate::start_writer() {
+    if (writer_started_) return;
+    threads_.emplace_back([this] { write_in_order(); });
+    writer_started_ = true;
+}
+
+void ParallelDeflate::start_worker() {
+    auto stream = std::make_unique<z_stream>();
+    if (deflateInit2(stream.get(), kLevel, Z_DEFLATED, kRawDeflate, kMemoryLevel,
+                     Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw std::bad_alloc();
+    }
+    z_stream* own = stream.get();
+    streams_.emplace_back(stream.release());
+    // A sync flush adds a few bytes to what a finished stream may need.
+    if (capacity_ == 0) capacity_ = deflateBound(own, kBlockSize) + 64;
+    threads_.emplace_back([this, own] { work(*own); });
 }
 
 void ParallelDeflate::submit(Block& block, bool last) {
+    start_writer();
     block.last = last;
     Piece piece;
     piece.kind = Piece::Kind::Block;
     piece.block = &block;
+    bool more_workers = false;
     {
         std::unique_lock lock(mutex_);
         room_.wait(lock, [&] { return failure_ || pending_.size() < kMaxPending; });
         if (failure_) std::rethrow_exception(failure_);
         pending_.push_back(std::move(piece));
         work_.push_back(&block);
+        // Another thread only when the waiting blocks outnumber the threads free to take them.
+        more_workers = work_.size() > idle_ && streams_.size() < max_workers_;
     }
     work_added_.notify_one();
+    if (more_workers) start_worker();
 }
 
 void ParallelDeflate::push(Piece piece) {
+    start_writer();
     {
         std::unique_lock lock(mutex_);
         room_.wait(lock, [&] { return failure_ || pending_.size() < kMaxPending; });
@@ -263,7 +281,9 @@ void ParallelDeflate::work(z_stream& stream) {
             Block* block = nullptr;
             {
                 std::unique_lock lock(mutex_);
+                ++idle_;
                 work_added_.wait(lock, [&] { return stopping_ || !work_.empty(); });
+                --idle_;
                 if (stopping_) return;
                 block = work_.front();
                 work_.pop_front();

@@ -5,9 +5,11 @@
 // before it as its dictionary and ends it with a sync flush (the file's last block ends the
 // deflate stream), so the blocks joined are one deflate stream, and each block's CRC-32 is
 // joined with crc32_combine. One more thread writes what is ready in the order it was added:
-// the same bytes whatever the number of threads or their timing. A fixed pool of blocks bounds
-// memory whatever the input; only the job's own thread allocates, so running out of memory is
-// reported there.
+// the same bytes whatever the number of threads or their timing. At most 2 blocks per worker
+// and 2 more bound memory whatever the input; only the job's own thread allocates, so running out
+// of memory is reported there. Threads, streams and blocks are made as the data needs them, up to
+// the bound: a worker only while the blocks waiting outnumber the idle workers, so a small job
+// starts the writer and one worker, not a thread per core.
 
 #include <zlib.h>
 
@@ -27,7 +29,7 @@ namespace brenmoor::core {
 
 class ParallelDeflate {
   public:
-    // `workers` compressing threads, at least one. Throws std::bad_alloc.
+    // At most `workers` compressing threads, at least one. Throws std::bad_alloc.
     ParallelDeflate(int fd, unsigned workers);
     // Stops every thread; whatever was not written yet is dropped.
     ~ParallelDeflate();
@@ -59,6 +61,8 @@ class ParallelDeflate {
     };
 
     Block& take_free_block();
+    void start_writer();
+    void start_worker();
     void submit(Block& block, bool last);
     void push(Piece piece);
     void rethrow_failure();
@@ -68,10 +72,16 @@ class ParallelDeflate {
     void write_piece(Piece& piece);
     void stop();
 
-    std::unique_ptr<Sink> sink_;
+    std::unique_ptr<Sink> sink_;  // the writer's until finish, then the job thread's
+    const unsigned max_workers_;
+    const std::size_t max_blocks_;
+
+    // Only the job thread uses these.
     std::vector<std::unique_ptr<Block>> blocks_;
-    std::vector<std::unique_ptr<z_stream, DeflateEnd>> streams_;
-    Block* current_ = nullptr;  // the block the job thread fills
+    std::vector<std::unique_ptr<z_stream, DeflateEnd>> streams_;  // one per started worker
+    Block* current_ = nullptr;                                    // the block being filled
+    std::size_t capacity_ = 0;  // a block's output room, known once the first stream exists
+    bool writer_started_ = false;
 
     std::mutex mutex_;
     std::condition_variable work_added_;   // workers wait for a block to compress
@@ -79,6 +89,7 @@ class ParallelDeflate {
     std::condition_variable room_;         // the job thread waits for a free block or room
     std::deque<Block*> work_;              // blocks to compress, in order
     std::vector<Block*> free_;             // blocks to fill
+    std::size_t idle_ = 0;                 // workers waiting for a block
     std::deque<Piece> pending_;            // what is to be written, in order
     bool writing_ = false;                 // the writer holds a piece it took
     bool stopping_ = false;
