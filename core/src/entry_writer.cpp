@@ -35,7 +35,7 @@ void raise_to(std::atomic<std::uint64_t>& counter, std::uint64_t value) {
 }  // namespace
 
 EntryWriter::EntryWriter(Job& job, ZipWriter& writer)
-    : job_(job), writer_(writer), copy_buffer_(kCopyBufferSize) {}
+    : job_(job), writer_(writer), copy_buffer_(new char[kCopyBufferSize]) {}
 
 void EntryWriter::write(struct archive_entry* entry, const EntryPlan& plan) {
     if (++headers_ > job_.max_entries) {
@@ -94,7 +94,7 @@ EntryWriter::CopiedData EntryWriter::copy_data(EntryData& data, std::uint64_t de
     data.open();
     for (;;) {
         check_cancelled(job_);
-        const std::size_t n = data.read(copy_buffer_.data(), copy_buffer_.size());
+        const std::size_t n = data.read(copy_buffer_.get(), kCopyBufferSize);
         if (n == 0) return copied;
         const auto count = static_cast<std::uint64_t>(n);
         if (count > job_.max_bytes - bytes_) {
@@ -103,11 +103,11 @@ EntryWriter::CopiedData EntryWriter::copy_data(EntryData& data, std::uint64_t de
         if (count > declared - copied.bytes) {
             refuse(RunStatus::CorruptArchive, "Entry exceeds its declared size");
         }
-        writer_.write(copy_buffer_.data(), n);
+        writer_.write(copy_buffer_.get(), n);
         copied.bytes += count;
         if (with_crc) {
             copied.crc = static_cast<std::uint32_t>(
-                crc32(copied.crc, reinterpret_cast<const Bytef*>(copy_buffer_.data()),
+                crc32(copied.crc, reinterpret_cast<const Bytef*>(copy_buffer_.get()),
                       static_cast<uInt>(n)));
         }
         count_bytes(count);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
-#include <vector>
 
 #include "core/src/run_status.h"
 
@@ -67,7 +67,7 @@ class EntryWriter {
     Job& job_;
     ZipWriter& writer_;
     std::unordered_set<std::string> seen_names_;  // normalised names, compared byte for byte
-    std::vector<char> copy_buffer_;               // zero-filled once
+    std::unique_ptr<char[]> copy_buffer_;         // not zero-filled: only what is read is used
     std::uint64_t headers_ = 0;
     std::uint64_t declared_total_ = 0;
     std::uint64_t bytes_ = 0;    // unpacked bytes written in this pass
