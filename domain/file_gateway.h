@@ -15,11 +15,13 @@ struct SelectedArchive {
     Q_PROPERTY(QString path MEMBER path CONSTANT)
     Q_PROPERTY(QString name MEMBER name CONSTANT)
     Q_PROPERTY(qint64 size MEMBER size CONSTANT)
+    Q_PROPERTY(int volumes MEMBER volumes CONSTANT)
 
   public:
-    QString path;
-    QString name;
-    qint64 size = 0;
+    QString path;  // the file chosen, any volume of a set
+    QString name;  // its name, or a set's first volume's
+    qint64 size = 0;  // of all its volumes
+    int volumes = 1;
 
     friend bool operator==(const SelectedArchive&, const SelectedArchive&) = default;
 };

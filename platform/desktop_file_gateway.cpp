@@ -11,7 +11,10 @@
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "core/names/volume_names.h"
 #include "platform/durable_files.h"
 #include "platform/platform_error.h"
 #include "platform/zip_export.h"
@@ -79,16 +82,32 @@ void later(QObject* context, F f) {
     QTimer::singleShot(0, context, std::move(f));
 }
 
-// The chosen file as the workflow sees it: its path, its last path segment, its size.
+// The chosen file as the workflow sees it: its path and name and its size, or, for a volume
+// of a set, the set's: its first volume's name, how many volumes there are and their size.
 void describeArchive(const QString& path, const FileGateway::Done<domain::SelectedArchive>& done) {
     try {
         domain::SelectedArchive archive;
         archive.path = path;
-        archive.name = path.mid(path.lastIndexOf(QDir::separator()) + 1);
+        QString name = path.mid(path.lastIndexOf(QDir::separator()) + 1);
 #if defined(Q_OS_WIN)
-        archive.name = archive.name.mid(archive.name.lastIndexOf(u'/') + 1);
+        name = name.mid(name.lastIndexOf(u'/') + 1);
 #endif
+        const QDir folder = QFileInfo(path).dir();
+        const std::vector<std::string> volumes =
+            volumes::volumes_beside(name.toStdString(), [&folder](const std::string& volume) {
+                return QFileInfo(folder.filePath(QString::fromStdString(volume))).isFile();
+            });
         archive.size = static_cast<qint64>(fs::file_size(nativePath(path)));
+        archive.name = name;
+        if (volumes.size() > 1) {
+            archive.name = QString::fromStdString(volumes.front());
+            archive.volumes = static_cast<int>(volumes.size());
+            archive.size = 0;
+            for (const std::string& volume : volumes) {
+                archive.size += static_cast<qint64>(
+                    fs::file_size(nativePath(folder.filePath(QString::fromStdString(volume)))));
+            }
+        }
         done(archive, std::nullopt);
     } catch (...) {
         done(std::nullopt, currentFailure());

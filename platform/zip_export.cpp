@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
+#include "core/names/volume_names.h"
 #include "platform/durable_files.h"
 #include "platform/platform_error.h"
 
@@ -50,12 +53,43 @@ class ExportFolder {
     std::optional<FolderLock> lock_;
 };
 
-void protectSource(const fs::path& destination, const fs::path& sourcePath,
-                   const fs::path& resultPath) {
+fs::path fromUtf8(const std::string& name) {
+    return fs::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string utf8(const fs::path& path) {
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+}
+
+// The source and, when it is a volume of a set, every volume beside it by name.
+std::vector<fs::path> sourceFiles(const fs::path& sourcePath) {
+    const fs::path folder = sourcePath.parent_path();
+    std::vector<fs::path> files;
+    for (const std::string& name :
+         volumes::volumes_beside(utf8(sourcePath.filename()), [&folder](const std::string& n) {
+             std::error_code ignored;
+             return fs::is_regular_file(folder / fromUtf8(n), ignored);
+         })) {
+        files.push_back(folder / fromUtf8(name));
+    }
+    return files;
+}
+
+// Refuses a destination, `target` as resolved, that is `sourcePath` under any name.
+void protectFile(bool exists, const fs::path& target, const fs::path& sourcePath) {
     // A source that is gone (deleted, moved, its drive unplugged) cannot be overwritten; it must
     // not stop the only converted copy from being saved.
     const fs::path source = fs::weakly_canonical(sourcePath);
     const bool sourceExists = fs::exists(source);
+    if (target == source) throw PlatformError(PlatformError::Code::sourceOverwrite);
+    if (exists && sourceExists && fs::equivalent(source, target)) {
+        throw PlatformError(PlatformError::Code::sourceOverwrite);
+    }
+}
+
+void protectSource(const fs::path& destination, const fs::path& sourcePath,
+                   const fs::path& resultPath) {
     std::error_code ec;
     const fs::file_status status = fs::status(destination, ec);
     if (ec && status.type() != fs::file_type::not_found) {
@@ -69,10 +103,9 @@ void protectSource(const fs::path& destination, const fs::path& sourcePath,
     const bool exists = status.type() != fs::file_type::not_found;
     const fs::path target =
         exists ? fs::canonical(destination) : fs::absolute(destination).lexically_normal();
-    if (target == source) throw PlatformError(PlatformError::Code::sourceOverwrite);
-    if (exists && sourceExists && fs::equivalent(source, target)) {
-        throw PlatformError(PlatformError::Code::sourceOverwrite);
-    }
+    // Every volume of a set is the source as much as the one chosen.
+    for (const fs::path& source : sourceFiles(sourcePath))
+        protectFile(exists, target, source);
 
     // The work folder is removed with everything in it by the next conversion.
     const fs::path workFolder = fs::weakly_canonical(resultPath).parent_path();

@@ -5,6 +5,7 @@
 
 #include "generated/version.h"
 #include "presentation/changed_value.h"
+#include "presentation/count_words.h"
 #include "presentation/progress_detail.h"
 #include "presentation/screen_texts.h"
 #include "texts/byte_size_text.h"
@@ -213,6 +214,9 @@ PlateState::Shown ConverterScreenModel::sourceValues() const {
     PlateState::Shown shown;
     shown.caption = text(words::kSourceCaption);
     shown.title = archive ? archive->name : text(words::kSourceInvitation);
+    if (archive && archive->volumes > 1) {
+        shown.title += text(words::kSeparator) + volumeCountText(archive->volumes);
+    }
     shown.actionLabel = text(archive ? words::kChangeArchive : words::kAddArchive);
     shown.hint = archive ? bytesText(archive->size) + text(words::kOriginalKept)
                          : text(words::kTapCard) + text(words::kOpenKey);

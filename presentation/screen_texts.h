@@ -41,6 +41,10 @@ inline constexpr char kChangeArchive[] = "Изменить архив";
 inline constexpr const char* kAddArchive = domain::texts::kOpenArchiveButton;
 inline constexpr char kTapCard[] = "Нажмите на карточку · ";
 inline constexpr char kOriginalKept[] = " · оригинал сохранится";
+// A set of volumes is one archive: "Film.part1.rar · 7 томов".
+inline constexpr char kVolumeOne[] = " том";
+inline constexpr char kVolumesFew[] = " тома";
+inline constexpr char kVolumesMany[] = " томов";
 
 // Result card.
 inline constexpr char kZip[] = "ZIP";

@@ -129,4 +129,35 @@ std::optional<std::string> volume_set_name(const std::string& file_name) {
     return likeliest.set_name();
 }
 
+namespace {
+
+// The volumes of one reading found from the first on, up to the first that is not there.
+std::vector<std::string> found_from_first(const VolumeName& reading,
+                                          const std::function<bool(const std::string&)>& exists) {
+    std::vector<std::string> found;
+    for (std::size_t position = 0;; ++position) {
+        const std::optional<std::string> name = reading.name_at(position);
+        if (!name || !exists(*name)) break;
+        found.push_back(*name);
+    }
+    return found;
+}
+
+}  // namespace
+
+std::vector<std::string> volumes_beside(const std::string& file_name,
+                                        const std::function<bool(const std::string&)>& exists) {
+    std::vector<std::string> best{file_name};
+    for (const VolumeName& parsed : VolumeName::parse(file_name)) {
+        for (const VolumeName& reading : {parsed, parsed.starting_at_zero()}) {
+            std::vector<std::string> found = found_from_first(reading, exists);
+            // The set must reach the name given, or it is not that name's set.
+            if (found.size() > best.size() && found.size() > reading.position()) {
+                best = std::move(found);
+            }
+        }
+    }
+    return best;
+}
+
 }  // namespace brenmoor::volumes

@@ -7,6 +7,7 @@
 // named in the letter case of the name given. Plain C++, shared by the core and the programs.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,5 +49,12 @@ class VolumeName {
 // for "backup.r00", "data" for "data.001.rar"); nullopt for any other name, "Backup.rar"
 // included, whose name has no volume part.
 std::optional<std::string> volume_set_name(const std::string& file_name);
+
+// The names of the volumes of the set `file_name` belongs to, first to last, as far as
+// `exists` finds them one after the other from the first, `file_name` among them; only
+// `file_name` when no other volume of a set of its name is there. By names alone, for showing
+// and guarding a set: the core reads the volumes' headers before it converts one.
+std::vector<std::string> volumes_beside(const std::string& file_name,
+                                        const std::function<bool(const std::string&)>& exists);
 
 }  // namespace brenmoor::volumes

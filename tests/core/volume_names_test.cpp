@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,49 @@ TEST(VolumeNames, TheSetNameDropsTheVolumePart) {
     EXPECT_EQ(volume_set_name("Backup.rar"), std::nullopt);
     EXPECT_EQ(volume_set_name("notes.txt"), std::nullopt);
 }
+
+struct BesideRow {
+    const char* chosen;
+    std::vector<std::string> on_disk;
+    std::vector<std::string> volumes;
+    friend void PrintTo(const BesideRow& row, std::ostream* out) { *out << row.chosen; }
+};
+
+class VolumesBesideTest : public ::testing::TestWithParam<BesideRow> {};
+
+TEST_P(VolumesBesideTest, FindsTheSetFromAnyVolumeByName) {
+    const BesideRow& row = GetParam();
+    const auto exists = [&row](const std::string& name) {
+        return std::find(row.on_disk.begin(), row.on_disk.end(), name) != row.on_disk.end();
+    };
+    EXPECT_EQ(volumes_beside(row.chosen, exists), row.volumes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, VolumesBesideTest,
+    ::testing::Values(
+        BesideRow{"Film.part2.rar",
+                  {"Film.part1.rar", "Film.part2.rar", "Film.part3.rar", "Film.part5.rar"},
+                  {"Film.part1.rar", "Film.part2.rar", "Film.part3.rar"}},
+        BesideRow{"backup.r01",
+                  {"backup.rar", "backup.r00", "backup.r01", "other.r02"},
+                  {"backup.rar", "backup.r00", "backup.r01"}},
+        BesideRow{"backup.rar", {"backup.rar", "backup.r00"}, {"backup.rar", "backup.r00"}},
+        BesideRow{"data.002.rar",
+                  {"data.000.rar", "data.001.rar", "data.002.rar"},
+                  {"data.000.rar", "data.001.rar", "data.002.rar"}},
+        BesideRow{"data.002.rar", {"data.001.rar", "data.002.rar"},
+                  {"data.001.rar", "data.002.rar"}},
+        // The set must reach the name given: with its first volumes gone it is not shown as
+        // a set, and the conversion says which volume is missing.
+        BesideRow{"Film.part3.rar", {"Film.part1.rar", "Film.part3.rar"}, {"Film.part3.rar"}},
+        BesideRow{"Backup.rar", {"Backup.rar"}, {"Backup.rar"}},
+        BesideRow{"notes.txt", {"notes.txt"}, {"notes.txt"}},
+        // A name that reads as a set of parts and as the first of the old scheme: the reading
+        // that finds more.
+        BesideRow{"Report.part1.rar",
+                  {"Report.part1.rar", "Report.part1.r00", "Report.part1.r01"},
+                  {"Report.part1.rar", "Report.part1.r00", "Report.part1.r01"}}));
 
 }  // namespace
 }  // namespace brenmoor::volumes

@@ -230,6 +230,47 @@ class DesktopFileGatewayTest : public QObject {
                             qPrintable((*outcome)->detail));
     }
 
+    // Any volume of a set, chosen or given, chooses the set: its first volume's name, how
+    // many volumes follow one another from it, and the size of them all.
+    void choosingAVolumeChoosesItsSet_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("volumes");
+        QTest::addColumn<qint64>("size");
+        const QStringList parts{"Film.part1.rar", "Film.part2.rar", "Film.part3.rar"};
+        QTest::newRow("the middle part") << parts << "Film.part2.rar" << "Film.part1.rar" << 3
+                                         << qint64(100 + 101 + 102);
+        QTest::newRow("the last part") << parts << "Film.part3.rar" << "Film.part1.rar" << 3
+                                       << qint64(100 + 101 + 102);
+        QTest::newRow("the old scheme") << QStringList{"backup.rar", "backup.r00", "backup.r01"}
+                                        << "backup.r00" << "backup.rar" << 3
+                                        << qint64(100 + 101 + 102);
+        QTest::newRow("a set of one") << QStringList{"Film.part1.rar"} << "Film.part1.rar"
+                                      << "Film.part1.rar" << 1 << qint64(100);
+        QTest::newRow("a plain archive") << QStringList{"Backup.rar", "Other.r00"} << "Backup.rar"
+                                         << "Backup.rar" << 1 << qint64(100);
+    }
+
+    void choosingAVolumeChoosesItsSet() {
+        QFETCH(QStringList, files);
+        QFETCH(QString, chosen);
+        QFETCH(QString, name);
+        QFETCH(int, volumes);
+        QFETCH(qint64, size);
+        QTemporaryDir folder;
+        for (qsizetype i = 0; i < files.size(); ++i)
+            QVERIFY(write(folder.filePath(files[i]), QByteArray(100 + i, 'v')));
+        const QString path = folder.filePath(chosen);
+        dialogs_->answers = {path};
+        Result<SelectedArchive> picked = choose();
+        QVERIFY(!picked.error);
+        QCOMPARE(picked.value->value(), (SelectedArchive{path, name, size, volumes}));
+        Result<SelectedArchive> given = select(path);
+        QVERIFY(!given.error);
+        QCOMPARE(given.value->value(), picked.value->value());
+    }
+
     // The temporary folder and its disk's free bytes, as the system reports them. Other tests
     // write to the same disk meanwhile, so the answer must lie between a reading taken just
     // before and one just after; a few tries ride out a burst of writes in between.

@@ -5,6 +5,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include <cwctype>
 #endif
 
 #include <filesystem>
@@ -29,9 +31,13 @@ std::vector<fs::path> names_of(const fs::path& source, const fs::path& dir, cons
 #if defined(_WIN32)
     EXPECT_TRUE(::CreateHardLinkW((out / "hard.zip").c_str(), source.c_str(), nullptr));
     names.push_back(out / "hard.zip");
-    names.push_back(dir / "ARCHIVE.RAR");
-    names.push_back(dir / "archive.Rar");
-    std::wstring slashes = dir.wstring() + L"/Archive.rar";
+    std::wstring upper = source.filename().wstring();
+    std::wstring lower = upper;
+    for (wchar_t& c : upper) c = static_cast<wchar_t>(::towupper(c));
+    for (wchar_t& c : lower) c = static_cast<wchar_t>(::towlower(c));
+    names.push_back(dir / upper);
+    names.push_back(dir / lower);
+    std::wstring slashes = dir.wstring() + L"/" + source.filename().wstring();
     names.push_back(fs::path(slashes));
     for (wchar_t& c : slashes) {
         if (c == L'/') c = L'\\';
@@ -55,6 +61,28 @@ TEST_F(ZipExportTest, RefusesTheSourceUnderEveryName) {
         EXPECT_EQ(read_file(source_), "the source RAR");
         EXPECT_TRUE(no_export_folder_left());
     }
+}
+
+// Saving from a volume of a set: every volume is the source, the one chosen or not, and a file
+// named like a later volume that does not follow on from the set is not.
+TEST_F(ZipExportTest, RefusesEveryVolumeOfTheSourcesSet) {
+    const std::vector<fs::path> volumes{dir_ / "Film.part1.rar", dir_ / "Film.part2.rar",
+                                        dir_ / "Film.part3.rar"};
+    for (const fs::path& volume : volumes)
+        write_file(volume, "a volume: " + volume.filename().string());
+    write_file(dir_ / "Film.part5.rar", "not in the set: part4 is missing");
+    for (const fs::path& volume : volumes) {
+        for (const fs::path& name : names_of(volume, dir_.path(), out_)) {
+            SCOPED_TRACE(volume.string() + " as " + name.string());
+            EXPECT_EQ(refusal_code([&] { exportZipFile(name, volumes[1], result_); }),
+                      "source_overwrite");
+            EXPECT_EQ(read_file(volume), "a volume: " + volume.filename().string());
+        }
+        for (const char* link : {"hard.zip", "link.zip"}) fs::remove(out_ / link);
+    }
+    EXPECT_EQ(refusal_code([&] { exportZipFile(dir_ / "Film.part5.rar", volumes[1], result_); }),
+              "accepted");
+    EXPECT_TRUE(no_export_folder_left());
 }
 
 TEST_F(ZipExportTest, ReplacesAnExistingFileInOneStep) {

@@ -249,6 +249,32 @@ class ConverterScreenModelTest : public QObject {
         QCOMPARE(model_->source()->hint(), hint);
     }
 
+    // A set of volumes is one archive on the card: its first volume's name with the count of
+    // volumes, agreeing in Russian, and the size of them all; the ZIP is named for the set.
+    void aVolumeSetIsOneArchive_data() {
+        QTest::addColumn<int>("volumes");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("one") << 1 << "Film.part1.rar";
+        QTest::newRow("two") << 2 << "Film.part1.rar · 2 тома";
+        QTest::newRow("seven") << 7 << "Film.part1.rar · 7 томов";
+        QTest::newRow("eleven") << 11 << "Film.part1.rar · 11 томов";
+        QTest::newRow("twenty-one") << 21 << "Film.part1.rar · 21 том";
+        QTest::newRow("twenty-two") << 22 << "Film.part1.rar · 22 тома";
+        QTest::newRow("a hundred and twelve") << 112 << "Film.part1.rar · 112 томов";
+    }
+
+    void aVolumeSetIsOneArchive() {
+        QFETCH(int, volumes);
+        QFETCH(QString, title);
+        const brenmoor::domain::SelectedArchive set{QStringLiteral("/films/Film.part3.rar"),
+                                                    QStringLiteral("Film.part1.rar"),
+                                                    qint64(7) << 30, volumes};
+        QVERIFY(driver_->choose(set));
+        QCOMPARE(model_->source()->title(), title);
+        QCOMPARE(model_->source()->hint(), QStringLiteral("7,00 ГиБ · оригинал сохранится"));
+        QCOMPARE(driver_->controller.outputName(), QStringLiteral("Film.zip"));
+    }
+
     // Each property says when it changed, and only then: a progress tick changes the counts and
     // nothing else, and a notification that changes nothing changes nothing on screen.
     void eachPropertyNotifiesOnlyItsOwnChange() {
