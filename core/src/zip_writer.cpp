@@ -1,7 +1,8 @@
 #include "core/src/zip_writer.h"
 
 #include <algorithm>
-#include <thread>
+
+#include "core/src/platform/platform.h"
 
 namespace brenmoor::core {
 namespace {
@@ -46,7 +47,7 @@ void ZipWriter::finish() {
 }
 
 unsigned compressing_threads(unsigned requested) {
-    const unsigned wanted = requested != 0 ? requested : std::thread::hardware_concurrency();
+    const unsigned wanted = requested != 0 ? requested : platform::usable_processors();
     return std::clamp(wanted, 1u, kMaxThreads);
 }
 

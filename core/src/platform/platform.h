@@ -53,6 +53,10 @@ bool local_time(std::time_t time, std::tm& local) noexcept;
 // The system's text for an errno value, safe to call from any thread.
 std::string error_text(int errnum);
 
+// How many processors this process may run on (its affinity, as taskset, a container's cpuset
+// or Windows' job objects limit it), at least 1: more threads than that only take turns.
+unsigned usable_processors() noexcept;
+
 // archive_read_open_filename with the platform's path form; with several paths, the volumes
 // of one set in order, read as one archive.
 int open_archive_files(struct archive* reader, const std::vector<std::filesystem::path>& paths,

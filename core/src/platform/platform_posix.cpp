@@ -1,9 +1,12 @@
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <thread>
 
 #include "core/src/platform/platform.h"
 
@@ -88,6 +91,18 @@ std::string error_text(int errnum) {
     if (::strerror_r(errnum, buffer, sizeof buffer) != 0) return "Unknown error";
     return std::string(buffer);
 #endif
+}
+
+unsigned usable_processors() noexcept {
+#if defined(__linux__)
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        const int count = CPU_COUNT(&allowed);
+        if (count > 0) return static_cast<unsigned>(count);
+    }
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace brenmoor::core::platform

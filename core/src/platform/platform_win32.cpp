@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <thread>
 
 #include "core/src/platform/platform.h"
 #include "core/src/utf8.h"
@@ -90,6 +91,18 @@ std::string error_text(int errnum) {
     char buffer[256] = {};
     if (strerror_s(buffer, sizeof buffer, errnum) != 0) return "Unknown error";
     return std::string(buffer);
+}
+
+unsigned usable_processors() noexcept {
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+        unsigned count = 0;
+        for (; process != 0; process &= process - 1)
+            ++count;
+        return count;
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace brenmoor::core::platform
