@@ -8,6 +8,7 @@
 #include "archive_core/native_archive_converter.h"
 #include "core/include/brenmoor_core.h"
 #include "texts/output_name.h"
+#include "texts/refusal_texts.h"
 #include "texts/status_texts.h"
 
 namespace brenmoor::application {
@@ -198,7 +199,10 @@ void ConversionController::conversionEnded(const ArchiveResult& result) {
     }
     if (*result.status == BRENMOOR_CANCELLED) return conversionFailed({}, result.logText());
     if (*result.status == BRENMOOR_IO_FAILURE) return failedWritingOrReading(result);
-    conversionFailed(russian(brenmoor::texts::status_sentence(*result.status)->russian),
+    const std::optional<brenmoor::texts::Told> told =
+        brenmoor::texts::refusal_told(*result.status, result.message.toStdString());
+    conversionFailed(QString::fromStdString(brenmoor::texts::filled(told->sentence.russian,
+                                                                     told->value)),
                      result.logText());
 }
 

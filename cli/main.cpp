@@ -20,6 +20,7 @@
 #include "generated/version.h"
 #include "platform/memory_tuning.h"
 #include "texts/output_name.h"
+#include "texts/refusal_texts.h"
 #include "texts/status_texts.h"
 
 namespace {
@@ -34,13 +35,15 @@ std::string output_beside(const std::string& input) {
 }
 
 // "brenmoor-convert: FILE: sentence (the core's own text)", about the file the failure concerns.
+// "%s" in the sentence stands for `value`.
 void report(const std::string& file, std::optional<texts::Sentence> said,
-            const std::string& detail) {
+            const std::string& detail, const std::string& value = {}) {
     if (!said) {
         std::fprintf(stderr, "brenmoor-convert: %s: %s\n", file.c_str(), detail.c_str());
         return;
     }
-    const std::string sentence = cli::translated(said->english);
+    const std::string sentence =
+        value.empty() ? cli::translated(said->english) : cli::message(said->english, {value});
     if (detail.empty()) {
         std::fprintf(stderr, "brenmoor-convert: %s: %s\n", file.c_str(), sentence.c_str());
     } else {
@@ -70,8 +73,10 @@ int convert_one(const std::string& input, const std::string& output, unsigned th
     display.clear();
     if (outcome.status != BRENMOOR_OK) {
         const bool about_zip = outcome.status == BRENMOOR_IO_FAILURE && readable_file(input);
+        const std::optional<texts::Told> told = texts::refusal_told(outcome.status, outcome.error);
         report(about_zip ? output : input,
-               texts::status_sentence(outcome.status), outcome.error);
+               told ? std::optional(told->sentence) : std::nullopt, outcome.error,
+               told ? told->value : std::string());
         return outcome.status;
     }
     try {

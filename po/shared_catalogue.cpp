@@ -19,6 +19,7 @@
 
 #include "core/include/brenmoor_core.h"
 #include "texts/byte_size_text.h"
+#include "texts/refusal_texts.h"
 #include "texts/status_texts.h"
 
 namespace {
@@ -44,6 +45,8 @@ std::vector<Sentence> shared_sentences() {
     };
     for (const auto& said : failure_texts())
         add(*said.sentence);
+    for (const Sentence& sentence : brenmoor::texts::set_refusal_sentences())
+        add(sentence);
     add(brenmoor::texts::kOutputExists);
     for (const Sentence& unit : brenmoor::texts::kByteUnits)
         add(unit);

@@ -65,10 +65,10 @@ std::optional<StatusTexts> status_texts(std::int32_t code) {
         case BRENMOOR_MULTI_VOLUME:
             return StatusTexts{
                 "multi-volume archive",
-                Sentence{"Multi-volume archives are not supported yet. Choose a RAR that is a "
-                         "single file.",
-                         "Многотомные архивы пока не поддерживаются. Выберите RAR, состоящий из "
-                         "одного файла."}};
+                Sentence{"The set of volumes is incomplete or mixed up. Put all its volumes in "
+                         "one folder and choose any of them.",
+                         "Набор томов неполон или перепутан. Сложите все его тома в одну папку и "
+                         "выберите любой из них."}};
     }
     return std::nullopt;
 }

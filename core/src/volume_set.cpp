@@ -11,6 +11,7 @@
 #include "core/src/rar_header_index.h"
 #include "core/src/rar_signatures.h"
 #include "core/names/volume_names.h"
+#include "core/names/volume_set_refusals.h"
 #include "core/src/windowed_file.h"
 
 namespace brenmoor::core {
@@ -18,10 +19,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using volumes::Scheme;
+using volumes::SetProblem;
 using volumes::VolumeName;
 
 [[noreturn]] void refuse_set(const std::string& text) {
     throw Failure(RunStatus::MultiVolume, text);
+}
+
+[[noreturn]] void refuse_set(const volumes::SetRefusal& refusal) {
+    refuse_set(volumes::refusal_text(refusal));
 }
 
 bool is_file(const fs::path& path) {
@@ -93,22 +99,21 @@ void walk_volume_set(const Job& job, RarHeaderIndex& index, const MainHeader& ch
         const std::optional<std::string> name = naming->name_at(position);
         if (!name) refuse_set("Volume " + std::to_string(position + 1) + " cannot be named");
         const fs::path path = folder / platform::native_path(*name);
-        if (!is_file(path)) refuse_set("Volume " + *name + " is missing");
+        if (!is_file(path)) refuse_set({SetProblem::MissingVolume, *name, {}});
         const FileEnd end = walk_volume(job, index, path, position, split);
-        if (end == FileEnd::WrongVolume) refuse_set("Volume " + *name + " does not belong here");
+        if (end == FileEnd::WrongVolume) refuse_set({SetProblem::ForeignVolume, *name, {}});
         if (end == FileEnd::MoreVolumes) continue;
         if (end == FileEnd::Last) {
             index.complete = true;
             if (naming->position() > position) {
-                refuse_set("Volume " + chosen_name + " is not part of the set ending with " +
-                           *name);
+                refuse_set({SetProblem::BeyondTheEnd, *name, chosen_name});
             }
         }
         break;
     }
     // libunarr cannot read volumes, and libarchive cannot decode these.
     if (index.needs_second_decoder && index.volumes.size() > 1) {
-        refuse_set("Multivolume RAR that is solid or older than RAR 2.9 is not supported");
+        refuse_set({SetProblem::WholeOnly, {}, {}});
     }
 }
 

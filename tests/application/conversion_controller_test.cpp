@@ -161,6 +161,32 @@ class ConversionControllerTest : public QObject {
         QVERIFY(!QDir(driver_->gateway->removed[0]).exists());
     }
 
+    // A set whose middle volume is gone: the message names it and says what to do; a whole
+    // set converts from its last volume to the set's ZIP name.
+    void aVolumeSetConvertsOrNamesWhatIsMissing() {
+        fixtures::RarArchive film{{fixtures::file_entry("film.bin", fixtures::random_bytes(3000, 7))}};
+        const std::vector<std::string> volumes = fixtures::write_rar5_volumes(film, 1000);
+        QCOMPARE(volumes.size(), std::size_t(3));
+        QDir().mkpath(path("set"));
+        for (std::size_t i = 0; i < volumes.size(); ++i)
+            write(("set/Film.part" + std::to_string(i + 1) + ".rar").c_str(), volumes[i]);
+        choose(path("set/Film.part3.rar"));
+        QCOMPARE(driver_->controller.outputName(), QStringLiteral("Film.zip"));
+        driver_->controller.convert();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
+        QCOMPARE(driver_->controller.progress().bytes, qint64(3000));
+
+        QVERIFY(QFile::remove(path("set/Film.part2.rar")));
+        choose(path("set/Film.part3.rar"));
+        driver_->controller.convert();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
+        QCOMPARE(driver_->controller.errorMessage(),
+                 QStringLiteral("Не хватает тома Film.part2.rar. Сложите все тома набора в одну "
+                                "папку и выберите любой из них."));
+        QCOMPARE(driver_->log.back(),
+                 QStringLiteral("ArchiveException(10): Volume Film.part2.rar is missing"));
+    }
+
     // The job is cancelled right as it starts, not after a wait that a fast machine could
     // outrun: 16 MiB are never converted before the flag is up.
     void cancellingARealJobShowsNoMessage() {

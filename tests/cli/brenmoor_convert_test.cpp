@@ -156,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "В архиве есть ссылки", "Links and special files are not supported"},
         RefusalCase{"damaged", small_rar().substr(0, 40), 7, "Не удалось прочитать архив.",
                     "Truncated RAR5 archive"},
-        RefusalCase{"volume", volume_rar(), 10, "Многотомные архивы пока не поддерживаются.",
+        RefusalCase{"volume", volume_rar(), 10,
+                    "Не хватает тома in.r00. Сложите все тома набора в одну папку",
                     "Volume in.r00 is missing"}),
     [](const auto& p) { return case_name(p.param.what); });
 

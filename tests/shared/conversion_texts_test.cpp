@@ -59,8 +59,8 @@ TEST(StatusSentence, EveryFailureHasItsSentence) {
     EXPECT_EQ(texts::status_sentence(BRENMOOR_ENCRYPTED).value().russian,
               "Архив защищён паролем. В этой версии поддерживаются архивы без пароля.");
     EXPECT_EQ(texts::status_sentence(BRENMOOR_MULTI_VOLUME).value().russian,
-              "Многотомные архивы пока не поддерживаются. Выберите RAR, состоящий из одного "
-              "файла.");
+              "Набор томов неполон или перепутан. Сложите все его тома в одну папку и выберите "
+              "любой из них.");
     EXPECT_EQ(texts::status_sentence(BRENMOOR_CANCELLED).value().russian,
               "Конвертация отменена.");
     // A job that could not be made, a damaged archive, an internal failure and numbers no
