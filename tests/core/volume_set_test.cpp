@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/include/brenmoor_core.h"
 #include "tests/support/conversion.h"
 #include "tests/support/conversion_expectations.h"
 #include "tests/support/rar29_packer.h"
@@ -195,6 +196,27 @@ TEST_P(VolumeSetTest, TheChecksOfEveryArchiveHoldAcrossTheSet) {
     fs::remove(zip_);
     EXPECT_TRUE(refused_with(convert(dir_ / "l.part1.rar", zip_, kDefaultMaxBytes, 3), 8,
                              "Too many archive entries", zip_));
+}
+
+// A file split across volumes counts once: in the totals the headers declare, given to a
+// progress display from any volume, and in the size limit, which holds for the whole set.
+TEST_P(VolumeSetTest, TheTotalsAndTheSizeLimitCountTheWholeSet) {
+    write_set(volumes(set_archive()), {"t.part1.rar", "t.part2.rar", "t.part3.rar"});
+    const std::uint64_t whole = 10 + kBig.size() + 13;
+    const fs::path middle = dir_ / "t.part2.rar";
+    brenmoor_job* job =
+        brenmoor_create(middle.c_str(), zip_.c_str(), kDefaultMaxBytes, kDefaultMaxEntries);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(brenmoor_run(job), 0) << brenmoor_error(job);
+    EXPECT_EQ(brenmoor_total_bytes(job), whole);
+    EXPECT_EQ(brenmoor_total_entries(job), 4u);
+    brenmoor_destroy(job);
+
+    fs::remove(zip_);
+    EXPECT_EQ(convert(middle, zip_, whole, kDefaultMaxEntries).status, 0);
+    fs::remove(zip_);
+    EXPECT_TRUE(refused_with(convert(middle, zip_, whole - 1, kDefaultMaxEntries), 8,
+                             "Uncompressed archive exceeds the size limit", zip_));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, VolumeSetTest, ::testing::Values(Format::Rar4, Format::Rar5),
