@@ -4,10 +4,13 @@
 //   Old.rar     the same few files as RAR 4.x
 //   Secret.rar  an entry protected by a password
 //   Notes.rar   text, not an archive at all
+//   Film.part1.rar … Film.part3.rar  a set of three volumes (RAR5), a file split across them
 // Usage: e2e_fixtures FOLDER
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/support/rar_writer.h"
 #include "tests/support/test_data.h"
@@ -38,5 +41,17 @@ int main(int argc, char** argv) {
     fixtures::write_file(folder / "Secret.rar",
                          fixtures::write_rar5(fixtures::RarArchive{{secret}}));
     fixtures::write_file(folder / "Notes.rar", "Just some notes, not an archive.\n");
+    const std::vector<std::string> film = fixtures::write_rar5_volumes(
+        fixtures::RarArchive{{fixtures::directory_entry("Фильм"),
+                              fixtures::file_entry("Фильм/кадры.txt", fixtures::text_like(30000, 4)),
+                              fixtures::file_entry("titles.txt", "The end\n")}},
+        12000);
+    if (film.size() != 3) {
+        std::fprintf(stderr, "the film set has %zu volumes, not 3\n", film.size());
+        return 1;
+    }
+    for (std::size_t i = 0; i < film.size(); ++i) {
+        fixtures::write_file(folder / ("Film.part" + std::to_string(i + 1) + ".rar"), film[i]);
+    }
     return 0;
 }

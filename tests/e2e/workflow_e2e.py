@@ -457,11 +457,14 @@ class Session:
     def work_folders(self):
         return [name for name in os.listdir(self.tmp) if name.startswith("brenmoor-job-")]
 
-    def choose(self, name):
+    def choose(self, name, shown=None):
+        """Chooses `name` in the open dialog; the source card then names `shown` (the file's
+        own name unless told)."""
         self.keys("ctrl+o")
         self.answer_dialog(os.path.join(self.files, name))
-        wait_for(f"{name} on the source card",
-                 lambda: self.button("Изменить архив. " + name))
+        shown = shown or name
+        return wait_for(f"{shown} on the source card",
+                        lambda: self.button("Изменить архив. " + shown))
 
     @contextlib.contextmanager
     def x_connection(self):
@@ -755,7 +758,44 @@ def run(session):
     check(sha256(source) == before, "the source RAR changed")
     session.shot("saved-beside-source")
 
-    # 7. Closing the window in the middle of a conversion stops it and ends the program with
+    # 7. A set of volumes, chosen by its middle volume, is one archive: the card names its first
+    #    volume with the count and the size of them all; it converts to the set's name; a link
+    #    to any of its volumes is refused as the source.
+    film = [os.path.join(session.files, f"Film.part{i}.rar") for i in (1, 2, 3)]
+    film_before = [sha256(volume) for volume in film]
+    card = session.choose("Film.part2.rar", shown="Film.part1.rar · 3 тома")
+    total = sum(os.path.getsize(volume) for volume in film)
+    size = f"{total} Б" if total < 1024 else f"{total / 1024:.1f} КиБ".replace(".", ",")
+    check(card.description == size + " · оригинал сохранится",
+          f"the set's footnote: {card.description!r}, not {size!r}")
+    session.shot("volume-set")
+    session.keys("Return")
+    session.wait_status(READY_TO_SAVE, timeout=60)
+    session.keys("ctrl+s")
+    film_link = os.path.join(session.files, "Film-link.zip")
+    os.symlink(film[2], film_link)
+    session.answer_dialog(film_link, question=("Film-link.zip", True))
+    wait_for("the source-overwrite message for a volume",
+             lambda: session.alert() == SOURCE_OVERWRITE)
+    session.wait_status(READY_TO_SAVE)
+    session.keys("ctrl+s")
+    film_zip = os.path.join(session.files, "Film.zip")
+    dialog = session.dialog()
+    time.sleep(0.3)  # as when a name is typed: the dialog takes keys once it has settled
+    session.keys("Return", window=dialog)  # the name suggested
+    session.wait_status(SAVED_AT + film_zip, timeout=60)
+    check([sha256(volume) for volume in film] == film_before, "a volume of the set changed")
+    extracted_zip = os.path.join(session.root, "film-zip")
+    extracted_set = os.path.join(session.root, "film-set")
+    subprocess.run(["unzip", "-q", film_zip, "-d", extracted_zip], check=True)
+    subprocess.run(["unar", "-q", "-o", extracted_set, "-D", film[0]], check=True,
+                   capture_output=True)
+    subprocess.run(["diff", "-r", extracted_set, extracted_zip], check=True)
+    shutil.rmtree(extracted_zip)
+    shutil.rmtree(extracted_set)
+    session.shot("volume-set-saved")
+
+    # 8. Closing the window in the middle of a conversion stops it and ends the program with
     #    exit code 0, leaving no work folder.
     session.choose("Big.rar")
     session.keys("Return")
@@ -766,7 +806,7 @@ def run(session):
     check(code == 0, f"exit code {code}")
     check(session.work_folders() == [], f"work folders left: {session.work_folders()}")
 
-    # 8. A logout (SIGTERM), Ctrl+C in its terminal (SIGINT) and a closed terminal (SIGHUP)
+    # 9. A logout (SIGTERM), Ctrl+C in its terminal (SIGINT) and a closed terminal (SIGHUP)
     #    end the program as closing the window does.
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         session.start_app()
@@ -780,7 +820,7 @@ def run(session):
         check(session.work_folders() == [],
               f"work folders left after {signal.Signals(number).name}: {session.work_folders()}")
 
-    # 9. A signal in the middle of a save lets the save finish first. The save is caught while
+    # 10. A signal in the middle of a save lets the save finish first. The save is caught while
     #    it copies (its export folder there, the ZIP not yet): the program is held still, the
     #    signal sent, and the program let go.
     session.start_app()
@@ -807,7 +847,7 @@ def run(session):
     check(leftovers == [] and session.work_folders() == [],
           f"left behind: {leftovers + session.work_folders()}")
 
-    # 10. What a killed program leaves, the next start removes.
+    # 11. What a killed program leaves, the next start removes.
     session.start_app()
     session.choose("Big.rar")
     session.keys("Return")
@@ -821,7 +861,7 @@ def run(session):
     session.close_window()
     check(session.wait_exit(timeout=30) == 0, "no clean exit after the clean-up")
 
-    # 11. "Open with": the archive on the command line is chosen at start, as from the open
+    # 12. "Open with": the archive on the command line is chosen at start, as from the open
     #     dialog; Qt's own options still work and further arguments are ignored. A file that
     #     is not there gives the open dialog's message.
     session.start_app("-platform", "xcb", "Backup.rar", "Big.rar")
@@ -836,7 +876,7 @@ def run(session):
     session.close_window()
     check(session.wait_exit(timeout=30) == 0, "no clean exit after a missing file")
 
-    # 12. Where the desktop offers its own file chooser (GTK's here, through Qt's platform
+    # 13. Where the desktop offers its own file chooser (GTK's here, through Qt's platform
     #     theme), both questions go through it, and the keyboard is the window's again after
     #     each. Saving with what the dialog suggests puts Old.zip beside Old.rar.
     session.start_app(theme="gtk3")
@@ -853,7 +893,7 @@ def run(session):
     wait_for("the keyboard back after the GTK save dialog",
              lambda: session.focused_window() == session.main_window)
 
-    # 13. GTK's chooser asks about the name typed, "Keep", not about Keep.zip, which is the
+    # 14. GTK's chooser asks about the name typed, "Keep", not about Keep.zip, which is the
     #     file written: its own question is off, and ours names Keep.zip. "No" changes nothing;
     #     a name typed with its ending is asked about once, by us, and replaced.
     gtk_open(session, "Old.rar")
