@@ -19,7 +19,7 @@ QtObject {
     // About dialog and licence page.
     readonly property string aboutLegal: "Локальное преобразование RAR → ZIP."
     readonly property string aboutCredits: "Построено на Qt, libarchive, libunarr и zlib."
-    readonly property string aboutLimits: "RAR4 и RAR5 без пароля, одним файлом. До 16 ГиБ распакованных данных и 100 000 записей."
+    readonly property string aboutLimits: "RAR4 и RAR5 без пароля, одним файлом или набором томов. До 16 ГиБ распакованных данных и 100 000 записей."
     readonly property string viewLicences: "Посмотреть лицензии"
     readonly property string close: "Закрыть"
     readonly property string licences: "Лицензии"
