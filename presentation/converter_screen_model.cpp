@@ -8,20 +8,12 @@
 #include "presentation/count_words.h"
 #include "presentation/progress_detail.h"
 #include "presentation/screen_texts.h"
-#include "texts/byte_size_text.h"
+#include "presentation/screen_words.h"
 
 namespace brenmoor::presentation {
 namespace {
 
 namespace words = texts;
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-QString bytesText(qint64 bytes) {
-    return QString::fromStdString(brenmoor::texts::format_bytes(bytes));
-}
 
 qint64 steadyMilliseconds() {
     static const QElapsedTimer started = [] {

@@ -4,20 +4,12 @@
 #include <cmath>
 
 #include "presentation/screen_texts.h"
-#include "texts/byte_size_text.h"
+#include "presentation/screen_words.h"
 
 namespace brenmoor::presentation {
 namespace {
 
 namespace words = texts;
-
-QString text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-QString bytesText(qint64 bytes) {
-    return QString::fromStdString(brenmoor::texts::format_bytes(bytes));
-}
 
 // `value` rounded to the nearest multiple of `step`, at least `step`.
 qint64 roundedTo(double value, qint64 step) {
