@@ -6,15 +6,19 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/support/conversion.h"
 #include "tests/support/conversion_expectations.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/padded_archives.h"
+#include "tests/support/process.h"
 #include "tests/support/rar29_packer.h"
 #include "tests/support/rar_entries.h"
 #include "tests/support/rar_writer.h"
+#include "tests/support/requirements.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_reader.h"
 
@@ -96,35 +100,62 @@ TEST_F(ReaderAgreementTest, EntriesAfterAHeaderTheWalkCannotReadAreRefused) {
 
 // RAR 2.x writes comments, sub-blocks and recovery records whose CRC libarchive reads
 // differently; RAR itself, unar and the second decoder read them, and so must the conversion.
+// Two archives as RAR 2.0 and 2.02 write them: file headers followed by an old Unix-owner
+// sub-block and a recovery record at the end; and an archive comment in the main header with a
+// comment in each file header. unar, an independent reader, checks each fixture first.
 struct Rar2Row {
     const char* what;
-    bool packed;  // RAR 2.9-compressed data, which the second decoder must decode
+    bool packed;    // RAR 2.9-compressed data, which the second decoder must decode
+    bool comments;  // main flag 0x0002 and file flag 0x0008
+    friend void PrintTo(const Rar2Row& row, std::ostream* out) { *out << row.what; }
 };
 
 class Rar2BlocksTest : public ReaderAgreementTest, public ::testing::WithParamInterface<Rar2Row> {};
 
 TEST_P(Rar2BlocksTest, CommentsSubBlocksAndRecoveryRecordsAreRead) {
+    const Rar2Row& row = GetParam();
     const std::string text(40000, 't');
-    RarEntry first = GetParam().packed ? packed_entry("docs/readme.txt", text)
-                                       : file_entry("docs/readme.txt", text);
-    first.rar4_version = GetParam().packed ? 29 : 20;
-    first.rar4_comment = "about the readme";
-    first.rar4_unix_owner = true;
+    RarEntry first = row.packed ? packed_entry("readme.txt", text) : file_entry("readme.txt", text);
+    first.rar4_version = row.packed ? 29 : 20;
     RarEntry second = file_entry("notes.txt", "stored notes");
     second.rar4_version = 20;
-    second.rar4_unix_owner = true;
-    RarArchive archive{{first, second}};
-    archive.rar4_archive_comment = "an archive comment";
-    archive.rar4_recovery_record = true;
-    archive.end_block = false;
-    const ConversionResult result = run(write_rar4(archive));
+    RarArchive archive;
+    if (row.comments) {
+        first.rar4_comment = "about the readme";
+        second.rar4_comment = "about the notes";
+        archive.rar4_archive_comment = "an archive comment";
+    } else {
+        first.rar4_unix_owner = true;
+        second.rar4_unix_owner = true;
+        archive.rar4_recovery_record = true;
+        archive.end_block = false;
+    }
+    archive.entries = {first, second};
+    const std::string bytes = write_rar4(archive);
+
+    BRENMOOR_REQUIRE(have_program("unar"), "unar");
+    const fs::path rar = dir_ / "rar2.rar";
+    const fs::path extracted = dir_ / "unar";
+    write_file(rar, bytes);
+    fs::create_directory(extracted);
+    const ProcessResult unar =
+        run_process({"unar", "-q", "-no-directory", "-o", extracted.string(), rar.string()});
+    ASSERT_EQ(unar.exit_code, 0) << unar.output;
+    ASSERT_EQ(read_file(extracted / "readme.txt"), text) << "the fixture is unsound";
+    ASSERT_EQ(read_file(extracted / "notes.txt"), "stored notes") << "the fixture is unsound";
+
+    const ConversionResult result = run(bytes);
     ASSERT_EQ(result.status, 0) << result;
-    EXPECT_EQ(zip_tree(zip_), (Tree{{"docs/readme.txt", text}, {"notes.txt", "stored notes"}}));
+    EXPECT_EQ(zip_tree(zip_), (Tree{{"readme.txt", text}, {"notes.txt", "stored notes"}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Archives, Rar2BlocksTest,
-                         ::testing::Values(Rar2Row{"Stored", false}, Rar2Row{"Packed", true}),
-                         [](const auto& p) { return std::string(p.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Archives, Rar2BlocksTest,
+    ::testing::Values(Rar2Row{"OwnerAndRecoveryStored", false, false},
+                      Rar2Row{"OwnerAndRecoveryPacked", true, false},
+                      Rar2Row{"CommentsStored", false, true},
+                      Rar2Row{"CommentsPacked", true, true}),
+    [](const auto& p) { return std::string(p.param.what); });
 
 }  // namespace
 }  // namespace brenmoor::testing
