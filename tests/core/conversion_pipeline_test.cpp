@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <zlib.h>
 
@@ -200,6 +202,9 @@ struct RefusalCase {
     RarArchive archive;
     int status;
     const char* text;
+    // Where it matters, the entries and bytes converted before the refusal: it comes when the
+    // conversion reaches the entry, not before.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> reached = std::nullopt;
 };
 
 RarEntry sized(RarEntry e, std::uint64_t declared) {
@@ -262,9 +267,10 @@ std::vector<RefusalCase> refusal_cases() {
          7,
          "Entry exceeds its declared size"},
         {"encrypted entry",
-         {{file_entry("a", "x"), encrypted(file_entry("b", "y"))}},
+         {{file_entry("plain", "in the clear"), encrypted(file_entry("b", "y"))}},
          5,
-         "Password-protected RAR is not supported yet"},
+         "Password-protected RAR is not supported yet",
+         std::pair<std::uint64_t, std::uint64_t>{1, 12}},
         {"a volume whose next volume is missing", volume_saying_more(), 10,
          "Volume in.r00 is missing"},
         {"encrypted headers", {{file_entry("a", "x")}, false, true}, 5, nullptr},
@@ -279,7 +285,12 @@ TEST_P(PipelineTest, RefusalsLeaveNothingBehind) {
             const bool rar5 = GetParam() == Format::Rar5;
             text = rar5 ? "Encrypted RAR5 headers" : "Encrypted RAR headers";
         }
-        EXPECT_TRUE(refused_with(run(c.archive), c.status, text, zip_));
+        const ConversionResult result = run(c.archive);
+        EXPECT_TRUE(refused_with(result, c.status, text, zip_));
+        if (c.reached) {
+            EXPECT_EQ(result.entries, c.reached->first);
+            EXPECT_EQ(result.bytes, c.reached->second);
+        }
     }
 }
 
