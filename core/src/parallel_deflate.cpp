@@ -20,6 +20,17 @@ constexpr int kLevel = 6;
 constexpr int kRawDeflate = -15;
 constexpr int kMemoryLevel = 8;
 
+// zlib's allocations go through operator new like every other of a job, so an allocator that
+// fails is met in one way: deflateInit2 answers Z_MEM_ERROR on the job's thread, reported as
+// running out of memory.
+voidpf allocate_for_zlib(voidpf, uInt items, uInt size) {
+    return ::operator new(static_cast<std::size_t>(items) * size, std::nothrow);
+}
+
+void free_for_zlib(voidpf, voidpf address) {
+    ::operator delete(address);
+}
+
 [[noreturn]] void cannot_deflate() {
     throw std::runtime_error("Deflate failed");
 }
@@ -233,6 +244,8 @@ void ParallelDeflate::start_writer() {
 
 void ParallelDeflate::start_worker() {
     auto stream = std::make_unique<z_stream>();
+    stream->zalloc = allocate_for_zlib;
+    stream->zfree = free_for_zlib;
     if (deflateInit2(stream.get(), kLevel, Z_DEFLATED, kRawDeflate, kMemoryLevel,
                      Z_DEFAULT_STRATEGY) != Z_OK) {
         throw std::bad_alloc();
