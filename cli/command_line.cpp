@@ -120,7 +120,7 @@ std::string exit_statuses() {
     for (std::int32_t status = BRENMOOR_OK + 1;; ++status) {
         const std::optional<texts::StatusTexts> said = texts::status_texts(status);
         if (!said) break;
-        pieces.push_back(std::to_string(status) + " " + translated(said->words) + ",");
+        pieces.push_back(std::to_string(status) + " " + translated(said->words.english) + ",");
     }
     pieces.back().back() = ';';
     for (std::string& word : words(translated("64 for a usage error.")))

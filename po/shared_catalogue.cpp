@@ -5,8 +5,8 @@
 //       the hand-written catalogue of the command line's own messages, followed by each
 //       shared English text with its Russian;
 //   brenmoor_shared_catalogue template OUTPUT.pot
-//       every text the command line translates from that table (the statuses' few words
-//       too, which the table has in English only), untranslated, to check catalogues against.
+//       every text the command line translates from that table, untranslated, to check
+//       catalogues against.
 
 #include <cstdint>
 #include <fstream>
@@ -43,8 +43,10 @@ std::vector<Sentence> shared_sentences() {
     const auto add = [&](const Sentence& sentence) {
         if (seen.insert(sentence.english).second) sentences.push_back(sentence);
     };
-    for (const auto& said : failure_texts())
+    for (const auto& said : failure_texts()) {
+        add(said.words);
         add(*said.sentence);
+    }
     for (const Sentence& sentence : brenmoor::texts::set_refusal_sentences())
         add(sentence);
     add(brenmoor::texts::kOutputExists);
@@ -88,8 +90,6 @@ int write_template(const char* output) {
     out << "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
     for (const Sentence& sentence : shared_sentences())
         write_entry(out, sentence.english, "");
-    for (const auto& said : failure_texts())
-        write_entry(out, said.words, "");
     return out ? 0 : 1;
 }
 

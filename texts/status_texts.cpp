@@ -19,52 +19,52 @@ std::optional<StatusTexts> status_texts(std::int32_t code) {
     // list matches no case below.
     switch (static_cast<brenmoor_status>(code)) {
         case BRENMOOR_OK:
-            return StatusTexts{"converted", std::nullopt};
+            return StatusTexts{{"converted", "сконвертировано"}, std::nullopt};
         case BRENMOOR_INVALID_JOB:
-            return StatusTexts{"job not created", kDamaged};
+            return StatusTexts{{"job not created", "задание не создано"}, kDamaged};
         case BRENMOOR_NOT_RAR:
             return StatusTexts{
-                "not a RAR archive",
+                {"not a RAR archive", "не архив RAR"},
                 Sentence{"This file is not a supported RAR archive. Choose a RAR or RAR5 archive.",
                          "Этот файл не является поддерживаемым RAR-архивом. Выберите RAR или "
                          "RAR5."}};
         case BRENMOOR_IO_FAILURE:
             return StatusTexts{
-                "file error",
+                {"file error", "ошибка файла"},
                 Sentence{"A file could not be read or written. Check access and free space.",
                          "Не удалось прочитать или записать файл. Проверьте доступ и свободное "
                          "место."}};
         case BRENMOOR_CANCELLED:
-            return StatusTexts{"cancelled",
+            return StatusTexts{{"cancelled", "отменено"},
                                Sentence{"The conversion was cancelled.", "Конвертация отменена."}};
         case BRENMOOR_ENCRYPTED:
             return StatusTexts{
-                "password-protected",
+                {"password-protected", "защищён паролем"},
                 Sentence{"The archive is protected by a password. This version converts archives "
                          "without a password.",
                          "Архив защищён паролем. В этой версии поддерживаются архивы без "
                          "пароля."}};
         case BRENMOOR_UNSUPPORTED_ENTRY:
             return StatusTexts{
-                "unsupported entry",
+                {"unsupported entry", "неподдерживаемая запись"},
                 Sentence{"The archive holds links, repeated names or unsupported paths. The "
                          "conversion was stopped.",
                          "В архиве есть ссылки, повторяющиеся имена или неподдерживаемые пути. "
                          "Конвертация остановлена."}};
         case BRENMOOR_CORRUPT_ARCHIVE:
-            return StatusTexts{"damaged archive", kDamaged};
+            return StatusTexts{{"damaged archive", "повреждённый архив"}, kDamaged};
         case BRENMOOR_LIMIT_EXCEEDED:
             return StatusTexts{
-                "over a limit",
+                {"over a limit", "превышен лимит"},
                 Sentence{"The archive is over the limit: 16 GB of unpacked data or 100 000 "
                          "entries.",
                          "Архив превышает лимит: 16 ГБ распакованных данных или 100 000 "
                          "записей."}};
         case BRENMOOR_INTERNAL_FAILURE:
-            return StatusTexts{"internal error", kDamaged};
+            return StatusTexts{{"internal error", "внутренняя ошибка"}, kDamaged};
         case BRENMOOR_MULTI_VOLUME:
             return StatusTexts{
-                "multi-volume archive",
+                {"incomplete or unreadable volume set", "неполный или нечитаемый набор томов"},
                 Sentence{"The set of volumes is incomplete or mixed up. Put all its volumes in "
                          "one folder and choose any of them.",
                          "Набор томов неполон или перепутан. Сложите все его тома в одну папку и "

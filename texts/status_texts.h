@@ -10,7 +10,7 @@ namespace brenmoor::texts {
 
 // What is said about one status of brenmoor_run.
 struct StatusTexts {
-    std::string_view words;            // what it means, in a few English words, for lists
+    Sentence words;                    // what it means, in a few words, for lists
     std::optional<Sentence> sentence;  // what a person is told; none after success
 };
 

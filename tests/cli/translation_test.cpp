@@ -81,8 +81,8 @@ TEST_F(RussianCatalogue, SaysEveryTextSharedWithTheWindowAsTheTableDoes) {
 
 TEST_F(RussianCatalogue, HasEachStatusInAFewRussianWords) {
     for (std::int32_t code = BRENMOOR_OK + 1; const auto said = texts::status_texts(code); ++code) {
-        const std::string words = russian(said->words);
-        EXPECT_NE(words, said->words) << code;
+        const std::string words = russian(said->words.english);
+        EXPECT_EQ(words, said->words.russian) << code;
         EXPECT_NE(words.find('\xD0'), std::string::npos) << words;
     }
 }

@@ -79,7 +79,8 @@ TEST(StatusTexts, EveryStatusHasWordsAndBothLanguages) {
     for (std::int32_t code = BRENMOOR_OK; code <= BRENMOOR_MULTI_VOLUME; ++code) {
         const auto said = texts::status_texts(code);
         ASSERT_TRUE(said.has_value()) << code;
-        EXPECT_TRUE(words.insert(said->words).second) << said->words;
+        EXPECT_TRUE(words.insert(said->words.english).second) << said->words.english;
+        EXPECT_NE(said->words.russian.find("\xD0"), std::string_view::npos) << code;
         EXPECT_EQ(said->sentence.has_value(), code != BRENMOOR_OK) << code;
         if (!said->sentence) continue;
         EXPECT_FALSE(said->sentence->english.empty()) << code;
