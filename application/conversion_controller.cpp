@@ -7,6 +7,7 @@
 #include "application/workflow_texts.h"
 #include "archive_core/native_archive_converter.h"
 #include "core/include/brenmoor_core.h"
+#include "texts/byte_size_text.h"
 #include "texts/output_name.h"
 #include "texts/refusal_texts.h"
 #include "texts/status_texts.h"
@@ -220,17 +221,27 @@ void ConversionController::failedWritingOrReading(const ArchiveResult& result) {
                                (qint64(1) << 20);
     const QString fileError =
         russian(brenmoor::texts::status_sentence(BRENMOOR_IO_FAILURE)->russian);
+    // What the whole ZIP needs at most, where the headers told: the data as it is (deflate
+    // makes nothing much larger) and each entry's two headers.
+    const std::optional<qint64> needed =
+        reached.totalBytes > 0
+            ? std::optional(reached.totalBytes + reached.totalBytes / 256 +
+                            reached.totalEntries * 200)
+            : std::nullopt;
     QPointer<ConversionController> self(this);
-    gateway_->temporarySpace([self, fileError, logLine = result.logText(), mostWritten,
+    gateway_->temporarySpace([self, fileError, logLine = result.logText(), mostWritten, needed,
                               generation = generation_](
                                  std::optional<domain::TemporarySpace> space, Failure) {
         if (!self || !self->current(generation)) return;
         if (!space || space->freeBytes > mostWritten) {
             return self->conversionFailed(fileError, logLine);
         }
-        self->conversionFailed(QString::fromUtf8(texts::kTemporaryFolderFull)
-                                   .arg(QStringLiteral("«%1»").arg(space->folder)),
-                               logLine);
+        const QString folder = QStringLiteral("«%1»").arg(space->folder);
+        self->conversionFailed(
+            needed ? QString::fromUtf8(texts::kTemporaryFolderFullNeeding)
+                         .arg(folder, QString::fromStdString(brenmoor::texts::format_bytes(*needed)))
+                   : QString::fromUtf8(texts::kTemporaryFolderFull).arg(folder),
+            logLine);
     });
 }
 

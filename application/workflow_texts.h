@@ -23,5 +23,9 @@ inline constexpr char kRevealFailed[] =
 inline constexpr char kTemporaryFolderFull[] =
     "Во временной папке %1 не хватило места для ZIP. Освободите место на этом диске и "
     "попробуйте ещё раз.";
+// The same, where the archive declared how much it holds: %2 is what the ZIP needs at most.
+inline constexpr char kTemporaryFolderFullNeeding[] =
+    "Во временной папке %1 не хватило места для ZIP (нужно до %2). Освободите место на этом "
+    "диске и попробуйте ещё раз.";
 
 }  // namespace brenmoor::application::texts

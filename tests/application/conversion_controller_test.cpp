@@ -252,21 +252,32 @@ class ConversionControllerTest : public QObject {
     // A job's file error names the temporary folder when its disk ran full: no more free
     // there (with the partial ZIP gone) than the ZIP could have taken, which the fake's
     // counters put at 42 bytes in 3 entries plus room for blocks and headers, about 1 MiB.
+    // A file error where the temporary folder's disk ran full names that folder and, where
+    // the archive declared its size, what the ZIP needs at most (the stand-in core declares
+    // 42 bytes in 3 entries: 42 + 3 * 200); a core that cannot tell says no size.
     void aFullTemporaryFolderIsNamed_data() {
+        QTest::addColumn<QString>("core");
         QTest::addColumn<QString>("input");
         QTest::addColumn<qint64>("free");
         QTest::addColumn<QString>("message");
-        QTest::newRow("nothing free") << "status:3" << qint64(0) << kTemporaryFolderFull;
-        QTest::newRow("a megabyte free") << "status:3" << (qint64(1) << 20) << kTemporaryFolderFull;
-        QTest::newRow("room to spare") << "status:3" << (qint64(64) << 20) << kFileError;
-        QTest::newRow("another failure") << "status:7" << qint64(0) << kDamaged;
+        const QString fake = QStringLiteral(FAKE_CORE);
+        const QString needing = QStringLiteral(
+            "Во временной папке «/tmp» не хватило места для ZIP (нужно до 642 Б). Освободите "
+            "место на этом диске и попробуйте ещё раз.");
+        QTest::newRow("nothing free") << fake << "status:3" << qint64(0) << needing;
+        QTest::newRow("a megabyte free") << fake << "status:3" << (qint64(1) << 20) << needing;
+        QTest::newRow("room to spare") << fake << "status:3" << (qint64(64) << 20) << kFileError;
+        QTest::newRow("another failure") << fake << "status:7" << qint64(0) << kDamaged;
+        QTest::newRow("no totals told") << QStringLiteral(FAKE_CORE_WITHOUT_TOTALS) << "status:3"
+                                        << qint64(0) << kTemporaryFolderFull;
     }
 
     void aFullTemporaryFolderIsNamed() {
+        QFETCH(QString, core);
         QFETCH(QString, input);
         QFETCH(qint64, free);
         QFETCH(QString, message);
-        useCore(QStringLiteral(FAKE_CORE));
+        useCore(core);
         driver_->gateway->temporaryFree = free;
         choose(input);
         driver_->controller.convert();
