@@ -895,7 +895,8 @@ def run(session):
 
     # 14. GTK's chooser asks about the name typed, "Keep", not about Keep.zip, which is the
     #     file written: its own question is off, and ours names Keep.zip. "No" changes nothing;
-    #     a name typed with its ending is asked about once, by us, and replaced.
+    #     a name typed with its ending is asked about once, by us, and replaced; so is the
+    #     source's own name, as the ZIP it becomes.
     gtk_open(session, "Old.rar")
     kept = session.folder_state()
     for typed, replace in (("Keep", False), ("Keep.zip", True)):
@@ -917,6 +918,17 @@ def run(session):
     check(sha256(keep) != kept["Keep.zip"] and
           subprocess.run(["unzip", "-tq", keep], capture_output=True).returncode == 0,
           "Keep.zip was not replaced by a sound ZIP")
+    #     The source's own name typed there is written as Old.rar.zip, which step 6 left: the
+    #     one question names that file, never the RAR, and the RAR stays as it was.
+    source = os.path.join(session.files, "Old.rar")
+    before = sha256(source)
+    gtk_open(session, "Old.rar")
+    session.keys("ctrl+s")
+    chooser = session.enter_name("Old.rar", settle=0.5)
+    session.xdotool("key", "--clearmodifiers", "Return")
+    session.answer_question("Old.rar.zip", True, dialog=chooser)
+    session.wait_status(SAVED_AT + source + ".zip", timeout=60)
+    check(sha256(source) == before, "the source RAR changed under GTK's chooser")
     session.close_window()
     check(session.wait_exit(timeout=30) == 0, "no clean exit after the GTK dialogs")
 
