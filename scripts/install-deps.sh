@@ -16,7 +16,7 @@ packages=(
   qml6-module-qt-labs-folderlistmodel qml6-module-qttest qt6-gtk-platformtheme
   fonts-roboto-unhinted fonts-noto-core woff2
   xdg-utils libxcb1-dev
-  xvfb xauth xdotool xclip dbus-daemon at-spi2-core python3-pyatspi python3-gi python3-xlib imagemagick
+  xvfb xauth xdotool xclip dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-gi python3-xlib imagemagick
   desktop-file-utils
   gettext locales
   g++-mingw-w64-x86-64-posix wine64
