@@ -1,6 +1,7 @@
 #include "core/src/parallel_deflate.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -16,6 +17,15 @@ constexpr std::size_t kBlockSize = 128 * 1024;
 constexpr std::size_t kDictionarySize = 32 * 1024;
 constexpr std::size_t kSinkSize = 256 * 1024;
 constexpr std::size_t kMaxPending = 4096;  // pieces waiting to be written: headers are small
+constexpr std::size_t kMaxSegments = 64;   // files sharing one block
+// Pieces queued behind an open block's first segment before it is handed on: the writer, stopped
+// there, can still bring its queue below kMaxPending, so adding a piece never waits for ever.
+constexpr std::size_t kMaxOpenPieces = 256;
+static_assert(kMaxOpenPieces < kMaxPending && 3 * kMaxSegments <= kMaxOpenPieces);
+// A block's output room: compressBound of its input bounds a stream of it (it is above
+// deflateBound for these settings at any length), and a block cut into segments needs at most
+// the bound's constant, 13 bytes, more per segment; a sync flush adds a few bytes to one.
+constexpr std::size_t kSegmentSlack = 64;
 constexpr int kLevel = 6;
 constexpr int kRawDeflate = -15;
 constexpr int kMemoryLevel = 8;
@@ -42,6 +52,18 @@ void ParallelDeflate::DeflateEnd::operator()(z_stream* stream) const noexcept {
     delete stream;
 }
 
+// A run of one file's data in a block, deflated as a stream of its own, or as the next part of
+// the file's stream when it does not end it.
+struct ParallelDeflate::Segment {
+    std::size_t input_offset = 0;
+    std::size_t input_size = 0;
+    bool last = false;  // ends the file's stream
+    // The worker's.
+    std::size_t output_offset = 0;
+    std::size_t output_size = 0;
+    std::uint32_t crc = 0;
+};
+
 struct ParallelDeflate::Block {
     explicit Block(std::size_t output_capacity)
         : input(new char[kBlockSize]),
@@ -54,18 +76,19 @@ struct ParallelDeflate::Block {
     std::unique_ptr<char[]> output;
     std::size_t capacity;
     std::size_t input_size = 0;
-    std::size_t dictionary_size = 0;
-    std::size_t output_size = 0;
-    std::uint32_t crc = 0;
-    bool last = false;
-    bool done = false;  // compressed; guarded by the mutex
+    std::size_t dictionary_size = 0;  // the first segment's
+    std::array<Segment, kMaxSegments> segments;
+    std::size_t segment_count = 0;
+    std::size_t open_from = 0;  // where the data of the file not yet ended begins
+    bool done = false;          // compressed; guarded by the mutex
 };
 
 struct ParallelDeflate::Piece {
-    enum class Kind { Header, Block, End };
+    enum class Kind { Header, Segment, End };
     Kind kind = Kind::Header;
-    std::string bytes;            // a header
-    Block* block = nullptr;       // compressed data
+    std::string bytes;       // a header
+    Block* block = nullptr;  // compressed data: a segment of this block
+    std::size_t segment = 0;
     ZipRecord* record = nullptr;  // the entry a header or an end belongs to
 };
 
@@ -110,7 +133,8 @@ class ParallelDeflate::Sink {
 ParallelDeflate::ParallelDeflate(int fd, unsigned workers)
     : sink_(std::make_unique<Sink>(fd)),
       max_workers_(std::max(1u, workers)),
-      max_blocks_(2 * std::size_t{max_workers_} + 2) {
+      max_blocks_(2 * std::size_t{max_workers_} + 2),
+      capacity_(compressBound(kBlockSize) + kMaxSegments * kSegmentSlack) {
     // Reserved now, so that neither the job thread later nor the writer, which returns blocks
     // to the free list, grows a vector while threads run.
     streams_.reserve(max_workers_);
@@ -155,6 +179,8 @@ void ParallelDeflate::fail(std::exception_ptr failure) {
 }
 
 void ParallelDeflate::add_header(ZipRecord& record, std::string header) {
+    // The entry's header, segment and end must still fit behind the open block.
+    if (open_pieces_ + 3 > kMaxOpenPieces) submit_open_block();
     Piece piece;
     piece.kind = Piece::Kind::Header;
     piece.bytes = std::move(header);
@@ -166,13 +192,20 @@ void ParallelDeflate::add_data(const char* data, std::size_t size) {
     while (size > 0) {
         if (current_ == nullptr) current_ = &take_free_block();
         if (current_->input_size == kBlockSize) {
+            if (current_->segment_count > 0) {
+                // The file began after others' segments: it starts a block of its own, as it
+                // would have without them.
+                move_open_file();
+                continue;
+            }
             // More data follows a full block: it is not the last, and its end is the next
             // block's dictionary.
             Block& next = take_free_block();
             std::memcpy(next.dictionary.get(), current_->input.get() + kBlockSize - kDictionarySize,
                         kDictionarySize);
             next.dictionary_size = kDictionarySize;
-            submit(*current_, false);
+            end_segment(*current_, false);
+            submit(*current_);
             current_ = &next;
         }
         const std::size_t count = std::min(size, kBlockSize - current_->input_size);
@@ -185,15 +218,53 @@ void ParallelDeflate::add_data(const char* data, std::size_t size) {
 
 void ParallelDeflate::end_data(ZipRecord& record) {
     if (current_ == nullptr) current_ = &take_free_block();  // an empty file: an empty stream
-    submit(*current_, true);
-    current_ = nullptr;
+    end_segment(*current_, true);
     Piece piece;
     piece.kind = Piece::Kind::End;
     piece.record = &record;
     push(std::move(piece));
+    // The block stays open for the next files while it has room for them.
+    if (current_->segment_count == kMaxSegments || current_->input_size == kBlockSize) {
+        submit_open_block();
+    }
+}
+
+// Closes the run of the open file's data as the block's next segment and queues its piece.
+void ParallelDeflate::end_segment(Block& block, bool last) {
+    if (block.segment_count == 0) open_pieces_ = 0;
+    Segment& segment = block.segments[block.segment_count++];
+    segment.input_offset = block.open_from;
+    segment.input_size = block.input_size - block.open_from;
+    segment.last = last;
+    block.open_from = block.input_size;
+    Piece piece;
+    piece.kind = Piece::Kind::Segment;
+    piece.block = &block;
+    piece.segment = block.segment_count - 1;
+    push(std::move(piece));
+}
+
+void ParallelDeflate::submit_open_block() {
+    if (current_ == nullptr || current_->segment_count == 0) return;
+    submit(*current_);
+    current_ = nullptr;
+    open_pieces_ = 0;
+}
+
+void ParallelDeflate::move_open_file() {
+    const char* data = current_->input.get() + current_->open_from;
+    const std::size_t size = current_->input_size - current_->open_from;
+    // The workers read only the segments, and only this thread fills blocks, so the open data
+    // stays as it is until it is copied, even when the next block is this one again.
+    submit_open_block();
+    Block& next = take_free_block();
+    std::memmove(next.input.get(), data, size);
+    next.input_size = size;
+    current_ = &next;
 }
 
 std::uint64_t ParallelDeflate::finish() {
+    submit_open_block();
     {
         std::unique_lock lock(mutex_);
         room_.wait(lock, [&] { return failure_ || (pending_.empty() && !writing_); });
@@ -212,7 +283,7 @@ void ParallelDeflate::flush_tail() {
 }
 
 ParallelDeflate::Block& ParallelDeflate::take_free_block() {
-    // Data is coming: it needs a compressing thread, whose stream also gives a block's room.
+    // Data is coming: it needs a compressing thread.
     if (streams_.empty()) start_worker();
     Block* block = nullptr;
     {
@@ -232,6 +303,8 @@ ParallelDeflate::Block& ParallelDeflate::take_free_block() {
     }
     block->input_size = 0;
     block->dictionary_size = 0;
+    block->segment_count = 0;
+    block->open_from = 0;
     block->done = false;
     return *block;
 }
@@ -252,23 +325,15 @@ void ParallelDeflate::start_worker() {
     }
     z_stream* own = stream.get();
     streams_.emplace_back(stream.release());
-    // A sync flush adds a few bytes to what a finished stream may need.
-    if (capacity_ == 0) capacity_ = deflateBound(own, kBlockSize) + 64;
     threads_.emplace_back([this, own] { work(*own); });
 }
 
-void ParallelDeflate::submit(Block& block, bool last) {
-    start_writer();
-    block.last = last;
-    Piece piece;
-    piece.kind = Piece::Kind::Block;
-    piece.block = &block;
+// Hands a block whose pieces are queued to the workers; never waits.
+void ParallelDeflate::submit(Block& block) {
     bool more_workers = false;
     {
-        std::unique_lock lock(mutex_);
-        room_.wait(lock, [&] { return failure_ || pending_.size() < kMaxPending; });
+        std::lock_guard lock(mutex_);
         if (failure_) std::rethrow_exception(failure_);
-        pending_.push_back(std::move(piece));
         work_.push_back(&block);
         // Another thread only when the waiting blocks outnumber the threads free to take them.
         more_workers = work_.size() > idle_ && streams_.size() < max_workers_;
@@ -279,13 +344,19 @@ void ParallelDeflate::submit(Block& block, bool last) {
 
 void ParallelDeflate::push(Piece piece) {
     start_writer();
+    bool wake = false;
     {
         std::unique_lock lock(mutex_);
         room_.wait(lock, [&] { return failure_ || pending_.size() < kMaxPending; });
         if (failure_) std::rethrow_exception(failure_);
+        // The writer waits only for the first piece, and a segment is added before its block is
+        // handed on, so the worker wakes the writer for it: waking it for nothing costs two
+        // system calls.
+        wake = pending_.empty() && !writing_ && piece.kind != Piece::Kind::Segment;
         pending_.push_back(std::move(piece));
     }
-    piece_ready_.notify_one();
+    ++open_pieces_;
+    if (wake) piece_ready_.notify_one();
 }
 
 void ParallelDeflate::work(z_stream& stream) {
@@ -301,33 +372,47 @@ void ParallelDeflate::work(z_stream& stream) {
                 block = work_.front();
                 work_.pop_front();
             }
-            if (deflateReset(&stream) != Z_OK) cannot_deflate();
-            if (block->dictionary_size > 0 &&
-                deflateSetDictionary(&stream,
-                                     reinterpret_cast<const Bytef*>(block->dictionary.get()),
-                                     static_cast<uInt>(block->dictionary_size)) != Z_OK) {
-                cannot_deflate();
-            }
-            stream.next_in = reinterpret_cast<Bytef*>(block->input.get());
-            stream.avail_in = static_cast<uInt>(block->input_size);
-            stream.next_out = reinterpret_cast<Bytef*>(block->output.get());
-            stream.avail_out = static_cast<uInt>(block->capacity);
-            const int result = deflate(&stream, block->last ? Z_FINISH : Z_SYNC_FLUSH);
-            const bool complete =
-                block->last ? result == Z_STREAM_END : result == Z_OK && stream.avail_out > 0;
-            if (!complete || stream.avail_in != 0) cannot_deflate();
-            block->output_size = block->capacity - stream.avail_out;
-            block->crc = static_cast<std::uint32_t>(
-                crc32(0L, reinterpret_cast<const Bytef*>(block->input.get()),
-                      static_cast<uInt>(block->input_size)));
+            compress(stream, *block);
+            bool wake = false;
             {
                 std::lock_guard lock(mutex_);
                 block->done = true;
+                // Only a writer waiting for this very block needs waking.
+                wake = !writing_ && !pending_.empty() &&
+                       pending_.front().kind == Piece::Kind::Segment &&
+                       pending_.front().block == block;
             }
-            piece_ready_.notify_one();
+            if (wake) piece_ready_.notify_one();
         }
     } catch (...) {
         fail(std::current_exception());
+    }
+}
+
+void ParallelDeflate::compress(z_stream& stream, Block& block) {
+    std::size_t output = 0;
+    for (std::size_t i = 0; i < block.segment_count; ++i) {
+        Segment& segment = block.segments[i];
+        if (deflateReset(&stream) != Z_OK) cannot_deflate();
+        if (i == 0 && block.dictionary_size > 0 &&
+            deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(block.dictionary.get()),
+                                 static_cast<uInt>(block.dictionary_size)) != Z_OK) {
+            cannot_deflate();
+        }
+        auto* input = reinterpret_cast<Bytef*>(block.input.get() + segment.input_offset);
+        stream.next_in = input;
+        stream.avail_in = static_cast<uInt>(segment.input_size);
+        stream.next_out = reinterpret_cast<Bytef*>(block.output.get() + output);
+        stream.avail_out = static_cast<uInt>(block.capacity - output);
+        const int result = deflate(&stream, segment.last ? Z_FINISH : Z_SYNC_FLUSH);
+        const bool complete =
+            segment.last ? result == Z_STREAM_END : result == Z_OK && stream.avail_out > 0;
+        if (!complete || stream.avail_in != 0) cannot_deflate();
+        segment.output_offset = output;
+        segment.output_size = block.capacity - output - stream.avail_out;
+        segment.crc =
+            static_cast<std::uint32_t>(crc32(0L, input, static_cast<uInt>(segment.input_size)));
+        output += segment.output_size;
     }
 }
 
@@ -339,7 +424,7 @@ void ParallelDeflate::write_in_order() {
                 std::unique_lock lock(mutex_);
                 piece_ready_.wait(lock, [&] {
                     return stopping_ ||
-                           (!pending_.empty() && (pending_.front().kind != Piece::Kind::Block ||
+                           (!pending_.empty() && (pending_.front().kind != Piece::Kind::Segment ||
                                                   pending_.front().block->done));
                 });
                 if (stopping_) return;
@@ -352,7 +437,11 @@ void ParallelDeflate::write_in_order() {
             {
                 std::lock_guard lock(mutex_);
                 writing_ = false;
-                if (piece.kind == Piece::Kind::Block) free_.push_back(piece.block);
+                // A block is free once its last segment is written.
+                if (piece.kind == Piece::Kind::Segment &&
+                    piece.segment + 1 == piece.block->segment_count) {
+                    free_.push_back(piece.block);
+                }
             }
             room_.notify_all();
         }
@@ -374,13 +463,14 @@ void ParallelDeflate::write_piece(Piece& piece) {
             compressed_ = 0;
             size_ = 0;
             return;
-        case Piece::Kind::Block: {
+        case Piece::Kind::Segment: {
             const Block& block = *piece.block;
-            sink_->write(block.output.get(), block.output_size);
+            const Segment& segment = block.segments[piece.segment];
+            sink_->write(block.output.get() + segment.output_offset, segment.output_size);
             crc_ = static_cast<std::uint32_t>(
-                crc32_combine(crc_, block.crc, static_cast<z_off_t>(block.input_size)));
-            compressed_ += block.output_size;
-            size_ += block.input_size;
+                crc32_combine(crc_, segment.crc, static_cast<z_off_t>(segment.input_size)));
+            compressed_ += segment.output_size;
+            size_ += segment.input_size;
             return;
         }
         case Piece::Kind::End: {

@@ -10,6 +10,15 @@
 // of memory is reported there. Threads, streams and blocks are made as the data needs them, up to
 // the bound: a worker only while the blocks waiting outnumber the idle workers, so a small job
 // starts the writer and one worker, not a thread per core.
+//
+// Small files share blocks: handing a block from thread to thread costs a few system calls, as
+// much as deflating a file of a few KiB. The block in which a file ends stays open, and each file
+// after it whose data fits into the rest of the block, up to 64, becomes a further segment of it,
+// deflated on its own from a reset stream exactly as in a block of its own: the bytes do not
+// change, and what shares a block depends only on the data's sizes. A file that outgrows the
+// block moves to a block of its own. The writer cannot get past an open block, so the job's
+// thread hands it to the workers before it waits for a free block or the end, and lets at most
+// 256 pieces queue behind it, far fewer than the writer's queue holds.
 
 #include <zlib.h>
 
@@ -53,6 +62,7 @@ class ParallelDeflate {
     // when writing fails, std::bad_alloc, ...) and throws Failure IoFailure for its own.
 
   private:
+    struct Segment;
     struct Block;
     struct Piece;
     class Sink;
@@ -63,11 +73,15 @@ class ParallelDeflate {
     Block& take_free_block();
     void start_writer();
     void start_worker();
-    void submit(Block& block, bool last);
+    void end_segment(Block& block, bool last);
+    void submit(Block& block);
+    void submit_open_block();
+    void move_open_file();
     void push(Piece piece);
     void rethrow_failure();
     void fail(std::exception_ptr failure);
     void work(z_stream& stream);
+    void compress(z_stream& stream, Block& block);
     void write_in_order();
     void write_piece(Piece& piece);
     void stop();
@@ -75,12 +89,13 @@ class ParallelDeflate {
     std::unique_ptr<Sink> sink_;  // the writer's until finish, then the job thread's
     const unsigned max_workers_;
     const std::size_t max_blocks_;
+    const std::size_t capacity_;  // a block's output room
 
     // Only the job thread uses these.
     std::vector<std::unique_ptr<Block>> blocks_;
     std::vector<std::unique_ptr<z_stream, DeflateEnd>> streams_;  // one per started worker
     Block* current_ = nullptr;                                    // the block being filled
-    std::size_t capacity_ = 0;  // a block's output room, known once the first stream exists
+    std::size_t open_pieces_ = 0;  // pieces added since current_'s first segment, when it has one
     bool writer_started_ = false;
 
     std::mutex mutex_;
