@@ -32,9 +32,14 @@ constexpr int kMemoryLevel = 8;
 
 // zlib's allocations go through operator new like every other of a job, so an allocator that
 // fails is met in one way: deflateInit2 answers Z_MEM_ERROR on the job's thread, reported as
-// running out of memory.
+// running out of memory. The plain operator new, the one a program replaces, and not the nothrow
+// one, which a sanitizer may take over apart from it and pair with another delete.
 voidpf allocate_for_zlib(voidpf, uInt items, uInt size) {
-    return ::operator new(static_cast<std::size_t>(items) * size, std::nothrow);
+    try {
+        return ::operator new(static_cast<std::size_t>(items) * size);
+    } catch (...) {
+        return nullptr;  // no exception may cross zlib
+    }
 }
 
 void free_for_zlib(voidpf, voidpf address) {
