@@ -67,15 +67,10 @@ std::string expected_stream(const std::string& data) {
     return out;
 }
 
-std::uint32_t le(const std::string& bytes, std::size_t at, int width) {
-    if (at + static_cast<std::size_t>(width) > bytes.size()) throw std::runtime_error("short ZIP");
-    std::uint32_t value = 0;
-    for (int i = 0; i < width; ++i) {
-        value |= static_cast<std::uint32_t>(
-                     static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]))
-                 << (8 * i);
-    }
-    return value;
+// The little-endian 16-bit number at `at`.
+std::size_t u16(const std::string& bytes, std::size_t at) {
+    return std::size_t{static_cast<unsigned char>(bytes.at(at))} |
+           std::size_t{static_cast<unsigned char>(bytes.at(at + 1))} << 8;
 }
 
 // name -> the compressed bytes between each file's local header and its descriptor, found by
@@ -85,13 +80,13 @@ std::map<std::string, std::string> stored_streams(const fs::path& zip) {
     std::map<std::string, std::string> streams;
     std::size_t at = 0;
     for (const ZipCentralEntry& entry : read_central_directory(zip)) {
-        if (le(bytes, at, 4) != 0x04034b50) throw std::runtime_error("no local header");
-        const std::size_t data = at + 30 + le(bytes, at + 26, 2) + le(bytes, at + 28, 2);
+        if (bytes.compare(at, 4, "PK\x03\x04") != 0) throw std::runtime_error("no local header");
+        const std::size_t data = at + 30 + u16(bytes, at + 26) + u16(bytes, at + 28);
         if (data + entry.compressed_size > bytes.size()) throw std::runtime_error("short data");
         at = data + entry.compressed_size;
         if (entry.name.back() == '/') continue;  // a directory: no data, no descriptor
         streams[entry.name] = bytes.substr(data, entry.compressed_size);
-        if (le(bytes, at, 4) != 0x08074b50) throw std::runtime_error("no descriptor");
+        if (bytes.compare(at, 4, "PK\x07\x08") != 0) throw std::runtime_error("no descriptor");
         at += 16;
     }
     return streams;
