@@ -8,6 +8,7 @@
 #include "archive_core/native_archive_converter.h"
 #include "core/include/brenmoor_core.h"
 #include "texts/byte_size_text.h"
+#include "texts/filled_text.h"
 #include "texts/output_name.h"
 #include "texts/refusal_texts.h"
 #include "texts/status_texts.h"
@@ -203,7 +204,7 @@ void ConversionController::conversionEnded(const ArchiveResult& result) {
     const std::optional<brenmoor::texts::Told> told =
         brenmoor::texts::refusal_told(*result.status, result.message.toStdString());
     conversionFailed(QString::fromStdString(brenmoor::texts::filled(told->sentence.russian,
-                                                                     told->value)),
+                                                                     {told->value})),
                      result.logText());
 }
 

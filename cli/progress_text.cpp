@@ -1,7 +1,6 @@
 #include "cli/progress_text.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "cli/translation.h"
@@ -26,9 +25,8 @@ std::string number_text(int decimals, double value) {
     return with_decimal_mark(texts::decimal(decimals, value));
 }
 
-std::string percent_text(double share) {
-    const int whole = static_cast<int>(std::floor(share * 100.0));
-    return message("%s%%", {std::to_string(whole)});
+std::string percent_text(int percent) {
+    return message("%s%%", {std::to_string(percent)});
 }
 
 }  // namespace
@@ -50,7 +48,7 @@ ProgressLine progress_line(const std::string& name, const JobProgress& progress,
                       size_text(progress.bytes);
         return line;
     }
-    line.percent = percent_text(*line.share);
+    line.percent = percent_text(texts::whole_percent(progress.bytes, progress.total_bytes).value());
     line.amount = message("%s of %s", {size_text(std::min(progress.bytes, progress.total_bytes)),
                                        size_text(progress.total_bytes)});
     if (const auto left = estimate.seconds_left(progress.total_bytes))

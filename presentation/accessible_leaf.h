@@ -38,4 +38,23 @@ class AccessibleLeaf : public QAccessibleInterface {
     QPointer<QQuickItem> item_;
 };
 
+// The node of an item whose Qt class is `Node::kQtClass`. Asked for each class of the object
+// from the most derived down; Qt's own node is made only at QQuickItem, so this one comes first.
+template <typename Node>
+QAccessibleInterface* leafNodeFactory(const QString& className, QObject* object) {
+    if (className != QLatin1String(Node::kQtClass)) return nullptr;
+    auto* item = qobject_cast<QQuickItem*>(object);
+    return item != nullptr ? new Node(item) : nullptr;
+}
+
+// Makes `Node` the accessible node of every item of the Qt class `Node::kQtClass`, once.
+template <typename Node>
+void installLeafNodes() {
+    static const bool installed = [] {
+        QAccessible::installFactory(leafNodeFactory<Node>);
+        return true;
+    }();
+    (void)installed;
+}
+
 }  // namespace brenmoor::presentation

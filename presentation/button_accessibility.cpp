@@ -14,6 +14,8 @@ namespace {
 
 class AccessibleButton : public AccessibleLeaf, public QAccessibleActionInterface {
   public:
+    static constexpr const char* kQtClass = "QQuickAbstractButton";
+
     explicit AccessibleButton(QQuickItem* button) : AccessibleLeaf(button) {
         // Qt 6.4 tells assistive technology nothing when a button turns disabled or back.
         enabledChanged_ = QObject::connect(button, &QQuickItem::enabledChanged, button, [button] {
@@ -61,22 +63,10 @@ class AccessibleButton : public AccessibleLeaf, public QAccessibleActionInterfac
     QMetaObject::Connection enabledChanged_;
 };
 
-QAccessibleInterface* buttonFactory(const QString& className, QObject* object) {
-    // Asked for each class of the object from the most derived down; Qt's own node is made
-    // only at QQuickItem, so this one comes first.
-    if (className != QLatin1String("QQuickAbstractButton")) return nullptr;
-    auto* button = qobject_cast<QQuickItem*>(object);
-    return button != nullptr ? new AccessibleButton(button) : nullptr;
-}
-
 }  // namespace
 
 void installButtonAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(buttonFactory);
-        return true;
-    }();
-    (void)installed;
+    installLeafNodes<AccessibleButton>();
 }
 
 }  // namespace brenmoor::presentation

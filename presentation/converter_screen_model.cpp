@@ -9,6 +9,7 @@
 #include "presentation/progress_detail.h"
 #include "presentation/screen_texts.h"
 #include "presentation/screen_words.h"
+#include "texts/progress_estimate.h"
 
 namespace brenmoor::presentation {
 namespace {
@@ -143,7 +144,8 @@ QString ConverterScreenModel::mainLineNow() const {
 std::optional<int> ConverterScreenModel::percentNow() const {
     if (phase() != Phase::converting) return std::nullopt;
     const archive_core::ArchiveProgress progress = controller_.progress();
-    return wholePercent(progress.bytes, progress.totalBytes);
+    return brenmoor::texts::whole_percent(static_cast<std::uint64_t>(progress.bytes),
+                                          static_cast<std::uint64_t>(progress.totalBytes));
 }
 
 QString ConverterScreenModel::detailLineNow() const {

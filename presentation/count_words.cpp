@@ -1,6 +1,7 @@
 #include "presentation/count_words.h"
 
 #include "presentation/screen_texts.h"
+#include "presentation/screen_words.h"
 
 namespace brenmoor::presentation {
 
@@ -13,7 +14,7 @@ QString volumeCountText(int count) {
     } else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) {
         noun = texts::kVolumesFew;
     }
-    return QString::number(count) + QString::fromUtf8(noun);
+    return QString::number(count) + text(noun);
 }
 
 }  // namespace brenmoor::presentation

@@ -32,6 +32,8 @@ class ValueAnnouncer : public QObject {
 
 class AccessibleProgress : public AccessibleLeaf, public QAccessibleValueInterface {
   public:
+    static constexpr const char* kQtClass = "QQuickProgressBar";
+
     explicit AccessibleProgress(QQuickItem* bar) : AccessibleLeaf(bar) {
         if (bar->findChild<ValueAnnouncer*>(QString(), Qt::FindDirectChildrenOnly) == nullptr) {
             new ValueAnnouncer(bar);
@@ -57,22 +59,10 @@ class AccessibleProgress : public AccessibleLeaf, public QAccessibleValueInterfa
     }
 };
 
-QAccessibleInterface* progressFactory(const QString& className, QObject* object) {
-    // Asked for each class of the object from the most derived down; Qt's own node is made
-    // only at QQuickItem, so this one comes first.
-    if (className != QLatin1String("QQuickProgressBar")) return nullptr;
-    auto* bar = qobject_cast<QQuickItem*>(object);
-    return bar != nullptr ? new AccessibleProgress(bar) : nullptr;
-}
-
 }  // namespace
 
 void installProgressAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(progressFactory);
-        return true;
-    }();
-    (void)installed;
+    installLeafNodes<AccessibleProgress>();
 }
 
 }  // namespace brenmoor::presentation

@@ -5,11 +5,17 @@
 
 #include "presentation/screen_texts.h"
 #include "presentation/screen_words.h"
+#include "texts/progress_estimate.h"
 
 namespace brenmoor::presentation {
 namespace {
 
 namespace words = texts;
+
+std::optional<int> wholePercent(qint64 done, qint64 total) {
+    return brenmoor::texts::whole_percent(static_cast<std::uint64_t>(done),
+                                          static_cast<std::uint64_t>(total));
+}
 
 // `value` rounded to the nearest multiple of `step`, at least `step`.
 qint64 roundedTo(double value, qint64 step) {
@@ -29,15 +35,6 @@ QString aboutHours(qint64 minutes) {
 }
 
 }  // namespace
-
-std::optional<int> wholePercent(qint64 done, qint64 total) {
-    if (total <= 0) return std::nullopt;
-    if (done >= total) return 100;
-    if (done <= 0) return 0;
-    // In 128 bits: done * 100 overflows 64 for the largest counts.
-    __extension__ typedef __int128 Wide;  // GCC and Clang
-    return static_cast<int>(static_cast<Wide>(done) * 100 / total);
-}
 
 QString timeLeftText(double seconds) {
     if (!std::isfinite(seconds) || seconds < 10) return text(words::kLeftFewSeconds);

@@ -6,10 +6,6 @@
 
 namespace brenmoor::presentation {
 
-// The whole per cent of `total` that `done` is: rounded down, so 100 only once all is done;
-// none while the total is not known (0).
-std::optional<int> wholePercent(qint64 done, qint64 total);
-
 // How long is left, as a person reads it at a glance: "осталось около 20 с", "осталось около
 // 3 мин", "осталось около 1 ч 20 мин", and "осталось несколько секунд" at the very end. The
 // longer the wait, the coarser the step, so the text does not flicker from tick to tick.

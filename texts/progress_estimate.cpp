@@ -13,6 +13,14 @@ constexpr double kSettling = 2.0;
 
 }  // namespace
 
+std::optional<int> whole_percent(std::uint64_t done, std::uint64_t total) {
+    if (total == 0) return std::nullopt;
+    if (done >= total) return 100;
+    // In 128 bits: done * 100 overflows 64 for the largest counts.
+    __extension__ typedef unsigned __int128 Wide;  // GCC and Clang
+    return static_cast<int>(static_cast<Wide>(done) * 100 / total);
+}
+
 void ProgressEstimate::add(double seconds, std::uint64_t bytes) {
     readings_.emplace_back(seconds, bytes);
     while (readings_.size() > 2 && seconds - readings_[1].first >= kRateWindow)

@@ -11,6 +11,10 @@
 
 namespace brenmoor::texts {
 
+// The whole per cent of `total` that `done` is, rounded down, so 100 only once all is done;
+// none while the total is not known (0).
+std::optional<int> whole_percent(std::uint64_t done, std::uint64_t total);
+
 class ProgressEstimate {
   public:
     // A reading: seconds since the job started and the bytes done then, in time order.

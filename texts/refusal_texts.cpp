@@ -50,17 +50,4 @@ std::optional<Told> refusal_told(std::int32_t code, std::string_view detail) {
     return Told{*sentence, {}};
 }
 
-std::string filled(std::string_view text, std::string_view value) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 2, "%s") == 0) {
-            out += value;
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 }  // namespace brenmoor::texts

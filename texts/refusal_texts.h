@@ -27,7 +27,4 @@ struct Told {
 };
 std::optional<Told> refusal_told(std::int32_t code, std::string_view detail);
 
-// `text` with "%s" replaced by `value`.
-std::string filled(std::string_view text, std::string_view value);
-
 }  // namespace brenmoor::texts

@@ -8,25 +8,11 @@
 
 using brenmoor::presentation::progressDetail;
 using brenmoor::presentation::timeLeftText;
-using brenmoor::presentation::wholePercent;
 
 class ProgressDetailTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void sharesAreWholePerCentsRoundedDown() {
-        QCOMPARE(wholePercent(0, 0), std::nullopt);
-        QCOMPARE(wholePercent(5, 0), std::nullopt);
-        QCOMPARE(wholePercent(0, 10), std::optional(0));
-        QCOMPARE(wholePercent(299, 1000), std::optional(29));
-        QCOMPARE(wholePercent(999, 1000), std::optional(99));  // not 100 before the end
-        QCOMPARE(wholePercent(1000, 1000), std::optional(100));
-        QCOMPARE(wholePercent(2000, 1000), std::optional(100));
-        // 16 GiB and more: done * 100 must not overflow.
-        constexpr qint64 kHuge = std::numeric_limits<qint64>::max() / 2;
-        QCOMPARE(wholePercent(kHuge, std::numeric_limits<qint64>::max()), std::optional(49));
-    }
-
     void timeLeftReadsAtAGlance_data() {
         QTest::addColumn<double>("seconds");
         QTest::addColumn<QString>("text");

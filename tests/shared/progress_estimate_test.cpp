@@ -1,12 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "texts/progress_estimate.h"
 
 namespace brenmoor::texts {
 namespace {
+
+TEST(WholePercent, IsRoundedDownAndNeverPastTheWhole) {
+    EXPECT_EQ(whole_percent(0, 0), std::nullopt);
+    EXPECT_EQ(whole_percent(5, 0), std::nullopt);
+    EXPECT_EQ(whole_percent(0, 10), 0);
+    EXPECT_EQ(whole_percent(299, 1000), 29);
+    EXPECT_EQ(whole_percent(999, 1000), 99) << "not 100 before the end";
+    EXPECT_EQ(whole_percent(1000, 1000), 100);
+    EXPECT_EQ(whole_percent(2000, 1000), 100);
+    // The largest counts: done * 100 must not overflow.
+    constexpr std::uint64_t kHuge = std::numeric_limits<std::uint64_t>::max();
+    EXPECT_EQ(whole_percent(kHuge / 2, kHuge), 49);
+}
 
 TEST(ProgressEstimate, KnowsTheShareOnlyWithATotal) {
     ProgressEstimate estimate;

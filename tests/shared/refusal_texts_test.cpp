@@ -9,6 +9,7 @@
 
 #include "core/include/brenmoor_core.h"
 #include "core/names/volume_set_refusals.h"
+#include "texts/filled_text.h"
 #include "texts/refusal_texts.h"
 #include "texts/status_texts.h"
 
@@ -33,7 +34,7 @@ TEST_P(RefusalTextTest, TheCoresTextIsReadBackAndTold) {
     EXPECT_EQ(volumes::read_refusal(row.core_text), row.refusal);
     const std::optional<Told> told = refusal_told(BRENMOOR_MULTI_VOLUME, row.core_text);
     ASSERT_TRUE(told.has_value());
-    EXPECT_EQ(filled(told->sentence.russian, told->value), row.russian);
+    EXPECT_EQ(filled(told->sentence.russian, {told->value}), row.russian);
     // The same text under another status is not a set's refusal.
     EXPECT_EQ(refusal_told(BRENMOOR_CORRUPT_ARCHIVE, row.core_text)->sentence.english,
               status_sentence(BRENMOOR_CORRUPT_ARCHIVE)->english);
@@ -73,7 +74,7 @@ TEST(RefusalTexts, OtherTextsAreToldWithTheStatusSentence) {
             << text;
     }
     EXPECT_EQ(refusal_told(BRENMOOR_OK, ""), std::nullopt);
-    EXPECT_EQ(filled("%s and %s, 100%", "x"), "x and x, 100%");
+    EXPECT_EQ(filled("%s and %s, 100%% of %s", {"x", "y"}), "x and y, 100% of %s");
 }
 
 TEST(RefusalTexts, EverySentenceNamesItsVolumeInBothLanguages) {
