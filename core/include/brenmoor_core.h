@@ -75,7 +75,8 @@ BRENMOOR_API void brenmoor_destroy(brenmoor_job* job);
  * Additions to the seven functions above.
  *
  * The number of threads that compress the ZIP: 0, the default, for one per processor core;
- * at most 16 are used. Call before brenmoor_run; once the run has started it has no effect.
+ * at most 16 are used. Any thread, before brenmoor_run; once the run has started it has no
+ * effect.
  * The run blocks its own thread as before and stops every thread of its own before it
  * returns; the ZIP's bytes are the same whatever the number. Null: does nothing.
  */

@@ -107,7 +107,7 @@ BRENMOOR_API uint64_t brenmoor_total_entries(brenmoor_job* job) {
 }
 
 BRENMOOR_API void brenmoor_set_threads(brenmoor_job* job, uint32_t threads) {
-    if (job != nullptr && !job->started.load()) job->threads = threads;
+    if (job != nullptr && !job->started.load()) job->threads.store(threads);
 }
 
 }  // extern "C"

@@ -13,7 +13,9 @@ struct Job {
     std::filesystem::path output_path;
     std::uint64_t max_bytes = 0;
     std::uint64_t max_entries = 0;
-    unsigned threads = 0;  // compressing threads; 0: one per core
+    // Compressing threads, 0 for one per processor: set before the run from any thread, read
+    // once by the run as it starts.
+    std::atomic<unsigned> threads{0};
     std::atomic<bool> cancel_requested{false};
     std::atomic<bool> started{false};
     std::atomic<std::uint64_t> bytes_copied{0};
