@@ -275,6 +275,8 @@ Header read_header(WindowedFile& file, std::uint64_t offset, std::size_t prefetc
     header.split_before = (*flags & kSplitBeforeFlag) != 0;
     header.split_after = (*flags & kSplitAfterFlag) != 0;
     if (header.type == kEndHeader) {
+        // Some writers leave the flags out; libarchive reads such an end as the last volume's.
+        if (fields.rest().size() <= extra_size) return header;
         const auto end_flags = fields.number();
         if (!end_flags) return failed(Header::Read::Unreadable);
         header.more_volumes = (*end_flags & kMoreVolumesFlag) != 0;
