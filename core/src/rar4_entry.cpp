@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/src/dos_code_page.h"
 #include "core/src/failure.h"
 #include "core/src/platform/platform.h"
 #include "core/src/rar4_block.h"
@@ -108,31 +109,20 @@ std::optional<std::string> utf16_to_utf8(std::u16string_view units) {
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             return std::nullopt;
         }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
+        append_utf8(out, cp);
     }
     return out;
 }
 
-// The name in the run's multibyte form (UTF-8), as libarchive stores it in the entry.
+// The name in UTF-8: as libarchive stores it in the entry in the run's UTF-8 locale, but for
+// a name in the DOS code page, which libarchive hands on as bytes that are not UTF-8.
 std::string entry_name(const Rar4FileHeader& header) {
     const std::string_view stored(header.name);
     std::string name;
     if (!header.unicode_name()) {
-        name = std::string(stored.substr(0, stored.find('\0')));  // bytes as the locale's text
+        const std::string_view bytes = stored.substr(0, stored.find('\0'));
+        name = rar4_name_in_dos_code_page(header) ? dos_code_page_to_utf8(bytes)
+                                                  : std::string(bytes);
     } else if (stored.find('\0') == std::string_view::npos) {
         if (!is_valid_utf8(stored)) {
             refuse(RunStatus::CorruptArchive,
@@ -152,6 +142,12 @@ std::string entry_name(const Rar4FileHeader& header) {
 }
 
 }  // namespace
+
+bool rar4_name_in_dos_code_page(const Rar4FileHeader& header) {
+    if (header.unicode_name() || header.host_os >= kFirstUnixLikeHost) return false;
+    const std::string_view stored(header.name);
+    return !is_valid_utf8(stored.substr(0, stored.find('\0')));
+}
 
 std::uint32_t rar4_reader_mode(const Rar4FileHeader& header) {
     if (header.host_os >= kFirstUnixLikeHost) return header.attributes;

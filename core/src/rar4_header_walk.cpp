@@ -33,6 +33,7 @@ FileHeaderFacts facts_of(const Rar4FileHeader& header) {
         facts.name_digest = name_digest(*name);
         facts.name_known = true;
     }
+    facts.dos_name = rar4_name_in_dos_code_page(header);
     return facts;
 }
 

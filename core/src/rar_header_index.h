@@ -21,6 +21,8 @@ struct FileHeaderFacts {
     std::optional<std::uint32_t> data_crc;  // CRC32 of the unpacked data, when the header has it
     std::uint32_t file_type = 0;            // as the readers report it (the AE_IF* bits)
     bool name_known = false;  // false where the readers cannot give the name as UTF-8 either
+    bool dos_name = false;    // RAR 1.5-4.x: stored in the DOS code page, which libarchive
+                              // hands on as bytes
     bool stored = false;      // data kept uncompressed
     bool directory = false;   // the header's own directory flag
 };
