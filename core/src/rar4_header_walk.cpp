@@ -63,6 +63,19 @@ FileEnd file_block(const Job& job, const Rar4FileHeader& header, bool volume, Ra
     return FileEnd::MoreVolumes;
 }
 
+// How a file's blocks end: an end block says whether another volume follows; RAR 2.x writes
+// none, so there only an entry that goes on tells, or else the next volume's presence.
+FileEnd volume_end(const Rar4Block& block, const MainHeader& main, const SplitEntry& split,
+                   std::optional<std::uint64_t>& end_number) {
+    const bool end_block = block.type == kRar4EndBlock;
+    if (end_block && block.volume_number) end_number = *block.volume_number;
+    if (!main.volume) return FileEnd::Last;
+    if (split.open || (end_block && (block.flags & kRar4NextVolumeFlag))) {
+        return FileEnd::MoreVolumes;
+    }
+    return end_block ? FileEnd::Last : FileEnd::Unmarked;
+}
+
 }  // namespace
 
 // The block after the signature must be the main header of an archive whose headers are in
@@ -91,15 +104,7 @@ FileEnd walk_rar4_file(const Job& job, WindowedFile& file, const MainHeader& mai
         check_cancelled(job);
         switch (blocks.next(block)) {
             case Rar4Blocks::Step::End:
-                if (block.type == kRar4EndBlock && block.volume_number) {
-                    end_number = *block.volume_number;
-                }
-                // RAR 2.x volumes end without an end block: an entry that goes on tells.
-                if (main.volume && (split.open || (block.type == kRar4EndBlock &&
-                                                   (block.flags & kRar4NextVolumeFlag)))) {
-                    return FileEnd::MoreVolumes;
-                }
-                return FileEnd::Last;
+                return volume_end(block, main, split, end_number);
             case Rar4Blocks::Step::Damaged:
                 index.verdict =
                     WalkVerdict{WalkVerdict::Kind::UnreadableHeader, index.files.size()};

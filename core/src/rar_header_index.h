@@ -93,6 +93,8 @@ struct MainHeader {
 enum class FileEnd {
     Last,         // the archive ends here
     MoreVolumes,  // the walk goes on in the next volume of the set
+    Unmarked,     // a volume ends at a file boundary without an end block (RAR 2.x): another
+                  // follows where one is there
     Stopped,      // at the walk's verdict
     WrongVolume,  // the file does not go on from the volume before it
 };

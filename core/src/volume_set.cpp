@@ -87,6 +87,14 @@ FileEnd walk_volume(const Job& job, RarHeaderIndex& index, const fs::path& path,
     return end;
 }
 
+// After a volume that does not say whether it is the last: the next one is there, or the file
+// chosen lies further on (and the next one is missing).
+bool more_follow(const fs::path& folder, const VolumeName& naming, std::uint64_t position) {
+    if (naming.position() > position) return true;
+    const std::optional<std::string> next = naming.name_at(position + 1);
+    return next && is_file(folder / platform::native_path(*next));
+}
+
 }  // namespace
 
 void walk_volume_set(const Job& job, RarHeaderIndex& index, const MainHeader& chosen) {
@@ -103,7 +111,8 @@ void walk_volume_set(const Job& job, RarHeaderIndex& index, const MainHeader& ch
         const FileEnd end = walk_volume(job, index, path, position, split);
         if (end == FileEnd::WrongVolume) refuse_set({SetProblem::ForeignVolume, *name, {}});
         if (end == FileEnd::MoreVolumes) continue;
-        if (end == FileEnd::Last) {
+        if (end == FileEnd::Unmarked && more_follow(folder, *naming, position)) continue;
+        if (end == FileEnd::Last || end == FileEnd::Unmarked) {
             index.complete = true;
             if (naming->position() > position) {
                 refuse_set({SetProblem::BeyondTheEnd, *name, chosen_name});

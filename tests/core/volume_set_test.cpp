@@ -12,9 +12,12 @@
 #include "core/include/brenmoor_core.h"
 #include "tests/support/conversion.h"
 #include "tests/support/conversion_expectations.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/process.h"
 #include "tests/support/rar29_packer.h"
 #include "tests/support/rar_entries.h"
 #include "tests/support/rar_writer.h"
+#include "tests/support/requirements.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
 #include "tests/support/zip_reader.h"
@@ -233,6 +236,71 @@ TEST(VolumeSet, ASetOnlyTheSecondDecoderCouldReadIsRefused) {
     EXPECT_TRUE(refused_with(convert(dir / "old.part2.rar", dir / "out.zip"), 10,
                              "Multivolume RAR that is solid or older than RAR 2.9 is not supported",
                              dir / "out.zip"));
+}
+
+// RAR 2.x writes no end block, so a volume that ends at a file boundary says nothing of the
+// next: its presence decides. The set is read whole from any of its volumes, in the old
+// numbering as RAR 2.x names it and in the new one without end blocks; a set the second
+// decoder would have to read is refused whole, from any volume, not converted in part.
+TEST(VolumeSet, VolumesWithoutEndBlocksGoOnWhereTheNextIsThere) {
+    const std::string a = text_like(700, 1);
+    const std::string b = text_like(700, 2);
+    const std::string c = text_like(1000, 3);  // split over the last two volumes
+    const Tree tree{{"a.txt", a}, {"b.txt", b}, {"c.txt", c}};
+    const struct {
+        const char* what;
+        bool rar2;
+        std::vector<std::string> names;
+    } schemes[] = {
+        {"RAR 2.x", true, {"v.rar", "v.r00", "v.r01", "v.r02"}},
+        {"RAR 3.x without end blocks", false, {"v.part1.rar", "v.part2.rar", "v.part3.rar",
+                                               "v.part4.rar"}},
+    };
+    for (const auto& scheme : schemes) {
+        SCOPED_TRACE(scheme.what);
+        for (const bool compressed : {false, true}) {
+            SCOPED_TRACE(compressed ? "RAR 2.0-compressed" : "stored");
+            RarArchive archive{{file_entry("a.txt", a), file_entry("b.txt", b),
+                                file_entry("c.txt", c)}};
+            archive.end_block = false;
+            archive.rar2_volume = scheme.rar2;
+            for (RarEntry& entry : archive.entries) {
+                entry.rar4_version = 20;
+                if (compressed) entry.rar4_method = 0x33;  // the header is all the walk reads
+            }
+            const std::vector<std::string> bytes = write_rar4_volumes(archive, 700);
+            ASSERT_EQ(bytes.size(), scheme.names.size());
+            TempDir dir;
+            for (std::size_t i = 0; i < bytes.size(); ++i)
+                write_file(dir / scheme.names[i], bytes[i]);
+            if (!compressed) {
+                BRENMOOR_REQUIRE(have_program("unar"), "unar");
+                const fs::path extracted = dir / "unar";
+                fs::create_directory(extracted);
+                const ProcessResult unar =
+                    run_process({"unar", "-q", "-no-directory", "-o", extracted.string(),
+                                 (dir / scheme.names.front()).string()});
+                ASSERT_EQ(unar.exit_code, 0) << unar.output;
+                ASSERT_EQ(read_file(extracted / "c.txt"), c) << "the fixture is unsound";
+                fs::remove_all(extracted);
+            }
+            for (const std::string& chosen : scheme.names) {
+                SCOPED_TRACE(chosen);
+                const fs::path zip = dir / "out.zip";
+                const ConversionResult result = convert(dir / chosen, zip);
+                if (compressed) {
+                    EXPECT_TRUE(refused_with(result, 10,
+                                             "Multivolume RAR that is solid or older than RAR 2.9 "
+                                             "is not supported",
+                                             zip));
+                    continue;
+                }
+                ASSERT_EQ(result.status, 0) << result;
+                EXPECT_EQ(zip_tree(zip), tree);
+                fs::remove(zip);
+            }
+        }
+    }
 }
 
 // A single archive with the volume flag whose end says it is the last: a set of one volume.
