@@ -202,7 +202,8 @@ void ConversionController::conversionEnded(const ArchiveResult& result) {
     if (*result.status == BRENMOOR_CANCELLED) return conversionFailed({}, result.logText());
     if (*result.status == BRENMOOR_IO_FAILURE) return failedWritingOrReading(result);
     const std::optional<brenmoor::texts::Told> told =
-        brenmoor::texts::refusal_told(*result.status, result.message.toStdString());
+        brenmoor::texts::refusal_told(*result.status, result.refusal,
+                                      result.refusalVolume.toStdString());
     conversionFailed(QString::fromStdString(brenmoor::texts::filled(told->sentence.russian,
                                                                      {told->value})),
                      result.logText());

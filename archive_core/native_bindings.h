@@ -13,8 +13,8 @@ using NativeJob = brenmoor_job;
 
 // The seven functions of the conversion library, looked up by export name in the library at
 // an absolute path (never a bare name a search path could redirect) and kept once found, and
-// the two additions that tell a job's declared totals, which a library without them answers
-// as unknown (0).
+// the additions that tell a job's declared totals and what a refusal names, which a library
+// without them answers as unknown (0) and by its status alone.
 class NativeBindings {
   public:
     explicit NativeBindings(QString libraryPath);
@@ -33,6 +33,8 @@ class NativeBindings {
     void destroy(NativeJob* job) const;
     std::uint64_t totalEntries(NativeJob* job) const;
     std::uint64_t totalBytes(NativeJob* job) const;
+    std::int32_t refusal(NativeJob* job) const;
+    const char* refusalVolume(NativeJob* job) const;
 
     // The library file beside the running program.
     static QString besideProgram();
@@ -48,6 +50,8 @@ class NativeBindings {
         void (*destroy)(NativeJob*) = nullptr;
         std::uint64_t (*totalEntries)(NativeJob*) = nullptr;  // optional
         std::uint64_t (*totalBytes)(NativeJob*) = nullptr;    // optional
+        std::int32_t (*refusal)(NativeJob*) = nullptr;        // optional
+        const char* (*refusalVolume)(NativeJob*) = nullptr;   // optional
     };
 
     template <typename Function>

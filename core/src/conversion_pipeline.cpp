@@ -59,17 +59,20 @@ void convert_with_libarchive(Job& job, unsigned threads, const RarHeaderIndex& i
     });
 }
 
-void convert_with_second_decoder(Job& job, unsigned threads) {
-    write_zip(job, threads,
-              [&](EntryWriter& entries) { copy_with_second_decoder(job, entries); });
+// The walk read the archive from the set's first volume, whichever was chosen.
+void convert_with_second_decoder(Job& job, unsigned threads, const RarHeaderIndex& index) {
+    write_zip(job, threads, [&](EntryWriter& entries) {
+        copy_with_second_decoder(job, index.volumes.front(), entries);
+    });
 }
 
 // libarchive fails some valid RAR 1.5-4.x streams; when every header is sound, the second
 // decoder, which reads single files only, gets one try. If it cannot read the archive either,
 // libarchive's account stands.
-void retry_with_second_decoder(Job& job, unsigned threads, const Failure& first) {
+void retry_with_second_decoder(Job& job, unsigned threads, const RarHeaderIndex& index,
+                               const Failure& first) {
     try {
-        convert_with_second_decoder(job, threads);
+        convert_with_second_decoder(job, threads, index);
     } catch (const Failure& second) {
         if (second.code == first.code) throw first;
         throw;
@@ -105,12 +108,12 @@ void run_conversion(Job& job) {
     require_absent_output(job.output_path);
     const RarHeaderIndex index = index_rar_headers(job);
     publish_totals(job, index);
-    if (index.needs_second_decoder) return convert_with_second_decoder(job, threads);
+    if (index.needs_second_decoder) return convert_with_second_decoder(job, threads, index);
     try {
         convert_with_libarchive(job, threads, index);
     } catch (const Failure& failure) {
         if (!may_retry(failure, index)) throw;
-        retry_with_second_decoder(job, threads, failure);
+        retry_with_second_decoder(job, threads, index, failure);
     }
 }
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/src/run_status.h"
+
 namespace brenmoor::core {
 
 // The record behind the opaque brenmoor_job handle.
@@ -24,6 +26,9 @@ struct Job {
     std::atomic<std::uint64_t> total_bytes{0};
     std::atomic<std::uint64_t> total_entries{0};
     std::string error_text;
+    // Written with error_text: what a refusal is about, and the volume it names.
+    RefusalKind refusal = RefusalKind::None;
+    std::string refusal_volume;
 };
 
 // Throws Failure Cancelled once cancellation has been asked for.

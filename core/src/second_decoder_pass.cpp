@@ -89,13 +89,13 @@ class DecodedData : public EntryData {
 
 }  // namespace
 
-void copy_with_second_decoder(Job& job, EntryWriter& writer) {
-    WindowedFile file(job.input_path);
-    std::ifstream stored(job.input_path, std::ios::binary);
+void copy_with_second_decoder(Job& job, const std::filesystem::path& archive, EntryWriter& writer) {
+    WindowedFile file(archive);
+    std::ifstream stored(archive, std::ios::binary);
     if (!file.is_open() || !stored.is_open()) {
         refuse(RunStatus::IoFailure, "Cannot open input archive");
     }
-    SecondDecoder decoder(job.input_path);
+    SecondDecoder decoder(archive);
     Rar4Blocks blocks(file);
     Rar4Block block;
     for (;;) {

@@ -10,8 +10,8 @@
 #include "core/src/platform/platform.h"
 #include "core/src/rar_header_index.h"
 #include "core/src/rar_signatures.h"
+#include "core/src/set_refusal.h"
 #include "core/names/volume_names.h"
-#include "core/names/volume_set_refusals.h"
 #include "core/src/windowed_file.h"
 
 namespace brenmoor::core {
@@ -19,15 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using volumes::Scheme;
-using volumes::SetProblem;
 using volumes::VolumeName;
 
-[[noreturn]] void refuse_set(const std::string& text) {
+[[noreturn]] void refuse_unnamed_set(const std::string& text) {
     throw Failure(RunStatus::MultiVolume, text);
-}
-
-[[noreturn]] void refuse_set(const volumes::SetRefusal& refusal) {
-    refuse_set(volumes::refusal_text(refusal));
 }
 
 bool is_file(const fs::path& path) {
@@ -87,6 +82,13 @@ FileEnd walk_volume(const Job& job, RarHeaderIndex& index, const fs::path& path,
     return end;
 }
 
+// A volume cut short or damaged refuses the whole set, whichever volume was chosen: its
+// other volumes cannot be read without it.
+bool damaged(const WalkVerdict& verdict) {
+    return verdict.kind == WalkVerdict::Kind::UnreadableHeader ||
+           verdict.kind == WalkVerdict::Kind::MissingEndOfArchive;
+}
+
 // After a volume that does not say whether it is the last: the next one is there, or the file
 // chosen lies further on (and the next one is missing).
 bool more_follow(const fs::path& folder, const VolumeName& naming, std::uint64_t position) {
@@ -101,28 +103,35 @@ void walk_volume_set(const Job& job, RarHeaderIndex& index, const MainHeader& ch
     const fs::path folder = job.input_path.parent_path();
     const std::string chosen_name = platform::utf8_name(job.input_path.filename());
     const std::optional<VolumeName> naming = set_naming(folder, chosen_name, index, chosen);
-    if (!naming) refuse_set("Cannot tell the other volumes of " + chosen_name + " by its name");
+    if (!naming) {
+        refuse_unnamed_set("Cannot tell the other volumes of " + chosen_name + " by its name");
+    }
     SplitEntry split;
     for (std::uint64_t position = 0;; ++position) {
         const std::optional<std::string> name = naming->name_at(position);
-        if (!name) refuse_set("Volume " + std::to_string(position + 1) + " cannot be named");
+        if (!name) {
+            refuse_unnamed_set("Volume " + std::to_string(position + 1) + " cannot be named");
+        }
         const fs::path path = folder / platform::native_path(*name);
-        if (!is_file(path)) refuse_set({SetProblem::MissingVolume, *name, {}});
+        if (!is_file(path)) refuse_set({RefusalKind::MissingVolume, *name, {}});
         const FileEnd end = walk_volume(job, index, path, position, split);
-        if (end == FileEnd::WrongVolume) refuse_set({SetProblem::ForeignVolume, *name, {}});
+        if (end == FileEnd::WrongVolume) refuse_set({RefusalKind::ForeignVolume, *name, {}});
+        if (end == FileEnd::Stopped && damaged(*index.verdict)) {
+            refuse_set({RefusalKind::DamagedVolume, *name, {}});
+        }
         if (end == FileEnd::MoreVolumes) continue;
         if (end == FileEnd::Unmarked && more_follow(folder, *naming, position)) continue;
         if (end == FileEnd::Last || end == FileEnd::Unmarked) {
             index.complete = true;
             if (naming->position() > position) {
-                refuse_set({SetProblem::BeyondTheEnd, *name, chosen_name});
+                refuse_set({RefusalKind::BeyondTheEnd, *name, chosen_name});
             }
         }
         break;
     }
     // libunarr cannot read volumes, and libarchive cannot decode these.
     if (index.needs_second_decoder && index.volumes.size() > 1) {
-        refuse_set({SetProblem::WholeOnly, {}, {}});
+        refuse_set({RefusalKind::WholeOnly, {}, {}});
     }
 }
 

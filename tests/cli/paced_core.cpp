@@ -81,6 +81,14 @@ PACED_API const char* brenmoor_error(brenmoor_job*) {
     return "";
 }
 
+PACED_API std::int32_t brenmoor_refusal(brenmoor_job*) {
+    return 0;
+}
+
+PACED_API const char* brenmoor_refusal_volume(brenmoor_job*) {
+    return "";
+}
+
 PACED_API void brenmoor_destroy(brenmoor_job* job) {
     delete job;
 }

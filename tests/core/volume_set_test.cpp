@@ -117,45 +117,70 @@ TEST_P(VolumeSetTest, AnIncompleteOrMixedSetIsRefusedNamingTheVolume) {
         std::vector<std::string> names;
         std::string chosen;
         std::string text;
+        int refusal;
+        std::string named;  // the volume brenmoor_refusal_volume names
         int status = 10;
     } cases[] = {
         {"a middle volume missing",
          bytes,
          {"Film.part1.rar", "", "Film.part3.rar"},
          "Film.part3.rar",
-         "Volume Film.part2.rar is missing"},
+         "Volume Film.part2.rar is missing",
+         BRENMOOR_REFUSAL_MISSING_VOLUME,
+         "Film.part2.rar"},
         {"the first volume missing",
          bytes,
          {"", "Film.part2.rar", "Film.part3.rar"},
          "Film.part3.rar",
-         "Volume Film.part1.rar is missing"},
+         "Volume Film.part1.rar is missing",
+         BRENMOOR_REFUSAL_MISSING_VOLUME,
+         "Film.part1.rar"},
         {"the last volume missing",
          bytes,
          {"Film.part1.rar", "Film.part2.rar", ""},
          "Film.part1.rar",
-         "Volume Film.part3.rar is missing"},
+         "Volume Film.part3.rar is missing",
+         BRENMOOR_REFUSAL_MISSING_VOLUME,
+         "Film.part3.rar"},
         {"another set's volume in the middle",
          {bytes[0], other_bytes[1], bytes[2]},
          {"Film.part1.rar", "Film.part2.rar", "Film.part3.rar"},
          "Film.part1.rar",
-         "Volume Film.part2.rar does not belong here"},
+         "Volume Film.part2.rar does not belong here",
+         BRENMOOR_REFUSAL_FOREIGN_VOLUME,
+         "Film.part2.rar"},
         // Nothing in the headers tells this one from the right volume; its data does.
         {"a look-alike volume of another set",
          {bytes[0], look_alike_bytes[1], bytes[2]},
          {"Film.part1.rar", "Film.part2.rar", "Film.part3.rar"},
          "Film.part1.rar",
          "File CRC error",
+         BRENMOOR_REFUSAL_NONE,
+         "",
          7},
         {"volumes out of order",
          {bytes[0], bytes[2], bytes[1]},
          {"Film.part1.rar", "Film.part2.rar", "Film.part3.rar"},
          "Film.part3.rar",
-         "Volume Film.part2.rar does not belong here"},
+         "Volume Film.part2.rar does not belong here",
+         BRENMOOR_REFUSAL_FOREIGN_VOLUME,
+         "Film.part2.rar"},
         {"a stale volume beyond the set's end",
          {bytes[0], bytes[1], bytes[2], other_bytes[0]},
          {"Film.part1.rar", "Film.part2.rar", "Film.part3.rar", "Film.part4.rar"},
          "Film.part4.rar",
-         "Volume Film.part4.rar is not part of the set ending with Film.part3.rar"},
+         "Volume Film.part4.rar is not part of the set ending with Film.part3.rar",
+         BRENMOOR_REFUSAL_BEYOND_THE_END,
+         "Film.part3.rar"},
+        // Names holding the words of the core's English texts are names and nothing more.
+        {"a missing volume whose name reads like a refusal",
+         bytes,
+         {"is not part of the set ending with X.part1.rar", "",
+          "is not part of the set ending with X.part3.rar"},
+         "is not part of the set ending with X.part3.rar",
+         "Volume is not part of the set ending with X.part2.rar is missing",
+         BRENMOOR_REFUSAL_MISSING_VOLUME,
+         "is not part of the set ending with X.part2.rar"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,8 +188,10 @@ TEST_P(VolumeSetTest, AnIncompleteOrMixedSetIsRefusedNamingTheVolume) {
         for (std::size_t i = 0; i < c.names.size(); ++i) {
             if (!c.names[i].empty()) write_file(dir / c.names[i], c.bytes[i]);
         }
-        EXPECT_TRUE(refused_with(convert(dir / c.chosen, dir / "out.zip"), c.status, c.text,
-                                 dir / "out.zip"));
+        const ConversionResult result = convert(dir / c.chosen, dir / "out.zip");
+        EXPECT_TRUE(refused_with(result, c.status, c.text, dir / "out.zip"));
+        EXPECT_EQ(result.refusal, c.refusal);
+        EXPECT_EQ(result.refusal_volume, c.named);
     }
 }
 
@@ -199,6 +226,47 @@ TEST_P(VolumeSetTest, TheChecksOfEveryArchiveHoldAcrossTheSet) {
     fs::remove(zip_);
     EXPECT_TRUE(refused_with(convert(dir_ / "l.part1.rar", zip_, kDefaultMaxBytes, 3), 8,
                              "Too many archive entries", zip_));
+}
+
+// An interrupted download: one volume cut short, or damaged in a header. Whichever volume is
+// chosen, the set is read from its first and refused naming the damaged one; nothing of the
+// other volumes is converted on its own. Plain and solid (the second decoder's) sets.
+TEST_P(VolumeSetTest, ADamagedVolumeRefusesTheWholeSetFromAnyVolume) {
+    const std::vector<std::string> names{"solid.part1.rar", "solid.part2.rar", "solid.part3.rar"};
+    for (const bool solid : {false, true}) {
+        if (solid && GetParam() == Format::Rar5) continue;  // RAR5 keeps solidity per file
+        RarArchive archive{{file_entry("one.txt", text_like(900, 1)),
+                            file_entry("two.txt", text_like(900, 2)),
+                            file_entry("three.txt", text_like(900, 3))}};
+        if (solid) archive.rar4_main_flags = 0x0008;
+        const std::vector<std::string> bytes = volumes(archive, 900);
+        ASSERT_EQ(bytes.size(), 3u);
+        for (std::size_t damaged = 0; damaged < bytes.size(); ++damaged) {
+            for (const bool cut : {true, false}) {
+                std::vector<std::string> set = bytes;
+                if (cut) {
+                    set[damaged].resize(set[damaged].size() / 2);
+                } else {
+                    // The file header's name, inside its CRC.
+                    const std::size_t at = set[damaged].find(".txt");
+                    ASSERT_NE(at, std::string::npos);
+                    set[damaged][at + 1] = 'T';
+                }
+                TempDir dir;
+                for (std::size_t i = 0; i < names.size(); ++i)
+                    write_file(dir / names[i], set[i]);
+                for (const std::string& chosen : names) {
+                    SCOPED_TRACE((solid ? "solid, " : "") + names[damaged] +
+                                 (cut ? " cut short, " : " damaged, ") + "chosen " + chosen);
+                    const ConversionResult result = convert(dir / chosen, dir / "out.zip");
+                    EXPECT_TRUE(refused_with(result, 7, "Volume " + names[damaged] + " is damaged",
+                                             dir / "out.zip"));
+                    EXPECT_EQ(result.refusal, BRENMOOR_REFUSAL_DAMAGED_VOLUME);
+                    EXPECT_EQ(result.refusal_volume, names[damaged]);
+                }
+            }
+        }
+    }
 }
 
 // A file split across volumes counts once: in the totals the headers declare, given to a
