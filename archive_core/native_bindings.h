@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-struct brenmoor_job;
+#include "core/include/brenmoor_core.h"
 
 namespace brenmoor::archive_core {
 
@@ -40,18 +40,19 @@ class NativeBindings {
     static QString besideProgram();
 
   private:
+    // Each of the header's own type, so a signature changed there is a compile error here.
     struct Exports {
-        NativeJob* (*create)(const char*, const char*, std::uint64_t, std::uint64_t) = nullptr;
-        std::int32_t (*run)(NativeJob*) = nullptr;
-        void (*cancel)(NativeJob*) = nullptr;
-        std::uint64_t (*entries)(NativeJob*) = nullptr;
-        std::uint64_t (*bytes)(NativeJob*) = nullptr;
-        const char* (*error)(NativeJob*) = nullptr;
-        void (*destroy)(NativeJob*) = nullptr;
-        std::uint64_t (*totalEntries)(NativeJob*) = nullptr;  // optional
-        std::uint64_t (*totalBytes)(NativeJob*) = nullptr;    // optional
-        std::int32_t (*refusal)(NativeJob*) = nullptr;        // optional
-        const char* (*refusalVolume)(NativeJob*) = nullptr;   // optional
+        decltype(&::brenmoor_create) create = nullptr;
+        decltype(&::brenmoor_run) run = nullptr;
+        decltype(&::brenmoor_cancel) cancel = nullptr;
+        decltype(&::brenmoor_entries) entries = nullptr;
+        decltype(&::brenmoor_bytes) bytes = nullptr;
+        decltype(&::brenmoor_error) error = nullptr;
+        decltype(&::brenmoor_destroy) destroy = nullptr;
+        decltype(&::brenmoor_total_entries) totalEntries = nullptr;     // optional
+        decltype(&::brenmoor_total_bytes) totalBytes = nullptr;         // optional
+        decltype(&::brenmoor_refusal) refusal = nullptr;                // optional
+        decltype(&::brenmoor_refusal_volume) refusalVolume = nullptr;  // optional
     };
 
     template <typename Function>

@@ -12,6 +12,9 @@
 #include <mutex>
 #include <string>
 
+// The header declares each export: a definition that differs from it does not compile.
+#include "core/include/brenmoor_core.h"
+
 #define PACED_API extern "C" __attribute__((visibility("default")))
 
 namespace {
