@@ -64,7 +64,7 @@ class DecodedData : public EntryData {
         }
         // The decoder reads names without a Unicode form in the DOS code page, where the walk
         // takes the bytes as they are: only names that cannot differ are compared.
-        if ((header_.unicode_name() || is_printable_ascii(header_.name)) &&
+        if ((header_.has(rar4::FHD_UNICODE) || is_printable_ascii(header_.name)) &&
             decoder_.name() != archive_entry_pathname(entry_)) {
             mismatch();
         }
