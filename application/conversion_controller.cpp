@@ -36,6 +36,35 @@ const char* saveFailure(WorkflowError::Kind kind) {
     return texts::kSaveFailed;
 }
 
+// What each phase is, for every fact the controller tells about it. The switch has no default:
+// a new phase does not compile until it has its row.
+struct PhaseFacts {
+    bool converting = false;  // a job runs and may still be stopped
+    bool working = false;     // a job runs
+    bool saving = false;
+    bool result = false;  // a converted ZIP belongs to it
+    bool saved = false;
+};
+
+constexpr PhaseFacts factsOf(Phase phase) {
+    switch (phase) {
+        case Phase::idle:
+        case Phase::ready:
+            return {};
+        case Phase::converting:
+            return {.converting = true, .working = true};
+        case Phase::cancelling:
+            return {.working = true};
+        case Phase::readyToSave:
+            return {.result = true};
+        case Phase::saving:
+            return {.saving = true, .result = true};
+        case Phase::done:
+            return {.result = true, .saved = true};
+    }
+    return {};
+}
+
 // A conversion that never reached a job: no work folder, no library, no worker, a refusal.
 ArchiveResult notRun(const QString& why) {
     return {std::nullopt, why, {}};
@@ -66,8 +95,38 @@ QVariant ConversionController::archiveValue() const {
 }
 
 bool ConversionController::busy() const {
-    return choosing_ || phase_ == Phase::converting || phase_ == Phase::cancelling ||
-           phase_ == Phase::saving;
+    return choosing_ || isWorking() || isSaving();
+}
+
+bool ConversionController::isWorking() const {
+    return factsOf(phase_).working;
+}
+
+bool ConversionController::isConverting() const {
+    return factsOf(phase_).converting;
+}
+
+bool ConversionController::isSaving() const {
+    return factsOf(phase_).saving;
+}
+
+bool ConversionController::isSaved() const {
+    return factsOf(phase_).saved;
+}
+
+bool ConversionController::hasResult() const {
+    // A resting result is the ZIP in the work folder; the one being saved counts whatever
+    // became of the folder's path meanwhile (quitting lets the save finish after clearing it).
+    const PhaseFacts facts = factsOf(phase_);
+    return facts.result && (facts.saving || !workspacePath_.isNull());
+}
+
+bool ConversionController::canConvert() const {
+    return !busy() && archive_ && !hasResult();
+}
+
+bool ConversionController::canSave() const {
+    return !busy() && hasResult() && !isSaved();
 }
 
 QString ConversionController::outputName() const {
@@ -147,19 +206,15 @@ void ConversionController::finishChoosing(const Failure& failure) {
     notify();
 }
 
-void ConversionController::convert(bool saveWhenReady) {
-    if (busy() || !archive_) return;
-    if (!workspacePath_.isNull() && (phase_ == Phase::readyToSave || phase_ == Phase::done)) {
-        if (saveWhenReady) save();
-        return;
-    }
+void ConversionController::convert() {
+    if (!canConvert()) return;
     phase_ = Phase::converting;
     errorMessage_ = QString();
     progress_ = ArchiveProgress{};
     notify();
     cleanWorkspace();
     QPointer<ConversionController> self(this);
-    gateway_->createWorkspace([self, saveWhenReady, generation = generation_](
+    gateway_->createWorkspace([self, generation = generation_](
                                   std::optional<QString> path, Failure failure) {
         if (!self || !self->current(generation)) return;
         if (!failure && !path) {
@@ -171,7 +226,6 @@ void ConversionController::convert(bool saveWhenReady) {
             return self->conversionEnded(
                 stoppedByUser(QStringLiteral("Cancelled before conversion"), self->progress_));
         }
-        self->saveWhenReady_ = saveWhenReady;
         if (const auto refusal = self->converter_.convert(self->archive_->path, self->resultPath())) {
             self->conversionEnded(notRun(*refusal));
         }
@@ -211,7 +265,6 @@ void ConversionController::conversionEnded(const ArchiveResult& result) {
 void ConversionController::conversionSucceeded() {
     phase_ = Phase::readyToSave;
     notify();
-    if (saveWhenReady_) save();
 }
 
 void ConversionController::failedWritingOrReading(const ArchiveResult& result) {
@@ -255,14 +308,14 @@ void ConversionController::conversionFailed(const QString& message, const QStrin
 }
 
 void ConversionController::cancel() {
-    if (phase_ != Phase::converting) return;
+    if (!isConverting()) return;
     phase_ = Phase::cancelling;
     converter_.cancel();
     notify();
 }
 
 void ConversionController::save() {
-    if (busy() || phase_ != Phase::readyToSave || workspacePath_.isNull()) return;
+    if (!canSave()) return;
     phase_ = Phase::saving;
     errorMessage_ = QString();
     notify();
