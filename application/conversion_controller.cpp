@@ -7,6 +7,7 @@
 #include "application/workflow_texts.h"
 #include "archive_core/native_archive_converter.h"
 #include "core/include/brenmoor_core.h"
+#include "domain/filled_sentence.h"
 #include "texts/byte_size_text.h"
 #include "texts/filled_text.h"
 #include "texts/output_name.h"
@@ -290,11 +291,12 @@ void ConversionController::failedWritingOrReading(const ArchiveResult& result) {
         if (!space || space->freeBytes > mostWritten) {
             return self->conversionFailed(fileError, logLine);
         }
-        const QString folder = QStringLiteral("«%1»").arg(space->folder);
+        const QString& folder = space->folder;
         self->conversionFailed(
-            needed ? QString::fromUtf8(texts::kTemporaryFolderFullNeeding)
-                         .arg(folder, QString::fromStdString(brenmoor::texts::format_bytes(*needed)))
-                   : QString::fromUtf8(texts::kTemporaryFolderFull).arg(folder),
+            needed ? domain::filledSentence(
+                         texts::kTemporaryFolderFullNeeding,
+                         {folder, QString::fromStdString(brenmoor::texts::format_bytes(*needed))})
+                   : domain::filledSentence(texts::kTemporaryFolderFull, {folder}),
             logLine);
     });
 }
