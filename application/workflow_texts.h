@@ -15,9 +15,7 @@ inline constexpr char kSourceOverwrite[] =
 inline constexpr char kSaveFailed[] =
     "ZIP готов, но сохранить его не удалось. Выберите другую папку или проверьте свободное "
     "место.";
-inline constexpr char kRevealFailed[] =
-    "Не удалось показать файл: файловый менеджер не открыл папку. ZIP сохранён по указанному "
-    "пути.";
+inline constexpr char kRevealFailed[] = "Не удалось показать файл. Он сохранён по указанному пути.";
 // A conversion that stopped because the disk of the temporary folder (the %s) ran full: the
 // general file message would send the person to look at the wrong disk.
 inline constexpr char kTemporaryFolderFull[] =

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/names/volume_names.h"
+#include "domain/dialog_texts.h"
 #include "platform/durable_files.h"
 #include "platform/platform_error.h"
 
@@ -96,8 +97,7 @@ void protectSource(const fs::path& destination, const fs::path& sourcePath,
         throw fs::filesystem_error("status", destination, ec);
     }
     if (status.type() == fs::file_type::directory) {
-        // The log's words: what the person reads is the save failure's own sentence.
-        throw fs::filesystem_error("Destination is a folder, not a file name", destination,
+        throw fs::filesystem_error(domain::texts::kChooseFileName, destination,
                                    std::make_error_code(std::errc::is_a_directory));
     }
     const bool exists = status.type() != fs::file_type::not_found;

@@ -32,9 +32,8 @@ const QString kSourceOverwrite =
     QStringLiteral("Исходный RAR нельзя заменить результатом. Выберите другое имя.");
 const QString kSaveFailed = QStringLiteral(
     "ZIP готов, но сохранить его не удалось. Выберите другую папку или проверьте свободное место.");
-const QString kRevealFailed = QStringLiteral(
-    "Не удалось показать файл: файловый менеджер не открыл папку. ZIP сохранён по указанному "
-    "пути.");
+const QString kRevealFailed =
+    QStringLiteral("Не удалось показать файл. Он сохранён по указанному пути.");
 const QString kFileError =
     QStringLiteral("Не удалось прочитать или записать файл. Проверьте доступ и свободное место.");
 const QString kDamaged = QStringLiteral(
