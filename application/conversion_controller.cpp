@@ -27,10 +27,22 @@ QString russian(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+const char* chooseFailure(WorkflowError::Kind kind) {
+    switch (kind) {
+        case WorkflowError::Kind::NotFound:
+            return texts::kNotFound;
+        case WorkflowError::Kind::SourceOverwrite:
+        case WorkflowError::Kind::Other:
+            return texts::kOpenFailed;
+    }
+    return texts::kOpenFailed;
+}
+
 const char* saveFailure(WorkflowError::Kind kind) {
     switch (kind) {
         case WorkflowError::Kind::SourceOverwrite:
             return texts::kSourceOverwrite;
+        case WorkflowError::Kind::NotFound:
         case WorkflowError::Kind::Other:
             return texts::kSaveFailed;
     }
@@ -200,7 +212,7 @@ void ConversionController::archiveChosen(domain::SelectedArchive chosen) {
 
 void ConversionController::finishChoosing(const Failure& failure) {
     if (failure) {
-        errorMessage_ = QString::fromUtf8(texts::kOpenFailed);
+        errorMessage_ = QString::fromUtf8(chooseFailure(failure->kind));
         log_(QStringLiteral("Choose archive: ") + failure->detail);
     }
     choosing_ = false;

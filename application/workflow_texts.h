@@ -8,6 +8,9 @@ namespace brenmoor::application::texts {
 // texts/status_texts.h.
 inline constexpr char kOpenFailed[] =
     "Не удалось открыть файл. Проверьте разрешение на доступ и попробуйте ещё раз.";
+// The archive named is not there (any more): typed on the command line, opened with the
+// program from a file manager, or removed while the open dialog showed it.
+inline constexpr char kNotFound[] = "Файл не найден. Возможно, его переместили или удалили.";
 inline constexpr char kConvertFailed[] =
     "Не удалось выполнить конвертацию. Проверьте свободное место и доступ к файлу.";
 inline constexpr char kSourceOverwrite[] =

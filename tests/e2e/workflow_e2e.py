@@ -30,7 +30,7 @@ NOT_RAR = "Этот файл не является поддерживаемым 
 SOURCE_OVERWRITE = "Исходный RAR нельзя заменить результатом. Выберите другое имя."
 CANVAS = (0x14, 0x14, 0x16)  # the page's colour
 REVEAL_FAILED = "Не удалось показать файл. Он сохранён по указанному пути."
-OPEN_FAILED = "Не удалось открыть файл. Проверьте разрешение на доступ и попробуйте ещё раз."
+NOT_FOUND = "Файл не найден. Возможно, его переместили или удалили."
 
 
 class Failure(Exception):
@@ -862,7 +862,7 @@ def run(session):
 
     # 12. "Open with": the archive on the command line is chosen at start, as from the open
     #     dialog; Qt's own options still work and further arguments are ignored. A file that
-    #     is not there gives the open dialog's message.
+    #     is not there is said to be not found.
     session.start_app("-platform", "xcb", "Backup.rar", "Big.rar")
     session.wait_status(READY)
     check(session.button("Изменить архив. Backup.rar") is not None, "no Backup.rar on the card")
@@ -870,7 +870,7 @@ def run(session):
     session.close_window()
     check(session.wait_exit(timeout=30) == 0, "no clean exit after opening with")
     session.start_app(os.path.join(session.files, "Missing.rar"))
-    wait_for("the open failure", lambda: session.alert() == OPEN_FAILED)
+    wait_for("the missing file's message", lambda: session.alert() == NOT_FOUND)
     session.wait_status(IDLE)
     session.close_window()
     check(session.wait_exit(timeout=30) == 0, "no clean exit after a missing file")
