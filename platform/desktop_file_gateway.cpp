@@ -222,7 +222,8 @@ void DesktopFileGateway::exportZip(const QString& sourcePath, const QString& res
     // The dialog starts beside the source archive, where its ZIP most likely belongs.
     const QString folder = QFileInfo(sourcePath).absolutePath();
     dialogs_->saveZip(
-        folder, suggestedName, [self, sourcePath, resultPath, done](std::optional<QString> chosen) {
+        folder, suggestedName, sourcePath,
+        [self, sourcePath, resultPath, done](std::optional<QString> chosen) {
             if (!self) return;
             if (!chosen) return done(std::nullopt, std::nullopt);
             const QString destination = *chosen;

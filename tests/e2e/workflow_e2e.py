@@ -689,7 +689,8 @@ def run(session):
     session.shot("reveal-failed")
 
     # 5. Failures: a password, a file that is not a RAR, the source as the destination (under
-    #    a ".zip" name of its own, a link to it: any other name gets ".zip" added).
+    #    a ".zip" name of its own, a link to it: any other name gets ".zip" added), refused
+    #    without first being asked about as a file that may be replaced.
     session.choose("Secret.rar")
     session.keys("Return")
     wait_for("the password message", lambda: session.alert() == PASSWORD)
@@ -708,8 +709,9 @@ def run(session):
     session.keys("ctrl+s")
     alias = os.path.join(session.files, "Old-link.zip")
     os.symlink(source, alias)
-    session.answer_dialog(alias, question=("Old-link.zip", True))
+    session.answer_dialog(alias)
     wait_for("the source-overwrite message", lambda: session.alert() == SOURCE_OVERWRITE)
+    check(session.question() is None, "the source was asked about as a file to replace")
     check(os.path.islink(alias), "the link to the source was replaced")
     session.wait_status(READY_TO_SAVE)
     check(sha256(source) == before, "the source RAR changed")
@@ -773,9 +775,10 @@ def run(session):
     session.keys("ctrl+s")
     film_link = os.path.join(session.files, "Film-link.zip")
     os.symlink(film[2], film_link)
-    session.answer_dialog(film_link, question=("Film-link.zip", True))
+    session.answer_dialog(film_link)
     wait_for("the source-overwrite message for a volume",
              lambda: session.alert() == SOURCE_OVERWRITE)
+    check(session.question() is None, "a volume was asked about as a file to replace")
     session.wait_status(READY_TO_SAVE)
     session.keys("ctrl+s")
     film_zip = os.path.join(session.files, "Film.zip")

@@ -23,7 +23,8 @@ class ScriptedDialogs : public FileDialogs {
     std::vector<QString> saveFolders;
 
     void openArchive(Answer answer) override { reply(std::move(answer)); }
-    void saveZip(const QString& folder, const QString& suggestedName, Answer answer) override {
+    void saveZip(const QString& folder, const QString& suggestedName, const QString&,
+                 Answer answer) override {
         saveFolders.push_back(folder);
         suggestedNames.push_back(suggestedName);
         reply(std::move(answer));
