@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/src/rar_signatures.h"
-#include "core/src/windowed_file.h"
+#include "core/src/archive_bytes.h"
 
 namespace brenmoor::core {
 namespace {
@@ -108,16 +108,16 @@ Rar4Base decode_rar4_base(std::string_view bytes) {
     return base;
 }
 
-Rar4Blocks::Rar4Blocks(WindowedFile& file)
+Rar4Blocks::Rar4Blocks(ArchiveBytes& file)
     : file_(file), offset_(kRar4Signature.size()), prefetch_(kWideWindow) {}
 
 Rar4Blocks::Step Rar4Blocks::next(Rar4Block& block) {
     block = Rar4Block{};
     // libarchive ends the archive where fewer than a base block's bytes are left.
-    if (offset_ > file_.size()) return Step::Damaged;
-    if (file_.size() - offset_ < BASE_SIZE) return Step::End;
+    if (!file_.reaches(offset_)) return Step::Damaged;
     const auto bytes = file_.read(offset_, BASE_SIZE, prefetch_);
-    if (!bytes || bytes->size() < BASE_SIZE) return Step::Damaged;
+    if (!bytes) return Step::Damaged;
+    if (bytes->size() < BASE_SIZE) return Step::End;
 
     const Rar4Base base = decode_rar4_base(*bytes);
     block.offset = offset_;

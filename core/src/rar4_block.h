@@ -16,7 +16,7 @@
 
 namespace brenmoor::core {
 
-class WindowedFile;
+class ArchiveBytes;
 
 // The fields of a file header that the conversion uses.
 struct Rar4FileHeader {
@@ -68,12 +68,12 @@ class Rar4Blocks {
         Damaged,  // a block libarchive would refuse, or the file ends inside a block or its data
     };
 
-    explicit Rar4Blocks(WindowedFile& file);
+    explicit Rar4Blocks(ArchiveBytes& file);
 
     Step next(Rar4Block& block);
 
   private:
-    WindowedFile& file_;
+    ArchiveBytes& file_;
     std::uint64_t offset_;
     std::size_t prefetch_;
 };
