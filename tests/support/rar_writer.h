@@ -37,6 +37,12 @@ struct RarEntry {
     std::optional<std::uint32_t> data_crc;            // of the unpacked data; default of data
     std::optional<std::uint32_t> mtime = 1700000000;  // Unix seconds (even, for DOS time)
     bool encrypted = false;  // RAR4 password flag with salt; RAR5 file-encryption record
+    // For archives encrypted for real: the RAR 1.5-4.x salt after the name (8 bytes; empty for
+    // none, as RAR 1.5 and 2.0 have; unset: a made-up one) and the RAR5 file-encryption
+    // record's fields (unset: made-up ones).
+    std::optional<std::string> rar4_salt = {};
+    std::optional<std::string> rar5_encryption_record = {};
+    std::uint64_t rar5_compression = 0;  // RAR5 compression information: 0 stored, 0x40 solid
     LinkKind link = LinkKind::None;
     std::string link_target;  // RAR5 redirection target; RAR4 symlinks store it as data
     std::optional<std::uint64_t> redirection_type;  // RAR5: another type number than link's
@@ -68,6 +74,10 @@ struct RarArchive {
     bool rar4_recovery_record = false;
     std::uint64_t volume_number = 0;  // in a set: RAR5's main header, RAR 3.x-4.x's end block
     bool more_volumes = false;        // the end block says the next volume follows
+    // RAR5: extra main-header flags (0x0004 solid), and the archive encryption header's fields
+    // for archives encrypted for real (unset: made-up ones).
+    std::uint64_t rar5_archive_flags = 0;
+    std::optional<std::string> rar5_encryption_header = {};
 };
 
 std::string write_rar4(const RarArchive& archive);
@@ -80,6 +90,8 @@ std::string write_rar5(const RarArchive& archive);
 // mark the first volume. With `more_volumes` set, the last volume too says that another follows.
 std::vector<std::string> write_rar4_volumes(const RarArchive& archive, std::size_t volume_data);
 std::vector<std::string> write_rar5_volumes(const RarArchive& archive, std::size_t volume_data);
+// The volumes' archives before they are written, as the two functions above lay them out.
+std::vector<RarArchive> split_into_volumes(const RarArchive& archive, std::size_t volume_data);
 
 // Convenience entries.
 RarEntry file_entry(std::string name, std::string data);
