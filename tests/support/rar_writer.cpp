@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "tests/support/rar29_packer.h"
+#include "tests/support/rar_encryption.h"
 
 namespace brenmoor::testing {
 namespace {
@@ -284,6 +285,7 @@ std::uint32_t crc32_of(const std::string& bytes) {
 }
 
 std::string write_rar4(const RarArchive& archive) {
+    if (archive.encryption) return write_encrypted_rar4(archive);
     std::string out(kRar4Signature, sizeof kRar4Signature);
     std::uint16_t main_flags = archive.rar4_main_flags;
     if (archive.volume) main_flags |= 0x0001 | 0x0010;                       // new numbering
@@ -359,6 +361,7 @@ std::string rar5_end_block() {
 }
 
 std::string write_rar5(const RarArchive& archive) {
+    if (archive.encryption) return write_encrypted_rar5(archive);
     std::string out = rar5_archive_head(archive);
     for (const RarEntry& e : archive.entries)
         out += rar5_file_header(e);
@@ -404,6 +407,7 @@ std::vector<RarArchive> split_into_volumes(const RarArchive& archive, std::size_
 }
 
 std::vector<std::string> write_rar4_volumes(const RarArchive& archive, std::size_t volume_data) {
+    if (archive.encryption) return write_encrypted_rar4_volumes(archive, volume_data);
     std::vector<std::string> files;
     for (const RarArchive& volume : split_into_volumes(archive, volume_data))
         files.push_back(write_rar4(volume));
@@ -411,6 +415,7 @@ std::vector<std::string> write_rar4_volumes(const RarArchive& archive, std::size
 }
 
 std::vector<std::string> write_rar5_volumes(const RarArchive& archive, std::size_t volume_data) {
+    if (archive.encryption) return write_encrypted_rar5_volumes(archive, volume_data);
     std::vector<std::string> files;
     for (const RarArchive& volume : split_into_volumes(archive, volume_data))
         files.push_back(write_rar5(volume));

@@ -37,9 +37,9 @@ struct RarEntry {
     std::optional<std::uint32_t> data_crc;            // of the unpacked data; default of data
     std::optional<std::uint32_t> mtime = 1700000000;  // Unix seconds (even, for DOS time)
     bool encrypted = false;  // RAR4 password flag with salt; RAR5 file-encryption record
-    // For archives encrypted for real: the RAR 1.5-4.x salt after the name (8 bytes; empty for
-    // none, as RAR 1.5 and 2.0 have; unset: a made-up one) and the RAR5 file-encryption
-    // record's fields (unset: made-up ones).
+    // What the encrypting writer fills in (tests/support/rar_encryption.h): the RAR 1.5-4.x salt
+    // after the name (8 bytes; empty for none, as RAR 1.5 and 2.0 have; unset: a made-up one)
+    // and the RAR5 file-encryption record's fields (unset: made-up ones).
     std::optional<std::string> rar4_salt = {};
     std::optional<std::string> rar5_encryption_record = {};
     std::uint64_t rar5_compression = 0;  // RAR5 compression information: 0 stored, 0x40 solid
@@ -62,6 +62,17 @@ struct RarEntry {
     bool split_after = false;
 };
 
+// An archive's password and how RAR keys it: with one, `encrypted` entries and, with
+// `encrypted_headers`, the headers are encrypted for real, as RAR writes them; without, only
+// the flags, records and salts are written, over data in the clear.
+struct RarEncryption {
+    std::string password;                // UTF-8
+    unsigned rar5_kdf_log2 = 15;         // RAR5 key derivation: 2^n rounds
+    bool rar5_tweaked_checksums = true;  // RAR5 checksums stored as HMACs of the real ones
+    std::string rar5_salt = std::string(16, '\x5E');
+    std::string rar4_salt = "NaClSalt";  // RAR 2.9-4.x, for the data and the headers alike
+};
+
 struct RarArchive {
     std::vector<RarEntry> entries;
     bool volume = false;             // main header volume flag
@@ -74,8 +85,9 @@ struct RarArchive {
     bool rar4_recovery_record = false;
     std::uint64_t volume_number = 0;  // in a set: RAR5's main header, RAR 3.x-4.x's end block
     bool more_volumes = false;        // the end block says the next volume follows
+    std::optional<RarEncryption> encryption = {};
     // RAR5: extra main-header flags (0x0004 solid), and the archive encryption header's fields
-    // for archives encrypted for real (unset: made-up ones).
+    // as the encrypting writer fills them in (unset: made-up ones).
     std::uint64_t rar5_archive_flags = 0;
     std::optional<std::string> rar5_encryption_header = {};
 };
