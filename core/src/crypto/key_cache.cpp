@@ -18,7 +18,7 @@ void KeyCache::make_room() const {
 
 const Rar5Keys& KeyCache::rar5(std::span<const std::uint8_t, kRar5SaltSize> salt,
                                unsigned log2_count, const CancelCheck& check_cancelled) {
-    Rar5Id id{std::vector<std::uint8_t>(salt.begin(), salt.end()), log2_count};
+    Rar5Id id{std::string(salt.begin(), salt.end()), log2_count};
     if (const auto found = rar5_.find(id); found != rar5_.end()) return *found->second;
     make_room();
     auto keys =

@@ -10,8 +10,8 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <tuple>
-#include <vector>
 
 #include "core/src/crypto/cancel_check.h"
 #include "core/src/crypto/rar3_keys.h"
@@ -40,8 +40,8 @@ class KeyCache {
 
   private:
     // Which salt and count: a salt is no secret, it is stored in the archive.
-    using Rar5Id = std::tuple<std::vector<std::uint8_t>, unsigned>;
-    using Rar3Id = std::vector<std::uint8_t>;
+    using Rar5Id = std::tuple<std::string, unsigned>;
+    using Rar3Id = std::string;
     void make_room() const;
 
     Secret password_;
