@@ -1,7 +1,10 @@
 #pragma once
 
-// BLAKE2sp (8 BLAKE2s leaves and a root, 32-byte digest), RAR5's stronger file checksum, over
-// libb2, fed piece by piece.
+// BLAKE2sp (8 BLAKE2s leaves and a root, 32-byte digest), RAR5's stronger file checksum, fed
+// piece by piece. The tree is built here over libb2's BLAKE2s and runs on the caller's thread:
+// libb2's own BLAKE2sp makes every update an OpenMP region of eight threads, which the core
+// neither counts nor stops, on the processors its compressing threads use; on one processor
+// those threads are no faster than this.
 
 #include <cstdint>
 #include <memory>
