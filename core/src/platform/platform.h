@@ -50,9 +50,6 @@ bool close_file(int fd) noexcept;
 // The local time of `time` as localtime gives it, safe to call from any thread.
 bool local_time(std::time_t time, std::tm& local) noexcept;
 
-// Overwrites `size` bytes with zeros in a way the compiler may not leave out: for secrets.
-void wipe(void* data, std::size_t size) noexcept;
-
 // The system's text for an errno value, safe to call from any thread.
 std::string error_text(int errnum);
 

@@ -82,10 +82,6 @@ bool local_time(std::time_t time, std::tm& local) noexcept {
     return localtime_r(&time, &local) != nullptr;
 }
 
-void wipe(void* data, std::size_t size) noexcept {
-    explicit_bzero(data, size);
-}
-
 std::string error_text(int errnum) {
     char buffer[256] = {};
     // GNU strerror_r may return a static string instead of filling the buffer.

@@ -87,10 +87,6 @@ bool local_time(std::time_t time, std::tm& local) noexcept {
     return localtime_s(&local, &time) == 0;
 }
 
-void wipe(void* data, std::size_t size) noexcept {
-    SecureZeroMemory(data, size);
-}
-
 std::string error_text(int errnum) {
     char buffer[256] = {};
     if (strerror_s(buffer, sizeof buffer, errnum) != 0) return "Unknown error";
