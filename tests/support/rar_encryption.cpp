@@ -10,19 +10,12 @@
 #include "core/src/crypto/rar15_cipher.h"
 #include "core/src/crypto/rar20_cipher.h"
 #include "core/src/crypto/rar5_checksums.h"
+#include "tests/support/hex.h"
 
 namespace brenmoor::testing {
 namespace {
 
 using namespace core::crypto;
-
-std::span<const std::uint8_t> bytes_of(const std::string& s) {
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
-
-std::span<std::uint8_t> bytes_of(std::string& s) {
-    return {reinterpret_cast<std::uint8_t*>(s.data()), s.size()};
-}
 
 std::string padded(std::string data) {
     data.resize((data.size() + kAesBlockSize - 1) / kAesBlockSize * kAesBlockSize, '\0');
@@ -74,20 +67,20 @@ std::string as_string(std::span<const std::uint8_t> bytes) {
 // ---- RAR 1.5-4.x ----
 
 std::string encrypt_rar4_data(const RarEntry& e, const RarEncryption& settings, KeyCache& keys) {
-    const std::span<const std::uint8_t> password = bytes_of(settings.password);
+    const std::span<const std::uint8_t> password = byte_span(settings.password);
     if (e.rar4_version >= 29) {
         std::string data = padded(e.data);
-        const Rar3Keys& k = keys.rar3(bytes_of(settings.rar4_salt), {});
-        AesCbcEncryptor(k.key.bytes(), k.iv.bytes()).encrypt(bytes_of(data));
+        const Rar3Keys& k = keys.rar3(byte_span(settings.rar4_salt), {});
+        AesCbcEncryptor(k.key.bytes(), k.iv.bytes()).encrypt(byte_span(data));
         return data;
     }
     if (e.rar4_version >= 20) {
         std::string data = padded(e.data);
-        Rar20Cipher(password).encrypt(bytes_of(data));
+        Rar20Cipher(password).encrypt(byte_span(data));
         return data;
     }
     std::string data = e.data;
-    Rar15Cipher(password).crypt(bytes_of(data));
+    Rar15Cipher(password).crypt(byte_span(data));
     return data;
 }
 
@@ -109,7 +102,7 @@ RarArchive with_rar4_data_encrypted(const RarArchive& archive, KeyCache& keys) {
 // the salt's key and IV (padded to 16), then its data as it was.
 std::string encrypt_rar4_headers(const std::string& plain, const RarEncryption& settings,
                                  KeyCache& keys) {
-    const Rar3Keys& k = keys.rar3(bytes_of(settings.rar4_salt), {});
+    const Rar3Keys& k = keys.rar3(byte_span(settings.rar4_salt), {});
     const std::size_t main_end = 7 + read_le(plain, 7 + 5, 2);
     std::string out = plain.substr(0, main_end);
     for (std::size_t at = main_end; at < plain.size();) {
@@ -119,7 +112,7 @@ std::string encrypt_rar4_headers(const std::string& plain, const RarEncryption& 
         std::uint64_t data = (flags & 0x8000) != 0 ? read_le(plain, at + 7, 4) : 0;
         if (type == 0x74 && (flags & 0x0100) != 0) data += read_le(plain, at + 32, 4) << 32;
         std::string header = padded(plain.substr(at, size));
-        AesCbcEncryptor(k.key.bytes(), k.iv.bytes()).encrypt(bytes_of(header));
+        AesCbcEncryptor(k.key.bytes(), k.iv.bytes()).encrypt(byte_span(header));
         out += settings.rar4_salt + header + plain.substr(at + size, data);
         at += size + data;
     }
@@ -139,7 +132,7 @@ std::string check_value_field(const Rar5Keys& keys) {
 
 const Rar5Keys& rar5_keys(const RarEncryption& settings, KeyCache& keys) {
     return keys.rar5(std::span<const std::uint8_t, kRar5SaltSize>(
-                         bytes_of(settings.rar5_salt).data(), kRar5SaltSize),
+                         byte_span(settings.rar5_salt).data(), kRar5SaltSize),
                      settings.rar5_kdf_log2, {});
 }
 
@@ -170,7 +163,7 @@ RarArchive with_rar5_data_encrypted(const RarArchive& archive, KeyCache& keys, I
         e.declared_size = e.declared_size.value_or(e.data.size());
         e.data_crc = stored_crc(settings, keys, e.data_crc.value_or(crc32_of(e.data)));
         std::string data = padded(e.data);
-        AesCbcEncryptor(k.key.bytes(), iv).encrypt(bytes_of(data));
+        AesCbcEncryptor(k.key.bytes(), iv).encrypt(byte_span(data));
         e.data = data;
     }
     return out;
@@ -199,7 +192,7 @@ std::string encrypt_rar5_headers(const std::string& plain, const RarEncryption& 
         } else {
             const AesIv iv = ivs.next();
             header = padded(header);
-            AesCbcEncryptor(k.key.bytes(), iv).encrypt(bytes_of(header));
+            AesCbcEncryptor(k.key.bytes(), iv).encrypt(byte_span(header));
             out += as_string(iv) + header;
         }
         out += plain.substr(end, data);

@@ -1,7 +1,8 @@
 #pragma once
 
 // Writes RAR 1.5-4.x and RAR5 archives with stored (uncompressed) entries, with every header
-// field a test needs under its control and correct CRCs unless a test asks otherwise.
+// field a test needs under its control and correct CRCs unless a test asks otherwise; with a
+// password, encrypted as RAR encrypts them (tests/support/rar_encryption.h).
 
 #include <cstdint>
 #include <filesystem>
