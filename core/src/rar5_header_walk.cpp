@@ -44,38 +44,6 @@ std::uint64_t required_number(Rar5Fields& fields) {
     return *value;
 }
 
-// The fields every header has after its size: its type and flags, then the sizes of its extra
-// and data areas where the flags say they are there. Each read is false once a field fails.
-struct CommonFields {
-    std::uint64_t type = 0;
-    std::uint64_t flags = 0;
-    std::uint64_t extra_size = 0;
-    std::uint64_t data_size = 0;
-};
-
-bool read_type_and_flags(Rar5Fields& fields, CommonFields& common) {
-    const auto type = fields.number();
-    const auto flags = fields.number();
-    if (!type || !flags) return false;
-    common.type = *type;
-    common.flags = *flags;
-    return true;
-}
-
-bool read_area_sizes(Rar5Fields& fields, CommonFields& common) {
-    if (common.flags & HFL_EXTRA) {
-        const auto size = fields.number();
-        if (!size) return false;
-        common.extra_size = *size;
-    }
-    if (common.flags & HFL_DATA) {
-        const auto size = fields.number();
-        if (!size) return false;
-        common.data_size = *size;
-    }
-    return true;
-}
-
 }  // namespace
 
 // The first header must be the main header, in the clear. Its CRC is left to the walk.
