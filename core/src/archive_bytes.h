@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "core/src/protection_facts.h"
+
 namespace brenmoor::core {
 
 // The bytes of one archive file as the header walk reads them: the file itself, or what a
@@ -24,6 +26,13 @@ class ArchiveBytes {
     // CRC32 of [offset, offset + length), read in bounded pieces; nullopt when the bytes end
     // earlier or cannot be read.
     std::optional<std::uint32_t> crc32(std::uint64_t offset, std::uint64_t length);
+
+    // What the header at `offset` was protected with, where these bytes decrypted it; none for
+    // the bytes of a file as it lies.
+    virtual std::optional<ProtectionFacts> protection_at(std::uint64_t offset) {
+        (void)offset;
+        return std::nullopt;
+    }
 };
 
 }  // namespace brenmoor::core

@@ -3,9 +3,14 @@
 #include <archive_entry.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
+#include <span>
 #include <utility>
 
+#include "core/src/crypto/blake2sp.h"
+#include "core/src/crypto/rar5_checksums.h"
 #include "core/src/entry_name.h"
 #include "core/src/failure.h"
 #include "core/src/job.h"
@@ -27,6 +32,21 @@ ZipEntry output_entry(struct archive_entry* input, std::string name, bool is_dir
     return output;
 }
 
+// RAR5's tweaked checksum: the header holds an HMAC of the data's CRC32 or BLAKE2sp.
+bool hidden_checksum_matches(const HiddenChecksum& hidden, std::uint32_t crc,
+                             std::optional<crypto::Blake2spHasher>& blake2sp) {
+    if (hidden.kind == HiddenChecksum::Kind::Crc32) {
+        const std::uint32_t stored = crypto::rar5_stored_crc32(*hidden.hash_key, crc);
+        std::uint32_t held = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            held |= std::uint32_t{hidden.stored[i]} << (8 * i);
+        return stored == held;
+    }
+    const crypto::Blake2spDigest digest = blake2sp->finish();
+    const crypto::Blake2spDigest stored = crypto::rar5_stored_blake2sp(*hidden.hash_key, digest);
+    return std::equal(stored.begin(), stored.end(), hidden.stored.begin());
+}
+
 // Single writer, so a plain comparison is enough to keep the value from ever going down.
 void raise_to(std::atomic<std::uint64_t>& counter, std::uint64_t value) {
     if (counter.load() < value) counter.store(value);
@@ -43,7 +63,7 @@ void EntryWriter::write(struct archive_entry* entry, const EntryPlan& plan) {
     }
     if (plan.walk_refusal) refuse(plan.walk_refusal->status, plan.walk_refusal->text);
     if (archive_entry_is_encrypted(entry) > 0) {
-        refuse(RunStatus::Encrypted, "Password-protected RAR is not supported yet");
+        refuse(RunStatus::Encrypted, "Archive contains encrypted entries");
     }
     const auto type = archive_entry_filetype(entry);
     const bool is_directory = type == AE_IFDIR;
@@ -65,17 +85,38 @@ void EntryWriter::write(struct archive_entry* entry, const EntryPlan& plan) {
     if (is_directory) name.push_back('/');
     writer_.begin_entry(output_entry(entry, std::move(name), is_directory, declared));
 
-    if (!is_directory) {
-        const CopiedData copied = copy_data(*plan.data, declared, plan.expected_crc.has_value());
+    if (!is_directory) write_file_data(plan, declared);
+    writer_.finish_entry();
+    count_entry();
+}
+
+void EntryWriter::write_file_data(const EntryPlan& plan, std::uint64_t declared) {
+    try {
+        const HiddenChecksum* hidden = plan.hidden_checksum;
+        std::optional<crypto::Blake2spHasher> blake2sp;
+        if (hidden != nullptr && hidden->kind == HiddenChecksum::Kind::Blake2sp) blake2sp.emplace();
+        const bool with_crc = plan.expected_crc.has_value() ||
+                              (hidden != nullptr && hidden->kind == HiddenChecksum::Kind::Crc32);
+        const CopiedData copied =
+            copy_data(*plan.data, declared, with_crc, blake2sp ? &*blake2sp : nullptr);
         if (copied.bytes != declared) {
             refuse(RunStatus::CorruptArchive, "Truncated archive entry");
         }
         if (plan.expected_crc && *plan.expected_crc != copied.crc) {
             refuse(RunStatus::CorruptArchive, "File CRC error");
         }
+        if (hidden != nullptr && !hidden_checksum_matches(*hidden, copied.crc, blake2sp)) {
+            refuse(RunStatus::CorruptArchive, "File CRC error");
+        }
+    } catch (const Failure& failure) {
+        // Decrypted with a password nothing proved: what looks damaged may be the password.
+        if (!plan.protected_data || plan.password_checked ||
+            failure.code != static_cast<std::int32_t>(RunStatus::CorruptArchive)) {
+            throw;
+        }
+        throw Failure(RunStatus::WrongPassword, "Wrong password or damaged archive",
+                      RefusalKind::PasswordOrDamage, {});
     }
-    writer_.finish_entry();
-    count_entry();
 }
 
 std::uint64_t EntryWriter::accept_declared_size(struct archive_entry* entry, bool is_directory) {
@@ -89,7 +130,7 @@ std::uint64_t EntryWriter::accept_declared_size(struct archive_entry* entry, boo
 }
 
 EntryWriter::CopiedData EntryWriter::copy_data(EntryData& data, std::uint64_t declared,
-                                               bool with_crc) {
+                                               bool with_crc, crypto::Blake2spHasher* blake2sp) {
     CopiedData copied;
     data.open();
     for (;;) {
@@ -109,6 +150,9 @@ EntryWriter::CopiedData EntryWriter::copy_data(EntryData& data, std::uint64_t de
             copied.crc = static_cast<std::uint32_t>(
                 crc32(copied.crc, reinterpret_cast<const Bytef*>(copy_buffer_.get()),
                       static_cast<uInt>(n)));
+        }
+        if (blake2sp != nullptr) {
+            blake2sp->update(std::span(reinterpret_cast<const std::uint8_t*>(copy_buffer_.get()), n));
         }
         count_bytes(count);
     }

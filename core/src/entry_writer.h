@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "core/src/protection_facts.h"
 #include "core/src/run_status.h"
 
 struct archive_entry;
@@ -14,6 +15,9 @@ namespace brenmoor::core {
 
 struct Job;
 class ZipWriter;
+namespace crypto {
+class Blake2spHasher;
+}
 
 // Where a regular file's data comes from. open() is called once, after the entry's ZIP
 // header is written; read() then fills the buffer and returns 0 at the end. Both throw
@@ -37,6 +41,11 @@ struct EntryPlan {
     bool special = false;  // a link or other special file the reader reports as a plain file
     std::optional<std::uint32_t> expected_crc;  // checked after the data, when known
     EntryData* data = nullptr;                  // required for regular files
+    // Decrypted data: a fault in it is told as a wrong password or damage, unless a check
+    // value proved the password; and the tweaked checksum the core checks itself, if any.
+    bool protected_data = false;
+    bool password_checked = false;
+    const HiddenChecksum* hidden_checksum = nullptr;
 };
 
 // Writes the entries of one pass over the archive into the ZIP, under the job's limits and
@@ -60,7 +69,9 @@ class EntryWriter {
     };
 
     std::uint64_t accept_declared_size(struct archive_entry* entry, bool is_directory);
-    CopiedData copy_data(EntryData& data, std::uint64_t declared, bool with_crc);
+    void write_file_data(const EntryPlan& plan, std::uint64_t declared);
+    CopiedData copy_data(EntryData& data, std::uint64_t declared, bool with_crc,
+                         crypto::Blake2spHasher* blake2sp);
     void count_bytes(std::uint64_t count);
     void count_entry();
 

@@ -34,7 +34,7 @@ struct Job {
     crypto::Secret rar_password;  // UTF-8
     crypto::Secret zip_password;
     // The walk found the archive's headers encrypted; written by the run, read by any thread.
-    std::atomic<bool> names_hidden{false};
+    mutable std::atomic<bool> names_hidden{false};
 };
 
 // Throws Failure Cancelled once cancellation has been asked for.

@@ -22,7 +22,7 @@ constexpr Refusal kMismatch{RunStatus::CorruptArchive, "RAR entry does not match
 Refusal refusal_of(WalkVerdict::Kind kind) {
     switch (kind) {
         case WalkVerdict::Kind::EncryptedEntry:
-            return {RunStatus::Encrypted, "Password-protected RAR is not supported yet"};
+            return {RunStatus::Encrypted, "Archive contains encrypted entries"};
         case WalkVerdict::Kind::MissingEndOfArchive:
             return {RunStatus::CorruptArchive, "Truncated RAR5 archive"};
         case WalkVerdict::Kind::TooManyEntries:
@@ -129,6 +129,12 @@ class LibarchivePass {
         } else if (facts.stored) {
             // libarchive checks the CRC of compressed entries only.
             plan.expected_crc = facts.data_crc;
+        }
+        plan.protected_data = facts.protected_data;
+        plan.password_checked = facts.password_checked;
+        if (const auto hidden = index_.hidden_checksums.find(position);
+            hidden != index_.hidden_checksums.end()) {
+            plan.hidden_checksum = &hidden->second;
         }
         writer_.write(entry, plan);
         if (!is_redirected) remember_target(entry, facts, position);

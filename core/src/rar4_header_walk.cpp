@@ -36,12 +36,13 @@ FileHeaderFacts facts_of(const Rar4FileHeader& header) {
 
 // A file header: in a set the next part of the entry the volume before ended with, or a new
 // entry.
-HeaderStep file_block(const Job& job, const Rar4FileHeader& header, bool volume,
-                      RarHeaderIndex& index, SplitEntry& split) {
+HeaderStep file_block(const Job& job, ArchiveBytes& bytes, const Rar4FileHeader& header,
+                      bool volume, RarHeaderIndex& index, SplitEntry& split) {
     const FileHeaderFacts facts = facts_of(header);
+    const std::optional<ProtectionFacts> protection = bytes.protection_at(header.offset);
     const bool split_after = header.has(FHD_SPLIT_AFTER);
     if (const auto part = follow_split_entry(volume, header.has(FHD_SPLIT_BEFORE), split_after,
-                                             facts, index, split)) {
+                                             facts, protection, index, split)) {
         return *part;
     }
     if (index.files.size() >= job.max_entries) {
@@ -49,7 +50,8 @@ HeaderStep file_block(const Job& job, const Rar4FileHeader& header, bool volume,
         return HeaderStep::Stopped;
     }
     if (beyond_libarchive(header)) index.needs_second_decoder = true;
-    add_entry(facts, split_after, index, split);
+    if (header.has(FHD_PASSWORD)) index.protected_entries = true;
+    add_entry(facts, protection, split_after, index, split);
     return HeaderStep::GoOn;
 }
 
@@ -83,8 +85,8 @@ MainHeader check_rar4_main_header(ArchiveBytes& file) {
     const Rar4Base base = decode_rar4_base(*bytes);
     if (base.type != MAIN_HEAD) refuse(RunStatus::CorruptArchive, "Missing RAR main header");
     const auto has = [&](std::uint16_t flag) { return (base.flags & flag) == flag; };
-    if (has(MHD_PASSWORD)) refuse(RunStatus::Encrypted, "Encrypted RAR headers");
     MainHeader main;
+    main.headers_encrypted = has(MHD_PASSWORD);
     main.volume = has(MHD_VOLUME);
     main.first_volume = has(MHD_FIRSTVOLUME);
     main.new_numbering = has(MHD_NEWNUMBERING);
@@ -109,7 +111,7 @@ FileWalk walk_rar4_file(const Job& job, ArchiveBytes& file, const MainHeader& ma
         }
         if (block.type == MAIN_HEAD && block.has(MHD_SOLID)) index.needs_second_decoder = true;
         if (!block.file) continue;
-        switch (file_block(job, *block.file, main.volume, index, split)) {
+        switch (file_block(job, file, *block.file, main.volume, index, split)) {
             case HeaderStep::GoOn:
                 continue;
             case HeaderStep::Stopped:

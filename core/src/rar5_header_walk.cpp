@@ -54,11 +54,14 @@ MainHeader check_rar5_main_header(ArchiveBytes& file) {
     CommonFields common;
     required_number(fields);  // header size
     if (!read_type_and_flags(fields, common)) refuse_field(fields);
-    if (common.type == HEAD_CRYPT) refuse(RunStatus::Encrypted, "Encrypted RAR5 headers");
+    MainHeader main;
+    if (common.type == HEAD_CRYPT) {
+        main.headers_encrypted = true;
+        return main;
+    }
     if (common.type != HEAD_MAIN) refuse(RunStatus::CorruptArchive, "Missing RAR5 main header");
     if (!read_area_sizes(fields, common)) refuse_field(fields);
     const std::uint64_t archive_flags = required_number(fields);
-    MainHeader main;
     main.volume = (archive_flags & MHFL_VOLUME) != 0;
     main.volume_number = 0;
     if (main.volume && (archive_flags & MHFL_VOLUME_NUMBER)) {
@@ -258,23 +261,27 @@ Header read_header(ArchiveBytes& file, std::uint64_t offset, std::size_t prefetc
 
 // A file header: in a set the next part of the entry the volume before ended with, or a new
 // entry.
-HeaderStep file_header_facts(const Job& job, const Header& header, bool volume,
+HeaderStep file_header_facts(const Job& job, const Header& header,
+                             const std::optional<ProtectionFacts>& protection, bool volume,
                              RarHeaderIndex& index, SplitEntry& split) {
     const auto verdict = [&](WalkVerdict::Kind kind) {
         index.verdict = WalkVerdict{kind, index.files.size()};
         return HeaderStep::Stopped;
     };
     if (const auto part = follow_split_entry(volume, header.split_before, header.split_after,
-                                             *header.file, index, split)) {
+                                             *header.file, protection, index, split)) {
         return *part;
     }
     if (index.files.size() >= job.max_entries) return verdict(WalkVerdict::Kind::TooManyEntries);
-    if (header.encrypted) return verdict(WalkVerdict::Kind::EncryptedEntry);
+    if (header.encrypted) {
+        index.protected_entries = true;
+        return verdict(WalkVerdict::Kind::EncryptedEntry);
+    }
     if (header.redirection) {
         if (header.redirection->type == Redirection::kFileCopy) index.has_file_copies = true;
         index.redirections.emplace(index.files.size(), *header.redirection);
     }
-    add_entry(*header.file, header.split_after, index, split);
+    add_entry(*header.file, protection, header.split_after, index, split);
     return HeaderStep::GoOn;
 }
 
@@ -304,7 +311,8 @@ FileWalk walk_rar5_file(const Job& job, ArchiveBytes& file, const MainHeader& ma
             return FileWalk{more ? FileEnd::MoreVolumes : FileEnd::Last};
         }
         if (header.file) {
-            switch (file_header_facts(job, header, volume, index, split)) {
+            switch (file_header_facts(job, header, file.protection_at(offset), volume, index,
+                                      split)) {
                 case HeaderStep::GoOn:
                     break;
                 case HeaderStep::Stopped:

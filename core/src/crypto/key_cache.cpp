@@ -10,9 +10,10 @@ KeyCache::KeyCache(Secret password) : password_(std::move(password)) {}
 
 void KeyCache::make_room() const {
     if (derivations() >= kMaxKeyDerivations) {
-        throw Failure(RunStatus::LimitExceeded, "The archive needs more than " +
-                                                    std::to_string(kMaxKeyDerivations) +
-                                                    " different key derivations");
+        throw Failure(RunStatus::LimitExceeded,
+                      "The archive needs more than " + std::to_string(kMaxKeyDerivations) +
+                          " different key derivations",
+                      RefusalKind::TooManyKeys, {});
     }
 }
 
