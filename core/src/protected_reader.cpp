@@ -23,6 +23,7 @@ ProtectedReader::ProtectedReader(std::vector<std::filesystem::path> volumes,
       buffer_(kReadSize),
       reader_(archive_read_new()) {
     if (!reader_) throw std::bad_alloc();
+    if (paths_.empty()) refuse(RunStatus::CorruptArchive, "RAR entry does not match its header");
     volumes_.resize(paths_.size());
     for (std::size_t i = 0; i < volumes_.size(); ++i)
         volumes_[i] = Volume{this, i};

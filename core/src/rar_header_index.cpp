@@ -103,6 +103,8 @@ RarHeaderIndex index_protected_headers(const Job& job, Protection& protection, V
     };
     RarHeaderIndex index = walk(job, through_view);
     if (pass.names_hidden) job.names_hidden.store(true);
+    // The view passes on a main header it cannot read as it lies, flag and all.
+    if (index.headers_encrypted) refuse(RunStatus::CorruptArchive, "Damaged RAR main header");
     return index;
 }
 

@@ -2,6 +2,7 @@
 
 #include <nettle/sha2.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -10,6 +11,17 @@
 #include "core/src/failure.h"
 
 namespace brenmoor::core::crypto {
+namespace {
+
+#if defined(BRENMOOR_FUZZING)
+// A fuzzed run must stay short: there the rounds stop at 2^10 whatever the archive asks, which
+// changes the keys, not the paths the bytes take.
+constexpr unsigned kRoundsCap = 10;
+#else
+constexpr unsigned kRoundsCap = kRar5MaxKdfLog2;
+#endif
+
+}  // namespace
 
 Rar5Keys derive_rar5_keys(const Secret& password, std::span<const std::uint8_t, kRar5SaltSize> salt,
                           unsigned log2_count, const CancelCheck& check_cancelled) {
@@ -20,7 +32,7 @@ Rar5Keys derive_rar5_keys(const Secret& password, std::span<const std::uint8_t, 
                           std::to_string(kRar5MaxKdfLog2));
     }
     const Secret utf8 = rar_password_utf8(password);
-    const std::uint32_t rounds = std::uint32_t{1} << log2_count;
+    const std::uint32_t rounds = std::uint32_t{1} << std::min(log2_count, kRoundsCap);
     const std::array<std::uint32_t, 3> counts = {rounds, rounds + 16, rounds + 32};
     std::vector<Secret> values = pbkdf2_hmac_sha256_at(utf8, salt, counts, check_cancelled);
 
