@@ -1,7 +1,8 @@
-# How Brenmoor installs on Linux and becomes a Debian package. The program loads the core
-# library from its own folder, so both live in one private folder of the package; `brenmoor` on
-# the PATH is a relative link to the program there, and brenmoor-convert finds the same library
-# through its RPATH. Nothing of the tests, the benchmark or the fuzz target is installed.
+# How Brenmoor installs on Linux, by `cmake --install` and so in the Debian package (debian/).
+# The program loads the core library from its own folder, so both live in one private folder;
+# `brenmoor` on the PATH is a relative link to the program there, and brenmoor-convert finds the
+# same library through its RPATH. Nothing of the tests, the benchmark or the fuzz target is
+# installed.
 if(NOT UNIX OR APPLE)
   return()
 endif()
@@ -53,6 +54,20 @@ foreach(size IN LISTS BRENMOOR_ICON_SIZES)
     DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
     RENAME brenmoor.png)
 endforeach()
+
+# The manual pages, each language below the manual folder as it was made (man1/, ru/man1/).
+get_property(page_root GLOBAL PROPERTY BRENMOOR_MANUAL_PAGE_ROOT)
+get_property(pages GLOBAL PROPERTY BRENMOOR_MANUAL_PAGES)
+foreach(page IN LISTS pages)
+  cmake_path(RELATIVE_PATH page BASE_DIRECTORY "${page_root}" OUTPUT_VARIABLE below)
+  cmake_path(GET below PARENT_PATH folder)
+  install(FILES "${page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/${folder}")
+endforeach()
+
+# brenmoor-convert's completion, named after the command, where bash-completion loads it from
+# when the command is first completed.
+get_property(completion GLOBAL PROPERTY BRENMOOR_BASH_COMPLETION)
+install(FILES "${completion}" DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions")
 
 # The Debian package. dpkg-shlibdeps finds the shared libraries the binaries link; the QML
 # modules the screen imports are loaded at run time, so they are named here.
