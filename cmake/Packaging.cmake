@@ -69,6 +69,10 @@ endforeach()
 get_property(completion GLOBAL PROPERTY BRENMOOR_BASH_COMPLETION)
 install(FILES "${completion}" DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions")
 
+# The AppStream metadata (assets/metainfo.cmake).
+get_property(metainfo GLOBAL PROPERTY BRENMOOR_METAINFO)
+install(FILES "${metainfo}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+
 # The Debian package. dpkg-shlibdeps finds the shared libraries the binaries link; the QML
 # modules the screen imports are loaded at run time, so they are named here.
 set(BRENMOOR_PACKAGE_MAINTAINER "Brenmoor maintainers <brenmoor@example.org>" CACHE STRING

@@ -9,6 +9,7 @@ set(brenmoor_desktop_entry share/applications/brenmoor.desktop)
 set(brenmoor_manual_pages share/man/man1/brenmoor.1 share/man/man1/brenmoor-convert.1
   share/man/ru/man1/brenmoor.1 share/man/ru/man1/brenmoor-convert.1)
 set(brenmoor_bash_completion share/bash-completion/completions/brenmoor-convert)
+set(brenmoor_metainfo share/metainfo/org.example.brenmoor.metainfo.xml)
 
 function(brenmoor_icon_path out_var size)
   set(${out_var} "share/icons/hicolor/${size}x${size}/apps/brenmoor.png" PARENT_SCOPE)
@@ -18,7 +19,7 @@ endfunction()
 function(brenmoor_expected_files out_var prefix)
   set(files ${brenmoor_program} ${brenmoor_core_library} ${brenmoor_program_link}
     ${brenmoor_converter} ${brenmoor_converter_catalogues} ${brenmoor_desktop_entry}
-    ${brenmoor_manual_pages} ${brenmoor_bash_completion})
+    ${brenmoor_manual_pages} ${brenmoor_bash_completion} ${brenmoor_metainfo})
   foreach(size IN LISTS brenmoor_icon_sizes)
     brenmoor_icon_path(icon ${size})
     list(APPEND files "${icon}")
