@@ -15,11 +15,19 @@ function(brenmoor_icon_path out_var size)
   set(${out_var} "share/icons/hicolor/${size}x${size}/apps/brenmoor.png" PARENT_SCOPE)
 endfunction()
 
-# Every path, sorted, each behind `prefix` (for example "usr/").
+# Every path, sorted, each behind `prefix` (for example "usr/"); with DEBIAN as the Debian
+# package holds them: the manual pages compressed, and the package's copyright file and
+# changelog beside.
 function(brenmoor_expected_files out_var prefix)
+  set(pages ${brenmoor_manual_pages})
+  set(debian_files "")
+  if("DEBIAN" IN_LIST ARGN)
+    list(TRANSFORM pages APPEND ".gz")
+    set(debian_files share/doc/brenmoor/copyright share/doc/brenmoor/changelog.gz)
+  endif()
   set(files ${brenmoor_program} ${brenmoor_core_library} ${brenmoor_program_link}
     ${brenmoor_converter} ${brenmoor_converter_catalogues} ${brenmoor_desktop_entry}
-    ${brenmoor_manual_pages} ${brenmoor_bash_completion} ${brenmoor_metainfo})
+    ${pages} ${brenmoor_bash_completion} ${brenmoor_metainfo} ${debian_files})
   foreach(size IN LISTS brenmoor_icon_sizes)
     brenmoor_icon_path(icon ${size})
     list(APPEND files "${icon}")
