@@ -75,7 +75,8 @@ BRENMOOR_API void brenmoor_destroy(brenmoor_job* job);
  * Additions to the seven functions above.
  *
  * The number of threads that compress the ZIP: 0, the default, for one per processor core;
- * at most 16 are used. Call before brenmoor_run; once the run has started it has no effect.
+ * at most 16 are used. Any thread, before brenmoor_run; once the run has started it has no
+ * effect.
  * The run blocks its own thread as before and stops every thread of its own before it
  * returns; the ZIP's bytes are the same whatever the number. Null: does nothing.
  */
@@ -90,6 +91,27 @@ BRENMOOR_API void brenmoor_set_threads(brenmoor_job* job, uint32_t threads);
  */
 BRENMOOR_API uint64_t brenmoor_total_bytes(brenmoor_job* job);
 BRENMOOR_API uint64_t brenmoor_total_entries(brenmoor_job* job);
+
+/* What a refusal is about where its status alone does not say it, for a program to word it. */
+enum brenmoor_refusal_kind {
+    BRENMOOR_REFUSAL_NONE = 0,
+    BRENMOOR_REFUSAL_MISSING_VOLUME = 1, /* 10: the volume named is not beside the others */
+    BRENMOOR_REFUSAL_FOREIGN_VOLUME = 2, /* 10: the volume named is another set's, or misplaced */
+    BRENMOOR_REFUSAL_BEYOND_THE_END = 3, /* 10: the file chosen comes after the volume named,
+                                            the set's last */
+    BRENMOOR_REFUSAL_WHOLE_ONLY = 4,     /* 10: a set that is solid or older than RAR 2.9 */
+    BRENMOOR_REFUSAL_DAMAGED_VOLUME = 5, /* 7: the volume named is damaged or cut short */
+    BRENMOOR_REFUSAL_NAME_TOO_LONG = 6   /* 6: an entry's name is longer than a ZIP can hold */
+};
+
+/*
+ * After the run, like brenmoor_error: the refusal's brenmoor_refusal_kind, and the file name of the
+ * volume it names as NUL-terminated UTF-8 ("" where it names none). BRENMOOR_REFUSAL_NONE and
+ * "" for a null job, after success and for every other failure; the English text of
+ * brenmoor_error stays the one for a log.
+ */
+BRENMOOR_API int32_t brenmoor_refusal(brenmoor_job* job);
+BRENMOOR_API const char* brenmoor_refusal_volume(brenmoor_job* job);
 
 #ifdef __cplusplus
 }

@@ -26,6 +26,15 @@ void set_error(Job& job, const char* text) noexcept {
     }
 }
 
+void set_refusal(Job& job, const brenmoor::core::Failure& failure) noexcept {
+    try {
+        job.refusal_volume = failure.volume;
+        job.refusal = failure.refusal;
+    } catch (...) {
+        // Without its volume the refusal is told by its status alone.
+    }
+}
+
 std::int32_t status_code(RunStatus status) {
     return static_cast<std::int32_t>(status);
 }
@@ -36,6 +45,7 @@ std::int32_t run_guarded(Job& job) noexcept {
         return status_code(RunStatus::Ok);
     } catch (const brenmoor::core::Failure& failure) {
         set_error(job, failure.what());
+        set_refusal(job, failure);
         return failure.code;
     } catch (const std::filesystem::filesystem_error& error) {
         set_error(job, error.what());
@@ -106,8 +116,16 @@ BRENMOOR_API uint64_t brenmoor_total_entries(brenmoor_job* job) {
     return job == nullptr ? 0 : job->total_entries.load();
 }
 
+BRENMOOR_API int32_t brenmoor_refusal(brenmoor_job* job) {
+    return job == nullptr ? BRENMOOR_REFUSAL_NONE : static_cast<int32_t>(job->refusal);
+}
+
+BRENMOOR_API const char* brenmoor_refusal_volume(brenmoor_job* job) {
+    return job == nullptr ? "" : job->refusal_volume.c_str();
+}
+
 BRENMOOR_API void brenmoor_set_threads(brenmoor_job* job, uint32_t threads) {
-    if (job != nullptr && !job->started.load()) job->threads = threads;
+    if (job != nullptr && !job->started.load()) job->threads.store(threads);
 }
 
 }  // extern "C"

@@ -22,4 +22,15 @@ enum class RunStatus : std::int32_t {
     MultiVolume = BRENMOOR_MULTI_VOLUME,
 };
 
+// What a refusal is about beyond its status, each the header's own brenmoor_refusal_kind.
+enum class RefusalKind : std::int32_t {
+    None = BRENMOOR_REFUSAL_NONE,
+    MissingVolume = BRENMOOR_REFUSAL_MISSING_VOLUME,
+    ForeignVolume = BRENMOOR_REFUSAL_FOREIGN_VOLUME,
+    BeyondTheEnd = BRENMOOR_REFUSAL_BEYOND_THE_END,
+    WholeOnly = BRENMOOR_REFUSAL_WHOLE_ONLY,
+    DamagedVolume = BRENMOOR_REFUSAL_DAMAGED_VOLUME,
+    NameTooLong = BRENMOOR_REFUSAL_NAME_TOO_LONG,
+};
+
 }  // namespace brenmoor::core

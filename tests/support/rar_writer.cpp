@@ -284,8 +284,11 @@ std::uint32_t crc32_of(const std::string& bytes) {
 std::string write_rar4(const RarArchive& archive) {
     std::string out(kRar4Signature, sizeof kRar4Signature);
     std::uint16_t main_flags = archive.rar4_main_flags;
-    if (archive.volume) main_flags |= 0x0001 | 0x0010;                       // new numbering
-    if (archive.volume && archive.volume_number == 0) main_flags |= 0x0100;  // first volume
+    if (archive.volume) main_flags |= 0x0001;
+    if (archive.volume && !archive.rar2_volume) {
+        main_flags |= 0x0010;                                 // new numbering
+        if (archive.volume_number == 0) main_flags |= 0x0100;  // first volume
+    }
     if (archive.encrypted_headers) main_flags |= 0x0080;
     if (!archive.rar4_archive_comment.empty()) main_flags |= kMainComment;
     const std::string comment = archive.rar4_archive_comment.empty()

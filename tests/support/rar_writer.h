@@ -67,6 +67,9 @@ struct RarArchive {
     std::string rar4_archive_comment = {};
     bool rar4_recovery_record = false;
     std::uint64_t volume_number = 0;  // in a set: RAR5's main header, RAR 3.x-4.x's end block
+    // RAR 1.5-4.x volumes as RAR 2.x writes them: the old numbering (NAME.rar, NAME.r00, ...)
+    // and no first-volume flag; with `end_block` off, no end block either.
+    bool rar2_volume = false;
     bool more_volumes = false;        // the end block says the next volume follows
 };
 
