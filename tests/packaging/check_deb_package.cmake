@@ -4,8 +4,8 @@
 # modules the screen imports and the core's readers, and recommends what it did; that it has no
 # maintainer scripts; that its contents are exactly the installed layout as Debian ships it,
 # owned by root, with the program reachable through a relative link; that apt can install it
-# here; and, installed by dpkg into a scratch root, that brenmoor-convert from there converts
-# archives and speaks Russian.
+# here; and, installed by dpkg into a scratch root, that brenmoor from there tells its version and
+# brenmoor-convert converts archives and speaks Russian.
 #
 # cmake -DSOURCE_DIR=... -DWORK_DIR=... -DVERSION=... -DREADELF=... -DQML_DIR=... -DQT_QML_DIR=...
 #       -DFIXTURES=... -P check_deb_package.cmake
@@ -224,6 +224,15 @@ function(install_into_scratch_root deb)
   endif()
 endfunction()
 
+# The installed program answers --version without a display, or any environment at all.
+function(check_installed_program)
+  execute_process(COMMAND env -i "${root}/usr/${brenmoor_program_link}" --version
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0 OR NOT out STREQUAL "brenmoor ${VERSION}\n")
+    brenmoor_fail("the installed brenmoor --version: status ${status}, output: ${out}${err}")
+  endif()
+endfunction()
+
 # The installed converter, with no environment at all, tells its version, converts an archive
 # and a volume set (from a later volume) to the files unar, an independent reader, extracts from
 # them, and answers in Russian under the Russian locale from the catalogue installed beside it.
@@ -295,5 +304,6 @@ check_apt_installs("${debs}")
 install_into_scratch_root("${debs}")
 check_relations("${debs}" "${root}/usr/${brenmoor_program}")
 check_copyright_file()
+check_installed_program()
 check_installed_converter()
 brenmoor_report_failures()

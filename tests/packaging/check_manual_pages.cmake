@@ -1,9 +1,11 @@
 # The manual pages of one program, in every language made: man --warnings finds nothing to say
 # about any of them (what lintian runs), and, given the program, each page's OPTIONS lists
-# exactly the options its --help lists and its EXIT STATUS every status the help tells, with the
-# help's words in the page's language.
+# exactly the options its --help lists and, where the help tells the exit statuses
+# (HELP_TELLS_STATUSES), its EXIT STATUS every one of them, with the help's words in the page's
+# language.
 #
-# cmake -DPAGE_ROOT=... -DNAME=brenmoor-convert [-DPROGRAM=...] -P check_manual_pages.cmake
+# cmake -DPAGE_ROOT=... -DNAME=brenmoor-convert [-DPROGRAM=... [-DHELP_TELLS_STATUSES=ON]]
+#       -P check_manual_pages.cmake
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/script_support.cmake")
 
@@ -99,6 +101,9 @@ function(check_page_against_help page help options_heading status_heading)
     brenmoor_fail("${page} lists options the help does not: ${unknown}")
   endif()
 
+  if(NOT HELP_TELLS_STATUSES)
+    return()
+  endif()
   help_statuses(numbers items "${help}")
   string(REGEX MATCHALL "(^|\n)       [0-9]+( |\n)" tags "${statuses}")
   list(TRANSFORM tags REPLACE "[^0-9]" "")
