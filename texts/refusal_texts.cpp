@@ -40,17 +40,43 @@ std::optional<Sentence> refusal_sentence(std::int32_t refusal) {
                             "was stopped.",
                             "В архиве есть имя длиннее, чем может хранить ZIP. Конвертация "
                             "остановлена."};
+        case BRENMOOR_REFUSAL_NAMES_HIDDEN:
+            return Sentence{"Even the names in this archive are hidden by a password. Give its "
+                            "password to convert it.",
+                            "Даже имена файлов в этом архиве скрыты паролем. Укажите пароль, "
+                            "чтобы сконвертировать его."};
+        case BRENMOOR_REFUSAL_PASSWORD_OR_DAMAGE:
+            return Sentence{"The password does not open this archive, or the archive is damaged. "
+                            "Check the password and try again.",
+                            "Пароль не подходит к этому архиву, или архив повреждён. Проверьте "
+                            "пароль и попробуйте ещё раз."};
+        case BRENMOOR_REFUSAL_SEVERAL_PASSWORDS:
+            return Sentence{"Some files of this archive are protected by another password. Only "
+                            "archives with one password are converted.",
+                            "Часть файлов этого архива защищена другим паролем. Конвертируются "
+                            "только архивы с одним паролем."};
+        case BRENMOOR_REFUSAL_PROTECTED_SOLID:
+            return Sentence{"This protected archive is solid or older than RAR 2.9: it cannot "
+                            "be converted without writing it to disk unprotected.",
+                            "Этот защищённый архив непрерывный или старше RAR 2.9: его нельзя "
+                            "сконвертировать, не записав на диск без защиты."};
+        case BRENMOOR_REFUSAL_TOO_MANY_KEYS:
+            return Sentence{"The archive uses more than 64 different encryption keys. The "
+                            "conversion was stopped.",
+                            "В архиве больше 64 разных ключей шифрования. Конвертация "
+                            "остановлена."};
     }
     return std::nullopt;
 }
 
-std::array<Sentence, 6> refusal_sentences() {
-    return {*refusal_sentence(BRENMOOR_REFUSAL_MISSING_VOLUME),
-            *refusal_sentence(BRENMOOR_REFUSAL_FOREIGN_VOLUME),
-            *refusal_sentence(BRENMOOR_REFUSAL_BEYOND_THE_END),
-            *refusal_sentence(BRENMOOR_REFUSAL_WHOLE_ONLY),
-            *refusal_sentence(BRENMOOR_REFUSAL_DAMAGED_VOLUME),
-            *refusal_sentence(BRENMOOR_REFUSAL_NAME_TOO_LONG)};
+std::vector<Sentence> refusal_sentences() {
+    // The kinds are numbered without gaps from the first after none.
+    std::vector<Sentence> sentences;
+    for (std::int32_t kind = BRENMOOR_REFUSAL_NONE + 1;; ++kind) {
+        const std::optional<Sentence> sentence = refusal_sentence(kind);
+        if (!sentence) return sentences;
+        sentences.push_back(*sentence);
+    }
 }
 
 std::optional<Told> refusal_told(std::int32_t code, std::int32_t refusal,

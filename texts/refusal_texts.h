@@ -1,10 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "texts/sentence.h"
 
@@ -16,7 +16,7 @@ namespace brenmoor::texts {
 std::optional<Sentence> refusal_sentence(std::int32_t refusal);
 
 // Every such sentence, for the catalogues.
-std::array<Sentence, 6> refusal_sentences();
+std::vector<Sentence> refusal_sentences();
 
 // What a person is told when a conversion ended with `code`, the core's `refusal` and the
 // `volume` it names: the refusal's own sentence, else the status's. `value` is what "%s" in the

@@ -39,6 +39,22 @@ std::int32_t status_code(RunStatus status) {
     return static_cast<std::int32_t>(status);
 }
 
+// A password for the job, before its run.
+std::int32_t set_secret(brenmoor_job* job, brenmoor::core::crypto::Secret Job::*secret,
+                        const char* utf8) noexcept {
+    if (job == nullptr || job->started.load()) return status_code(RunStatus::InvalidJob);
+    const std::string_view text = utf8 == nullptr ? std::string_view() : std::string_view(utf8);
+    if (text.size() > BRENMOOR_MAX_PASSWORD || !brenmoor::core::is_valid_utf8(text)) {
+        return status_code(RunStatus::InvalidJob);
+    }
+    try {
+        job->*secret = brenmoor::core::crypto::Secret(text.data(), text.size());
+    } catch (...) {
+        return status_code(RunStatus::InternalFailure);
+    }
+    return status_code(RunStatus::Ok);
+}
+
 std::int32_t run_guarded(Job& job) noexcept {
     try {
         brenmoor::core::run_conversion(job);
@@ -122,6 +138,18 @@ BRENMOOR_API int32_t brenmoor_refusal(brenmoor_job* job) {
 
 BRENMOOR_API const char* brenmoor_refusal_volume(brenmoor_job* job) {
     return job == nullptr ? "" : job->refusal_volume.c_str();
+}
+
+BRENMOOR_API int32_t brenmoor_set_password(brenmoor_job* job, const char* utf8) {
+    return set_secret(job, &Job::rar_password, utf8);
+}
+
+BRENMOOR_API int32_t brenmoor_set_zip_password(brenmoor_job* job, const char* utf8) {
+    return set_secret(job, &Job::zip_password, utf8);
+}
+
+BRENMOOR_API int32_t brenmoor_names_hidden(brenmoor_job* job) {
+    return job != nullptr && job->names_hidden.load() ? 1 : 0;
 }
 
 BRENMOOR_API void brenmoor_set_threads(brenmoor_job* job, uint32_t threads) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/src/run_status.h"
+#include "core/src/crypto/secret.h"
 
 namespace brenmoor::core {
 
@@ -29,6 +30,11 @@ struct Job {
     // Written with error_text: what a refusal is about, and the volume it names.
     RefusalKind refusal = RefusalKind::None;
     std::string refusal_volume;
+    // Set before the run; the run only reads them.
+    crypto::Secret rar_password;  // UTF-8
+    crypto::Secret zip_password;
+    // The walk found the archive's headers encrypted; written by the run, read by any thread.
+    std::atomic<bool> names_hidden{false};
 };
 
 // Throws Failure Cancelled once cancellation has been asked for.

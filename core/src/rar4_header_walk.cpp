@@ -7,7 +7,7 @@
 #include "core/src/rar4_format.h"
 #include "core/src/rar_header_index.h"
 #include "core/src/rar_signatures.h"
-#include "core/src/windowed_file.h"
+#include "core/src/archive_bytes.h"
 
 namespace brenmoor::core {
 namespace {
@@ -73,7 +73,7 @@ FileWalk volume_end(const Rar4Block& block, const MainHeader& main, const SplitE
 
 // The block after the signature must be the main header of an archive whose headers are in
 // the clear. Its CRC is left to the walk.
-MainHeader check_rar4_main_header(WindowedFile& file) {
+MainHeader check_rar4_main_header(ArchiveBytes& file) {
     // The type and flags are enough here; the size may lie past a short file's end.
     constexpr std::size_t kTypeAndFlags = 5;
     const auto bytes = file.read(kRar4Signature.size(), BASE_SIZE, BASE_SIZE);
@@ -91,7 +91,7 @@ MainHeader check_rar4_main_header(WindowedFile& file) {
     return main;
 }
 
-FileWalk walk_rar4_file(const Job& job, WindowedFile& file, const MainHeader& main,
+FileWalk walk_rar4_file(const Job& job, ArchiveBytes& file, const MainHeader& main,
                         RarHeaderIndex& index, SplitEntry& split) {
     Rar4Blocks blocks(file);
     Rar4Block block;

@@ -11,7 +11,7 @@
 #include "core/src/rar5_format.h"
 #include "core/src/rar_header_index.h"
 #include "core/src/rar_signatures.h"
-#include "core/src/windowed_file.h"
+#include "core/src/archive_bytes.h"
 
 namespace brenmoor::core {
 namespace {
@@ -44,42 +44,10 @@ std::uint64_t required_number(Rar5Fields& fields) {
     return *value;
 }
 
-// The fields every header has after its size: its type and flags, then the sizes of its extra
-// and data areas where the flags say they are there. Each read is false once a field fails.
-struct CommonFields {
-    std::uint64_t type = 0;
-    std::uint64_t flags = 0;
-    std::uint64_t extra_size = 0;
-    std::uint64_t data_size = 0;
-};
-
-bool read_type_and_flags(Rar5Fields& fields, CommonFields& common) {
-    const auto type = fields.number();
-    const auto flags = fields.number();
-    if (!type || !flags) return false;
-    common.type = *type;
-    common.flags = *flags;
-    return true;
-}
-
-bool read_area_sizes(Rar5Fields& fields, CommonFields& common) {
-    if (common.flags & HFL_EXTRA) {
-        const auto size = fields.number();
-        if (!size) return false;
-        common.extra_size = *size;
-    }
-    if (common.flags & HFL_DATA) {
-        const auto size = fields.number();
-        if (!size) return false;
-        common.data_size = *size;
-    }
-    return true;
-}
-
 }  // namespace
 
 // The first header must be the main header, in the clear. Its CRC is left to the walk.
-MainHeader check_rar5_main_header(WindowedFile& file) {
+MainHeader check_rar5_main_header(ArchiveBytes& file) {
     const auto block = file.read(0, kFirstBlock, kFirstBlock);
     Rar5Fields fields(block ? block->substr(std::min(block->size(), kMainHeaderFields))
                             : std::string_view());
@@ -232,7 +200,7 @@ Header file_header(Header header, Rar5Fields& fields, std::string_view extra) {
 }
 
 // Reads the header at `offset`, checking its CRC and that its data lies within the file.
-Header read_header(WindowedFile& file, std::uint64_t offset, std::size_t prefetch) {
+Header read_header(ArchiveBytes& file, std::uint64_t offset, std::size_t prefetch) {
     const auto prefix = file.read(offset, kHeaderPrefix, prefetch);
     if (!prefix) return failed(Header::Read::Unreadable);
     Rar5Fields size_field(prefix->substr(std::min<std::size_t>(4, prefix->size())));
@@ -268,7 +236,7 @@ Header read_header(WindowedFile& file, std::uint64_t offset, std::size_t prefetc
     header.data_size = common.data_size;
     const std::uint64_t extra_size = common.extra_size;
     const std::uint64_t header_end = offset + 4 + checked_length;
-    if (header.data_size > file.size() - std::min(file.size(), header_end)) {
+    if (header.data_size > UINT64_MAX - header_end || !file.reaches(header_end + header.data_size)) {
         return failed(Header::Read::CutShort);
     }
     header.next_offset = header_end + header.data_size;
@@ -312,7 +280,7 @@ HeaderStep file_header_facts(const Job& job, const Header& header, bool volume,
 
 }  // namespace
 
-FileWalk walk_rar5_file(const Job& job, WindowedFile& file, const MainHeader& main,
+FileWalk walk_rar5_file(const Job& job, ArchiveBytes& file, const MainHeader& main,
                         RarHeaderIndex& index, SplitEntry& split) {
     const bool volume = main.volume;
     const auto verdict = [&](WalkVerdict::Kind kind) {

@@ -12,7 +12,7 @@
 namespace brenmoor::core {
 
 struct Job;
-class WindowedFile;
+class ArchiveBytes;
 
 // What a file header says, in archive order: libarchive returns one entry per file header, so
 // the n-th entry it reads must be the n-th element, with the same name, type and size. Kept
@@ -144,19 +144,19 @@ void add_entry(const FileHeaderFacts& facts, bool split_after, RarHeaderIndex& i
 struct FormatReader {
     RarHeaderIndex::Format format;
     std::string_view signature;
-    MainHeader (*check_main_header)(WindowedFile& file);
-    FileWalk (*walk_file)(const Job& job, WindowedFile& file, const MainHeader& main,
+    MainHeader (*check_main_header)(ArchiveBytes& file);
+    FileWalk (*walk_file)(const Job& job, ArchiveBytes& file, const MainHeader& main,
                           RarHeaderIndex& index, SplitEntry& split);
 };
 const FormatReader& format_reader(RarHeaderIndex::Format format);
 // The format whose signature `head` starts with; null for none.
 const FormatReader* format_of(std::string_view head);
 
-MainHeader check_rar4_main_header(WindowedFile& file);
-MainHeader check_rar5_main_header(WindowedFile& file);
-FileWalk walk_rar4_file(const Job& job, WindowedFile& file, const MainHeader& main,
+MainHeader check_rar4_main_header(ArchiveBytes& file);
+MainHeader check_rar5_main_header(ArchiveBytes& file);
+FileWalk walk_rar4_file(const Job& job, ArchiveBytes& file, const MainHeader& main,
                         RarHeaderIndex& index, SplitEntry& split);
-FileWalk walk_rar5_file(const Job& job, WindowedFile& file, const MainHeader& main,
+FileWalk walk_rar5_file(const Job& job, ArchiveBytes& file, const MainHeader& main,
                         RarHeaderIndex& index, SplitEntry& split);
 
 // Reads a multi-volume set, given one of its volumes, whose main header has been checked.

@@ -20,6 +20,7 @@ enum class RunStatus : std::int32_t {
     LimitExceeded = BRENMOOR_LIMIT_EXCEEDED,
     InternalFailure = BRENMOOR_INTERNAL_FAILURE,
     MultiVolume = BRENMOOR_MULTI_VOLUME,
+    WrongPassword = BRENMOOR_WRONG_PASSWORD,
 };
 
 // What a refusal is about beyond its status, each the header's own brenmoor_refusal_kind.
@@ -31,6 +32,11 @@ enum class RefusalKind : std::int32_t {
     WholeOnly = BRENMOOR_REFUSAL_WHOLE_ONLY,
     DamagedVolume = BRENMOOR_REFUSAL_DAMAGED_VOLUME,
     NameTooLong = BRENMOOR_REFUSAL_NAME_TOO_LONG,
+    NamesHidden = BRENMOOR_REFUSAL_NAMES_HIDDEN,
+    PasswordOrDamage = BRENMOOR_REFUSAL_PASSWORD_OR_DAMAGE,
+    SeveralPasswords = BRENMOOR_REFUSAL_SEVERAL_PASSWORDS,
+    ProtectedSolid = BRENMOOR_REFUSAL_PROTECTED_SOLID,
+    TooManyKeys = BRENMOOR_REFUSAL_TOO_MANY_KEYS,
 };
 
 }  // namespace brenmoor::core

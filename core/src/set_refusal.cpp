@@ -19,6 +19,11 @@ std::string set_refusal_text(const SetRefusal& refusal) {
             return "Volume " + refusal.volume + " is damaged";
         case RefusalKind::None:
         case RefusalKind::NameTooLong:
+        case RefusalKind::NamesHidden:
+        case RefusalKind::PasswordOrDamage:
+        case RefusalKind::SeveralPasswords:
+        case RefusalKind::ProtectedSolid:
+        case RefusalKind::TooManyKeys:
             break;
     }
     return "Volume set cannot be read";
