@@ -17,7 +17,8 @@ packages=(
   fonts-roboto-unhinted fonts-noto-core woff2
   xdg-utils libxcb1-dev
   xvfb xauth xdotool xclip dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-gi python3-xlib imagemagick
-  desktop-file-utils
+  desktop-file-utils appstream
+  dpkg-dev debhelper fakeroot lintian man-db groff-base bash-completion
   gettext locales
   g++-mingw-w64-x86-64-posix wine64
 )
