@@ -63,12 +63,14 @@ struct ParallelDeflate::Segment {
     std::size_t input_offset = 0;
     std::size_t input_size = 0;
     bool last = false;  // ends the file's stream
-    // The worker's.
+    // The worker's, read by the writer once the block is done.
     std::size_t output_offset = 0;
     std::size_t output_size = 0;
     std::uint32_t crc = 0;
 };
 
+// Filled by the job thread, then handed through work_ to one worker, which compresses it; the
+// writer writes it once it is done and hands it back through free_.
 struct ParallelDeflate::Block {
     explicit Block(std::size_t output_capacity)
         : input(new char[kBlockSize]),
@@ -85,7 +87,7 @@ struct ParallelDeflate::Block {
     std::array<Segment, kMaxSegments> segments;
     std::size_t segment_count = 0;
     std::size_t open_from = 0;  // where the data of the file not yet ended begins
-    bool done = false;          // compressed; guarded by the mutex
+    bool done = false;          // compressed: set by its worker, cleared when it is taken again
 };
 
 struct ParallelDeflate::Piece {
@@ -183,6 +185,45 @@ void ParallelDeflate::fail(std::exception_ptr failure) {
     room_.notify_all();
 }
 
+bool ParallelDeflate::worker_can_take() const {
+    return stopping_ || !work_.empty();
+}
+
+// Pieces are written strictly in order: a segment once its block is compressed, anything else at
+// once.
+bool ParallelDeflate::writer_can_take() const {
+    if (stopping_) return true;
+    if (pending_.empty()) return false;
+    const Piece& next = pending_.front();
+    return next.kind != Piece::Kind::Segment || next.block->done;
+}
+
+bool ParallelDeflate::block_available() const {
+    return failure_ || !free_.empty() || blocks_.size() < max_blocks_;
+}
+
+bool ParallelDeflate::pending_has_room() const {
+    return failure_ || pending_.size() < kMaxPending;
+}
+
+bool ParallelDeflate::everything_written() const {
+    return failure_ || (pending_.empty() && !writing_);
+}
+
+bool ParallelDeflate::needs_another_worker() const {
+    return work_.size() > idle_ && streams_.size() < max_workers_;
+}
+
+// A writer that holds a piece looks at pending_ again before it waits, so it needs no waking; one
+// that waits needs it only when the change lets it go on. Waking it for nothing costs two system
+// calls.
+template <typename Change>
+bool ParallelDeflate::wakes_writer(Change change) {
+    const bool could_take = writer_can_take();
+    change();
+    return !writing_ && !could_take && writer_can_take();
+}
+
 void ParallelDeflate::add_header(ZipRecord& record, std::string header) {
     // The entry's header, segment and end must still fit behind the open block.
     if (open_pieces_ + 3 > kMaxOpenPieces) submit_open_block();
@@ -272,7 +313,7 @@ std::uint64_t ParallelDeflate::finish() {
     submit_open_block();
     {
         std::unique_lock lock(mutex_);
-        room_.wait(lock, [&] { return failure_ || (pending_.empty() && !writing_); });
+        room_.wait(lock, [&] { return everything_written(); });
     }
     rethrow_failure();
     stop();
@@ -293,12 +334,12 @@ ParallelDeflate::Block& ParallelDeflate::take_free_block() {
     Block* block = nullptr;
     {
         std::unique_lock lock(mutex_);
-        room_.wait(lock,
-                   [&] { return failure_ || !free_.empty() || blocks_.size() < max_blocks_; });
+        room_.wait(lock, [&] { return block_available(); });
         if (failure_) std::rethrow_exception(failure_);
         if (!free_.empty()) {
             block = free_.back();
             free_.pop_back();
+            block->done = false;
         }
     }
     if (block == nullptr) {
@@ -310,7 +351,6 @@ ParallelDeflate::Block& ParallelDeflate::take_free_block() {
     block->dictionary_size = 0;
     block->segment_count = 0;
     block->open_from = 0;
-    block->done = false;
     return *block;
 }
 
@@ -340,9 +380,9 @@ void ParallelDeflate::submit(Block& block) {
         std::lock_guard lock(mutex_);
         if (failure_) std::rethrow_exception(failure_);
         work_.push_back(&block);
-        // Another thread only when the waiting blocks outnumber the threads free to take them.
-        more_workers = work_.size() > idle_ && streams_.size() < max_workers_;
+        more_workers = needs_another_worker();
     }
+    // One block, one worker: another block may be waiting for the one woken before.
     work_added_.notify_one();
     if (more_workers) start_worker();
 }
@@ -352,13 +392,10 @@ void ParallelDeflate::push(Piece piece) {
     bool wake = false;
     {
         std::unique_lock lock(mutex_);
-        room_.wait(lock, [&] { return failure_ || pending_.size() < kMaxPending; });
+        room_.wait(lock, [&] { return pending_has_room(); });
         if (failure_) std::rethrow_exception(failure_);
-        // The writer waits only for the first piece, and a segment is added before its block is
-        // handed on, so the worker wakes the writer for it: waking it for nothing costs two
-        // system calls.
-        wake = pending_.empty() && !writing_ && piece.kind != Piece::Kind::Segment;
-        pending_.push_back(std::move(piece));
+        // A segment's block is handed on after it, so its worker wakes the writer for it.
+        wake = wakes_writer([&] { pending_.push_back(std::move(piece)); });
     }
     ++open_pieces_;
     if (wake) piece_ready_.notify_one();
@@ -371,7 +408,7 @@ void ParallelDeflate::work(z_stream& stream) {
             {
                 std::unique_lock lock(mutex_);
                 ++idle_;
-                work_added_.wait(lock, [&] { return stopping_ || !work_.empty(); });
+                work_added_.wait(lock, [&] { return worker_can_take(); });
                 --idle_;
                 if (stopping_) return;
                 block = work_.front();
@@ -381,11 +418,7 @@ void ParallelDeflate::work(z_stream& stream) {
             bool wake = false;
             {
                 std::lock_guard lock(mutex_);
-                block->done = true;
-                // Only a writer waiting for this very block needs waking.
-                wake = !writing_ && !pending_.empty() &&
-                       pending_.front().kind == Piece::Kind::Segment &&
-                       pending_.front().block == block;
+                wake = wakes_writer([&] { block->done = true; });
             }
             if (wake) piece_ready_.notify_one();
         }
@@ -427,11 +460,7 @@ void ParallelDeflate::write_in_order() {
             Piece piece;
             {
                 std::unique_lock lock(mutex_);
-                piece_ready_.wait(lock, [&] {
-                    return stopping_ ||
-                           (!pending_.empty() && (pending_.front().kind != Piece::Kind::Segment ||
-                                                  pending_.front().block->done));
-                });
+                piece_ready_.wait(lock, [&] { return writer_can_take(); });
                 if (stopping_) return;
                 piece = std::move(pending_.front());
                 pending_.pop_front();

@@ -86,30 +86,47 @@ class ParallelDeflate {
     void write_piece(Piece& piece);
     void stop();
 
-    std::unique_ptr<Sink> sink_;  // the writer's until finish, then the job thread's
+    // What each wait waits for, one predicate per condition, used by the wait and by every
+    // decision to wake it. All are read with mutex_ held.
+    bool worker_can_take() const;     // a worker: a block to compress, or the end
+    bool writer_can_take() const;     // the writer: the next piece is ready, or the end
+    bool block_available() const;     // the job thread: a block to fill, or a failure
+    bool pending_has_room() const;    // the job thread: room for one more piece, or a failure
+    bool everything_written() const;  // the job thread: nothing left to write, or a failure
+    // Another worker is worth starting: blocks wait that no idle worker will take.
+    bool needs_another_worker() const;
+    // Makes `change` to the shared state (mutex_ held) and says whether the writer must be woken
+    // for it: only when it was waiting and can now take a piece.
+    template <typename Change>
+    bool wakes_writer(Change change);
+
+    std::unique_ptr<Sink> sink_;  // the writer's until finish() stops it, then the job thread's
     const unsigned max_workers_;
     const std::size_t max_blocks_;
     const std::size_t capacity_;  // a block's output room
 
     // Only the job thread uses these.
-    std::vector<std::unique_ptr<Block>> blocks_;
+    std::vector<std::unique_ptr<Block>> blocks_;  // read by block_available() under mutex_ too
     std::vector<std::unique_ptr<z_stream, DeflateEnd>> streams_;  // one per started worker
     Block* current_ = nullptr;                                    // the block being filled
     std::size_t open_pieces_ = 0;  // pieces added since current_'s first segment, when it has one
     bool writer_started_ = false;
+    std::vector<std::thread> threads_;  // started and joined by the job thread
 
+    // Shared: every field below and each Block's `done` only with mutex_ held.
     std::mutex mutex_;
-    std::condition_variable work_added_;   // workers wait for a block to compress
-    std::condition_variable piece_ready_;  // the writer waits for the next piece
-    std::condition_variable room_;         // the job thread waits for a free block or room
-    std::deque<Block*> work_;              // blocks to compress, in order
-    std::vector<Block*> free_;             // blocks to fill
-    std::size_t idle_ = 0;                 // workers waiting for a block
-    std::deque<Piece> pending_;            // what is to be written, in order
-    bool writing_ = false;                 // the writer holds a piece it took
-    bool stopping_ = false;
-    std::exception_ptr failure_;
-    std::vector<std::thread> threads_;
+    std::condition_variable work_added_;   // workers wait on it: worker_can_take()
+    std::condition_variable piece_ready_;  // the writer waits on it: writer_can_take()
+    std::condition_variable room_;         // the job thread waits on it: block_available(),
+                                           // pending_has_room(), everything_written()
+    std::deque<Block*> work_;     // blocks to compress, in order: the job thread adds, workers take
+    std::vector<Block*> free_;    // blocks to fill: the writer adds, the job thread takes
+    std::size_t idle_ = 0;        // workers waiting for a block: each counts itself around its wait
+    std::deque<Piece> pending_;   // what is to be written, in order: the job thread adds, the
+                                  // writer takes
+    bool writing_ = false;        // the writer holds a piece it took: set and cleared by the writer
+    bool stopping_ = false;       // set once, by the job thread in stop()
+    std::exception_ptr failure_;  // set once, by the first thread that fails; never cleared
 
     // The writer's running totals for the file it writes; only the writer thread uses them.
     std::uint32_t crc_ = 0;

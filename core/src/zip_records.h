@@ -19,7 +19,8 @@ struct ZipRecord {
     std::uint32_t permissions = 0;     // the Unix permission bits
     std::optional<std::time_t> mtime;  // none: the earliest DOS time, no timestamp field
     bool zip64 = false;                // sizes may pass 4 GiB: 64-bit sizes from the start
-    // Known once the data is written.
+    // Known once the data is written: set by the compressor's writer thread, read by the job
+    // thread once the compressor has finished.
     std::uint32_t crc = 0;
     std::uint64_t compressed_size = 0;
     std::uint64_t size = 0;
