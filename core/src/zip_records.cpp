@@ -79,59 +79,63 @@ bool is_ascii(const std::string& text) {
 }
 
 std::uint16_t flags_of(const ZipRecord& record) {
-    std::uint16_t flags = record.directory ? 0 : kDescriptorFlag;
-    if (!is_ascii(record.name)) flags |= kUtf8NameFlag;
+    std::uint16_t flags = record.entry.directory ? 0 : kDescriptorFlag;
+    if (!is_ascii(record.entry.name)) flags |= kUtf8NameFlag;
     return flags;
 }
 
 // The local header needs ZIP64 for the sizes only; the central directory for the offset too.
 std::uint16_t local_version(const ZipRecord& record) {
-    return record.zip64 ? kVersionZip64 : kVersion20;
+    return record.zip64() ? kVersionZip64 : kVersion20;
 }
 
 std::uint16_t central_version(const ZipRecord& record) {
-    return record.zip64 || record.offset >= kMax32 ? kVersionZip64 : kVersion20;
+    return record.zip64() || record.offset >= kMax32 ? kVersionZip64 : kVersion20;
 }
 
 // The extended timestamp: the modification time in seconds since 1970, as Unix tools read it.
 std::string timestamp_field(const ZipRecord& record) {
-    if (!record.mtime) return {};
+    if (!record.entry.mtime) return {};
     return Bytes()
         .u16(kTimestampField)
         .u16(5)
         .text(std::string(1, '\x01'))
-        .u32(static_cast<std::uint32_t>(*record.mtime))
+        .u32(static_cast<std::uint32_t>(*record.entry.mtime))
         .take();
 }
 
 // The shared start of both headers: version needed to extract through the name's length.
 Bytes& common_fields(Bytes& out, const ZipRecord& record, std::uint16_t version, std::uint32_t crc,
                      std::uint64_t compressed, std::uint64_t size) {
-    const DosTime dos = dos_time(record.mtime);
+    const DosTime dos = dos_time(record.entry.mtime);
     return out.u16(version)
         .u16(flags_of(record))
-        .u16(record.directory ? kStored : kDeflated)
+        .u16(record.entry.directory ? kStored : kDeflated)
         .u16(dos.time)
         .u16(dos.date)
         .u32(crc)
         .u32(compressed)
         .u32(size)
-        .u16(record.name.size());
+        .u16(record.entry.name.size());
 }
 
 }  // namespace
 
+bool ZipRecord::zip64() const {
+    return !entry.directory && entry.declared_size >= kZip64EntrySize;
+}
+
 std::string local_header(const ZipRecord& record) {
     std::string extra = timestamp_field(record);
-    if (record.zip64) {
+    if (record.zip64()) {
         // The sizes come in the descriptor, as 64-bit numbers because this field is here.
         extra += Bytes().u16(kZip64Field).u16(16).u64(0).u64(0).take();
     }
     Bytes out;
     out.u32(kLocalSignature);
-    const std::uint64_t unknown = record.zip64 ? kMax32 : 0;
+    const std::uint64_t unknown = record.zip64() ? kMax32 : 0;
     common_fields(out, record, local_version(record), 0, unknown, unknown);
-    return out.u16(extra.size()).text(record.name).text(extra).take();
+    return out.u16(extra.size()).text(record.entry.name).text(extra).take();
 }
 
 DataDescriptor data_descriptor(const ZipRecord& record) {
@@ -141,7 +145,7 @@ DataDescriptor data_descriptor(const ZipRecord& record) {
             descriptor.bytes[descriptor.size++] = static_cast<char>((value >> (8 * i)) & 0xFF);
         }
     };
-    const int size_bytes = record.zip64 ? 8 : 4;
+    const int size_bytes = record.zip64() ? 8 : 4;
     put(kDescriptorSignature, 4);
     put(record.crc, 4);
     put(record.compressed_size, size_bytes);
@@ -151,7 +155,7 @@ DataDescriptor data_descriptor(const ZipRecord& record) {
 
 std::string central_header(const ZipRecord& record) {
     Bytes zip64;
-    const bool big_sizes = record.zip64;
+    const bool big_sizes = record.zip64();
     if (big_sizes) zip64.u64(record.size).u64(record.compressed_size);
     if (record.offset >= kMax32) zip64.u64(record.offset);
     std::string extra = timestamp_field(record);
@@ -160,9 +164,9 @@ std::string central_header(const ZipRecord& record) {
         extra += Bytes().u16(kZip64Field).u16(size).take();
         extra += zip64.take();
     }
-    const std::uint32_t type = record.directory ? kUnixDirectory : kUnixFile;
+    const std::uint32_t type = record.entry.directory ? kUnixDirectory : kUnixFile;
     const std::uint32_t attributes =
-        ((type | record.permissions) << 16) | (record.directory ? kDosDirectory : 0);
+        ((type | record.entry.permissions) << 16) | (record.entry.directory ? kDosDirectory : 0);
     Bytes out;
     out.u32(kCentralSignature).u16(kMadeByUnix | central_version(record));
     common_fields(out, record, central_version(record), record.crc,
@@ -173,7 +177,7 @@ std::string central_header(const ZipRecord& record) {
         .u16(0)  // internal attributes
         .u32(attributes)
         .u32(record.offset >= kMax32 ? kMax32 : record.offset)
-        .text(record.name)
+        .text(record.entry.name)
         .text(extra)
         .take();
 }

@@ -12,19 +12,28 @@
 
 namespace brenmoor::core {
 
-// One entry as the central directory will describe it.
-struct ZipRecord {
+// One entry as the converter hands it to the writer. A field added here is filled where entries
+// are made and written where the records are; nothing copies it in between.
+struct ZipEntry {
     std::string name;  // UTF-8, "/" separators; a directory's ends in "/"
     bool directory = false;
     std::uint32_t permissions = 0;     // the Unix permission bits
     std::optional<std::time_t> mtime;  // none: the earliest DOS time, no timestamp field
-    bool zip64 = false;                // sizes may pass 4 GiB: 64-bit sizes from the start
+    std::uint64_t declared_size = 0;   // what a file's data will not exceed
+};
+
+// One entry as the central directory will describe it: the entry and what writing it found.
+struct ZipRecord {
+    ZipEntry entry;
     // Known once the data is written: set by the compressor's writer thread, read by the job
     // thread once the compressor has finished.
     std::uint32_t crc = 0;
     std::uint64_t compressed_size = 0;
     std::uint64_t size = 0;
     std::uint64_t offset = 0;  // of the local header
+
+    // Sizes may pass 4 GiB: 64-bit sizes from the start.
+    bool zip64() const;
 };
 
 // Entries whose declared size reaches this get 64-bit sizes: deflate's blocks can make the data

@@ -14,15 +14,11 @@ constexpr unsigned kMaxThreads = 16;
 
 ZipWriter::ZipWriter(int fd, unsigned threads) : deflate_(fd, threads) {}
 
-void ZipWriter::begin_entry(const ZipEntry& entry) {
+void ZipWriter::begin_entry(ZipEntry entry) {
     ZipRecord& record = records_.emplace_back();
-    record.name = entry.name;
-    record.directory = entry.directory;
-    record.permissions = entry.permissions;
-    record.mtime = entry.mtime;
-    record.zip64 = !entry.directory && entry.declared_size >= kZip64EntrySize;
+    record.entry = std::move(entry);
     deflate_.add_header(record, local_header(record));
-    file_ = entry.directory ? nullptr : &record;
+    file_ = record.entry.directory ? nullptr : &record;
 }
 
 void ZipWriter::write(const char* data, std::size_t size) {

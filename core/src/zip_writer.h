@@ -11,25 +11,12 @@
 // time as a DOS time and an extended timestamp, deflate at level 6 (zip_records.h,
 // parallel_deflate.h).
 
-#include <cstdint>
-#include <ctime>
 #include <deque>
-#include <optional>
-#include <string>
 
 #include "core/src/parallel_deflate.h"
 #include "core/src/zip_records.h"
 
 namespace brenmoor::core {
-
-// One entry: a normalised name, "/" already added for a directory.
-struct ZipEntry {
-    std::string name;
-    bool directory = false;
-    std::uint32_t permissions = 0;
-    std::optional<std::time_t> mtime;
-    std::uint64_t declared_size = 0;  // what the file's data will not exceed
-};
 
 class ZipWriter {
   public:
@@ -39,7 +26,7 @@ class ZipWriter {
 
     // An entry's header, then for a file its data and its end. Throw Failure IoFailure when
     // writing fails, or what a compressing thread failed with.
-    void begin_entry(const ZipEntry& entry);
+    void begin_entry(ZipEntry entry);
     void write(const char* data, std::size_t size);
     void finish_entry();
 

@@ -33,10 +33,10 @@ std::map<std::uint16_t, std::string> extra_fields(const std::string& extra) {
 
 ZipRecord record(bool zip64, std::uint64_t offset) {
     ZipRecord r;
-    r.name = "dir/Отчёт.txt";
-    r.permissions = 0640;
-    r.mtime = 1700000000;
-    r.zip64 = zip64;
+    r.entry.name = "dir/Отчёт.txt";
+    r.entry.permissions = 0640;
+    r.entry.mtime = 1700000000;
+    r.entry.declared_size = zip64 ? kZip64EntrySize : 2000;
     r.crc = 0x12345678;
     r.compressed_size = zip64 ? 0x123456789ull : 1000;
     r.size = zip64 ? 0x223456789ull : 2000;
@@ -63,7 +63,7 @@ TEST(ZipRecords, CentralHeadersCarryEveryValueThatDoesNotFitIntoZip64) {
         EXPECT_EQ(le(header, 16, 4), r.crc);
         const std::size_t name_size = le(header, 28, 2);
         const std::size_t extra_size = le(header, 30, 2);
-        EXPECT_EQ(header.substr(46, name_size), r.name);
+        EXPECT_EQ(header.substr(46, name_size), r.entry.name);
         EXPECT_EQ(le(header, 38, 4) >> 16, 0100640u) << "a file's mode";
         const auto fields = extra_fields(header.substr(46 + name_size, extra_size));
         ASSERT_EQ(header.size(), 46 + name_size + extra_size);
