@@ -1,7 +1,9 @@
 #include "core/src/zip_records.h"
 
+#include <stdexcept>
 #include <vector>
 
+#include "core/src/failure.h"
 #include "core/src/platform/platform.h"
 
 namespace brenmoor::core {
@@ -29,9 +31,19 @@ constexpr std::uint32_t kUnixFile = 0100000;
 constexpr std::uint64_t kMax16 = 0xFFFF;
 constexpr std::uint64_t kMax32 = 0xFFFFFFFF;
 
+// The extra fields are of fixed sizes, so the extra area's 16-bit length always holds them; the
+// name is the one field of a size of its own (check_describable), and no comment is written.
+constexpr std::uint64_t kTimestampFieldSize = 4 + 5;
+constexpr std::uint64_t kZip64FieldMaxSize = 4 + 3 * 8;
+static_assert(kTimestampFieldSize + kZip64FieldMaxSize <= kMax16);
+
 class Bytes {
   public:
-    Bytes& u16(std::uint64_t value) { return put(value, 2); }
+    // A value a 16-bit field cannot hold is a fault of this writer: never written cut short.
+    Bytes& u16(std::uint64_t value) {
+        if (value > kMax16) throw std::logic_error("ZIP field out of range");
+        return put(value, 2);
+    }
     Bytes& u32(std::uint64_t value) { return put(value, 4); }
     Bytes& u64(std::uint64_t value) { return put(value, 8); }
     Bytes& text(const std::string& text) {
@@ -98,7 +110,7 @@ std::string timestamp_field(const ZipRecord& record) {
     if (!record.entry.mtime) return {};
     return Bytes()
         .u16(kTimestampField)
-        .u16(5)
+        .u16(kTimestampFieldSize - 4)
         .text(std::string(1, '\x01'))
         .u32(static_cast<std::uint32_t>(*record.entry.mtime))
         .take();
@@ -120,6 +132,12 @@ Bytes& common_fields(Bytes& out, const ZipRecord& record, std::uint16_t version,
 }
 
 }  // namespace
+
+void check_describable(const ZipEntry& entry) {
+    if (entry.name.size() > kMax16) {
+        refuse(RunStatus::UnsupportedEntry, "Entry name is too long for ZIP");
+    }
+}
 
 bool ZipRecord::zip64() const {
     return !entry.directory && entry.declared_size >= kZip64EntrySize;

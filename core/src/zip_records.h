@@ -40,6 +40,10 @@ struct ZipRecord {
 // a little larger than it was, never by a sixteenth.
 inline constexpr std::uint64_t kZip64EntrySize = 0xF0000000u;
 
+// Refuses (Failure UnsupportedEntry) an entry the headers cannot describe: a name longer than
+// their 16-bit length counts. Call before anything of the entry is written.
+void check_describable(const ZipEntry& entry);
+
 // The local header; a file's sizes and CRC follow its data in the descriptor.
 std::string local_header(const ZipRecord& record);
 

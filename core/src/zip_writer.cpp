@@ -15,6 +15,7 @@ constexpr unsigned kMaxThreads = 16;
 ZipWriter::ZipWriter(int fd, unsigned threads) : deflate_(fd, threads) {}
 
 void ZipWriter::begin_entry(ZipEntry entry) {
+    check_describable(entry);
     ZipRecord& record = records_.emplace_back();
     record.entry = std::move(entry);
     deflate_.add_header(record, local_header(record));

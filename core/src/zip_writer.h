@@ -25,7 +25,8 @@ class ZipWriter {
     ZipWriter(int fd, unsigned threads);
 
     // An entry's header, then for a file its data and its end. Throw Failure IoFailure when
-    // writing fails, or what a compressing thread failed with.
+    // writing fails, or what a compressing thread failed with; begin_entry refuses an entry the
+    // ZIP cannot describe (Failure UnsupportedEntry) before anything of it is written.
     void begin_entry(ZipEntry entry);
     void write(const char* data, std::size_t size);
     void finish_entry();

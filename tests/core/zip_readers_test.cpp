@@ -20,8 +20,19 @@ namespace fs = std::filesystem;
 
 struct ReaderRow {
     const char* what;
-    int entries;  // 0: the mixed archive
+    int entries;  // 0: the mixed archive; -1: the longest name a header can count
 };
+
+// A name of 65 535 bytes of UTF-8, as only a RAR 1.5-4.x Unicode name can give it.
+RarEntry longest_name() {
+    std::string name;
+    for (int i = 0; i < 21845; ++i)
+        name += "名";
+    RarEntry entry = file_entry(name, "the longest name");
+    entry.rar4_name = Rar4Name::Unicode;
+    entry.rar4_name_field = rar4_compact_unicode_name(name);
+    return entry;
+}
 
 RarArchive archive_of(const ReaderRow& row) {
     if (row.entries == 0) {
@@ -30,6 +41,7 @@ RarArchive archive_of(const ReaderRow& row) {
              file_entry("noise.bin", random_bytes(200000, 5)), file_entry("empty", ""),
              file_entry("exactly one block", text_like(128 * 1024, 6))}};
     }
+    if (row.entries < 0) return RarArchive{{file_entry("short", "s"), longest_name()}};
     RarArchive archive;
     for (int i = 0; i < row.entries; ++i)
         archive.entries.push_back(file_entry("f/" + std::to_string(i), std::to_string(i)));
@@ -40,15 +52,28 @@ class ZipReadersTest : public ::testing::TestWithParam<ReaderRow>, protected Scr
 
 TEST_P(ZipReadersTest, EveryReaderAcceptsTheZip) {
     const RarArchive archive = archive_of(GetParam());
-    const ConversionResult result = run(write_rar5(archive));
+    const ConversionResult result =
+        run(GetParam().entries < 0 ? write_rar4(archive) : write_rar5(archive));
     ASSERT_EQ(result.status, 0) << result;
     const std::string zip = zip_.string();
     const std::string count = std::to_string(archive.entries.size());
 
     BRENMOOR_REQUIRE(have_program("unzip"), "unzip");
-    const ProcessResult unzip = run_process({"unzip", "-tq", zip});
-    EXPECT_EQ(unzip.exit_code, 0) << unzip.output;
-    EXPECT_NE(unzip.output.find("No errors detected"), std::string::npos) << unzip.output;
+    if (GetParam().entries < 0) {
+        // unzip keeps names in a buffer of a few KiB: it cuts a longer one, says so, and still
+        // tests every entry's data.
+        const ProcessResult unzip = run_process({"unzip", "-t", zip});
+        EXPECT_EQ(unzip.exit_code, 1) << unzip.output;
+        EXPECT_NE(unzip.output.find("filename too long--truncating"), std::string::npos);
+        std::size_t passed = 0;
+        for (std::size_t at = 0; (at = unzip.output.find(" OK\n", at)) != std::string::npos; ++at)
+            ++passed;
+        EXPECT_EQ(passed, archive.entries.size()) << unzip.output;
+    } else {
+        const ProcessResult unzip = run_process({"unzip", "-tq", zip});
+        EXPECT_EQ(unzip.exit_code, 0) << unzip.output;
+        EXPECT_NE(unzip.output.find("No errors detected"), std::string::npos) << unzip.output;
+    }
 
     BRENMOOR_REQUIRE(have_program("python3"), "python3");
     const ProcessResult python = run_process({"python3", "-c",
@@ -73,7 +98,8 @@ TEST_P(ZipReadersTest, EveryReaderAcceptsTheZip) {
 
 INSTANTIATE_TEST_SUITE_P(Archives, ZipReadersTest,
                          ::testing::Values(ReaderRow{"Mixed", 0},
-                                           ReaderRow{"HundredThousand", 100000}),
+                                           ReaderRow{"HundredThousand", 100000},
+                                           ReaderRow{"LongestName", -1}),
                          [](const auto& p) { return std::string(p.param.what); });
 
 }  // namespace

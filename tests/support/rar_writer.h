@@ -93,6 +93,11 @@ std::string rar5_stored_header(const RarEntry& entry, std::uint64_t data_size,
                                std::uint32_t data_crc);
 std::string rar5_end_block();
 
+// The RAR 1.5-4.x Unicode name field at its most compact, for rar4_name_field: units that share
+// the field's one high byte take a byte each, so a field of N bytes names up to N units, each up
+// to three bytes of UTF-8.
+std::string rar4_compact_unicode_name(const std::string& utf8);
+
 // The RAR5 variable-length integer encoding, for tests that build headers by hand; padded
 // to `width` bytes when that is longer than the value needs.
 std::string rar5_vint(std::uint64_t value, std::size_t width = 1);
