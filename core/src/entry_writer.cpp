@@ -16,14 +16,15 @@ namespace {
 
 constexpr std::size_t kCopyBufferSize = 131072;
 
-ZipEntry output_entry(struct archive_entry* input, std::string name, bool is_directory,
-                      std::uint64_t declared) {
+ZipEntry output_entry(struct archive_entry* input, const EntryPlan& plan, std::string name,
+                      bool is_directory, std::uint64_t declared) {
     ZipEntry output;
     output.name = std::move(name);
     output.directory = is_directory;
     output.permissions = is_directory ? 0755 : (archive_entry_perm(input) & 0777);
     output.declared_size = declared;
     if (archive_entry_mtime_is_set(input)) output.mtime = archive_entry_mtime(input);
+    output.windows_time = plan.windows_time;
     return output;
 }
 
@@ -63,7 +64,7 @@ void EntryWriter::write(struct archive_entry* entry, const EntryPlan& plan) {
 
     const std::uint64_t declared = accept_declared_size(entry, is_directory);
     if (is_directory) name.push_back('/');
-    writer_.begin_entry(output_entry(entry, std::move(name), is_directory, declared));
+    writer_.begin_entry(output_entry(entry, plan, std::move(name), is_directory, declared));
 
     if (!is_directory) {
         const CopiedData copied = copy_data(*plan.data, declared, plan.expected_crc.has_value());

@@ -36,7 +36,8 @@ struct EntryPlan {
     std::optional<Refusal> walk_refusal;  // the header walk found a fault here
     bool special = false;  // a link or other special file the reader reports as a plain file
     std::optional<std::uint32_t> expected_crc;  // checked after the data, when known
-    EntryData* data = nullptr;                  // required for regular files
+    bool windows_time = false;  // the reader's modification time came as a Windows time
+    EntryData* data = nullptr;  // required for regular files
 };
 
 // Writes the entries of one pass over the archive into the ZIP, under the job's limits and

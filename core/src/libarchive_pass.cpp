@@ -105,6 +105,7 @@ class LibarchivePass {
         const auto redirected = index_.redirections.find(position);
         const bool is_redirected = redirected != index_.redirections.end();
         if (!same_entry(facts, is_redirected, entry)) plan.walk_refusal = kMismatch;
+        plan.windows_time = facts.windows_time;
         std::optional<FileCopyData> copy;
         if (is_redirected && redirected->second.type == Redirection::kFileCopy) {
             // libarchive leaves the size of a redirected entry unset; the header has it.

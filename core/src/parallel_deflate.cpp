@@ -491,7 +491,7 @@ void ParallelDeflate::write_in_order() {
 void ParallelDeflate::write_piece(Piece& piece) {
     switch (piece.kind) {
         case Piece::Kind::Header:
-            piece.record->offset = sink_->offset();
+            locate_local_header(*piece.record, sink_->offset(), piece.bytes);
             sink_->write(piece.bytes.data(), piece.bytes.size());
             crc_ = 0;
             compressed_ = 0;

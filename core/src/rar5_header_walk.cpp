@@ -34,6 +34,9 @@ constexpr std::uint64_t kUnixHost = 1;
 
 // Extra-area records of a file header.
 constexpr std::uint64_t kEncryptionRecord = 0x01;
+constexpr std::uint64_t kTimeRecord = 0x03;
+constexpr std::uint64_t kTimeRecordUnixFlag = 0x01;
+constexpr std::uint64_t kTimeRecordMtimeFlag = 0x02;
 constexpr std::uint64_t kVersionRecord = 0x04;
 constexpr std::uint64_t kRedirectionRecord = 0x05;
 constexpr std::uint64_t kLastRecordLibarchiveReads = 0x06;
@@ -100,6 +103,7 @@ struct ExtraRecords {
     std::optional<Redirection> redirection;
     std::optional<std::uint64_t> reader_redirection;  // as far as libarchive reads
     std::optional<std::uint64_t> reader_version;      // libarchive appends ";N" to the name
+    bool reader_windows_time = false;                 // a FILETIME as the modification time
     bool readable = true;
 };
 
@@ -137,6 +141,11 @@ ExtraRecords extra_records(std::string_view area) {
             if (reader_goes_on && records.redirection) {
                 records.reader_redirection = records.redirection->type;
             }
+        }
+        if (*type == kTimeRecord && reader_goes_on) {
+            const auto flags = fields.number();
+            records.reader_windows_time =
+                flags && (*flags & kTimeRecordMtimeFlag) && !(*flags & kTimeRecordUnixFlag);
         }
         if (*type == kVersionRecord && reader_goes_on) {
             fields.number();  // flags
@@ -216,6 +225,8 @@ Header file_header(Header header, Rar5Fields& fields, std::string_view extra) {
         reader_file_type(*host, *attributes, facts.directory, records.reader_redirection);
     facts.name_digest = reader_name_digest(*name, records.reader_version);
     facts.name_known = true;
+    // libarchive sets the header's own Unix time after the records'.
+    facts.windows_time = records.reader_windows_time && !(*file_flags & kFileTimeFlag);
     header.encrypted = records.encrypted;
     header.redirection = records.redirection;
     header.file = facts;

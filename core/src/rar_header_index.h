@@ -23,6 +23,9 @@ struct FileHeaderFacts {
     bool name_known = false;  // false where the readers cannot give the name as UTF-8 either
     bool stored = false;      // data kept uncompressed
     bool directory = false;   // the header's own directory flag
+    // The modification time the readers give came as a Windows FILETIME (RAR5), or with the
+    // 100 ns part of RAR 1.5-4.x's extended time: a Windows time, which a ZIP keeps whole.
+    bool windows_time = false;
 };
 
 // A RAR5 file-system redirection: a link of some kind, kept only as a fact, or a file stored as

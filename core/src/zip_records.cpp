@@ -24,18 +24,26 @@ constexpr std::uint16_t kUtf8NameFlag = 0x0800;
 constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
 constexpr std::uint16_t kTimestampField = 0x5455;
+constexpr std::uint16_t kNtfsField = 0x000A;
+constexpr std::uint16_t kNtfsTimesTag = 0x0001;
 constexpr std::uint16_t kZip64Field = 0x0001;
 constexpr std::uint32_t kDosDirectory = 0x10;
 constexpr std::uint32_t kUnixDirectory = 0040000;
 constexpr std::uint32_t kUnixFile = 0100000;
 constexpr std::uint64_t kMax16 = 0xFFFF;
 constexpr std::uint64_t kMax32 = 0xFFFFFFFF;
+constexpr std::size_t kVersionNeededAt = 4;  // in the local header
+// A FILETIME counts 100 ns units since 1601-01-01, this many seconds before Unix time starts.
+constexpr std::int64_t kFiletimeEpoch = 11644473600;
+constexpr std::uint64_t kFiletimeUnits = 10000000;
 
 // The extra fields are of fixed sizes, so the extra area's 16-bit length always holds them; the
 // name is the one field of a size of its own (check_describable), and no comment is written.
 constexpr std::uint64_t kTimestampFieldSize = 4 + 5;
+constexpr std::uint64_t kNtfsTimesSize = 3 * 8;
+constexpr std::uint64_t kNtfsFieldSize = 4 + 4 + 4 + kNtfsTimesSize;
 constexpr std::uint64_t kZip64FieldMaxSize = 4 + 3 * 8;
-static_assert(kTimestampFieldSize + kZip64FieldMaxSize <= kMax16);
+static_assert(kTimestampFieldSize + kNtfsFieldSize + kZip64FieldMaxSize <= kMax16);
 
 class Bytes {
   public:
@@ -96,24 +104,59 @@ std::uint16_t flags_of(const ZipRecord& record) {
     return flags;
 }
 
-// The local header needs ZIP64 for the sizes only; the central directory for the offset too.
-std::uint16_t local_version(const ZipRecord& record) {
-    return record.zip64() ? kVersionZip64 : kVersion20;
-}
-
-std::uint16_t central_version(const ZipRecord& record) {
+// What extracting the entry needs, the same in both headers: ZIP64 where its sizes need it, or
+// its offset, which only the central directory holds.
+std::uint16_t version_needed(const ZipRecord& record) {
     return record.zip64() || record.offset >= kMax32 ? kVersionZip64 : kVersion20;
 }
 
-// The extended timestamp: the modification time in seconds since 1970, as Unix tools read it.
-std::string timestamp_field(const ZipRecord& record) {
-    if (!record.entry.mtime) return {};
+// The extended timestamp keeps seconds since 1970 in 32 bits, which 7-Zip and bsdtar read as
+// unsigned, up to 2106; unzip takes the DOS time instead past 2038. A time before 1970 would
+// read as one after 2038, so there is none for it.
+bool timestamp_holds(std::time_t mtime) {
+    return mtime >= 0 && static_cast<std::uint64_t>(mtime) <= kMax32;
+}
+
+std::string timestamp_field(const ZipEntry& entry) {
+    if (!entry.mtime || !timestamp_holds(*entry.mtime)) return {};
     return Bytes()
         .u16(kTimestampField)
         .u16(kTimestampFieldSize - 4)
         .text(std::string(1, '\x01'))
-        .u32(static_cast<std::uint32_t>(*record.entry.mtime))
+        .u32(static_cast<std::uint64_t>(*entry.mtime))
         .take();
+}
+
+// The time as a FILETIME; none where it does not fit one, nor for 0, Windows' "no time".
+std::optional<std::uint64_t> filetime(std::time_t mtime) {
+    if (mtime <= -kFiletimeEpoch || mtime > INT64_MAX - kFiletimeEpoch) return std::nullopt;
+    const auto seconds = static_cast<std::uint64_t>(mtime + kFiletimeEpoch);
+    if (seconds > UINT64_MAX / kFiletimeUnits) return std::nullopt;
+    return seconds * kFiletimeUnits;
+}
+
+// The NTFS field, for a time that came as a FILETIME: 7-Zip and Windows read it whole, at any
+// date from 1601 on. It has no room to leave the access and creation times out, so they are the
+// modification time too; zeros would read as no time, or as 1601.
+std::string ntfs_field(const ZipEntry& entry) {
+    if (!entry.windows_time || !entry.mtime) return {};
+    const std::optional<std::uint64_t> value = filetime(*entry.mtime);
+    if (!value) return {};
+    return Bytes()
+        .u16(kNtfsField)
+        .u16(kNtfsFieldSize - 4)
+        .u32(0)  // reserved
+        .u16(kNtfsTimesTag)
+        .u16(kNtfsTimesSize)
+        .u64(*value)
+        .u64(*value)
+        .u64(*value)
+        .take();
+}
+
+// The same in both headers.
+std::string time_fields(const ZipEntry& entry) {
+    return timestamp_field(entry) + ntfs_field(entry);
 }
 
 // The shared start of both headers: version needed to extract through the name's length.
@@ -144,7 +187,7 @@ bool ZipRecord::zip64() const {
 }
 
 std::string local_header(const ZipRecord& record) {
-    std::string extra = timestamp_field(record);
+    std::string extra = time_fields(record.entry);
     if (record.zip64()) {
         // The sizes come in the descriptor, as 64-bit numbers because this field is here.
         extra += Bytes().u16(kZip64Field).u16(16).u64(0).u64(0).take();
@@ -152,8 +195,15 @@ std::string local_header(const ZipRecord& record) {
     Bytes out;
     out.u32(kLocalSignature);
     const std::uint64_t unknown = record.zip64() ? kMax32 : 0;
-    common_fields(out, record, local_version(record), 0, unknown, unknown);
+    common_fields(out, record, version_needed(record), 0, unknown, unknown);
     return out.u16(extra.size()).text(record.entry.name).text(extra).take();
+}
+
+void locate_local_header(ZipRecord& record, std::uint64_t offset, std::string& header) {
+    record.offset = offset;
+    const std::uint16_t version = version_needed(record);
+    header[kVersionNeededAt] = static_cast<char>(version & 0xFF);
+    header[kVersionNeededAt + 1] = static_cast<char>(version >> 8);
 }
 
 DataDescriptor data_descriptor(const ZipRecord& record) {
@@ -176,7 +226,7 @@ std::string central_header(const ZipRecord& record) {
     const bool big_sizes = record.zip64();
     if (big_sizes) zip64.u64(record.size).u64(record.compressed_size);
     if (record.offset >= kMax32) zip64.u64(record.offset);
-    std::string extra = timestamp_field(record);
+    std::string extra = time_fields(record.entry);
     if (zip64.size() > 0) {
         const std::size_t size = zip64.size();
         extra += Bytes().u16(kZip64Field).u16(size).take();
@@ -186,8 +236,8 @@ std::string central_header(const ZipRecord& record) {
     const std::uint32_t attributes =
         ((type | record.entry.permissions) << 16) | (record.entry.directory ? kDosDirectory : 0);
     Bytes out;
-    out.u32(kCentralSignature).u16(kMadeByUnix | central_version(record));
-    common_fields(out, record, central_version(record), record.crc,
+    out.u32(kCentralSignature).u16(kMadeByUnix | version_needed(record));
+    common_fields(out, record, version_needed(record), record.crc,
                   big_sizes ? kMax32 : record.compressed_size, big_sizes ? kMax32 : record.size);
     return out.u16(extra.size())
         .u16(0)  // comment

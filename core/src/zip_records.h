@@ -18,7 +18,8 @@ struct ZipEntry {
     std::string name;  // UTF-8, "/" separators; a directory's ends in "/"
     bool directory = false;
     std::uint32_t permissions = 0;     // the Unix permission bits
-    std::optional<std::time_t> mtime;  // none: the earliest DOS time, no timestamp field
+    std::optional<std::time_t> mtime;  // none: the earliest DOS time, no timestamp fields
+    bool windows_time = false;         // mtime came as a Windows FILETIME: an NTFS field keeps it
     std::uint64_t declared_size = 0;   // what a file's data will not exceed
 };
 
@@ -46,6 +47,9 @@ void check_describable(const ZipEntry& entry);
 
 // The local header; a file's sizes and CRC follow its data in the descriptor.
 std::string local_header(const ZipRecord& record);
+// Once it is known where the local header goes, the record keeps its offset and the header says
+// what the central directory will say it needs to be extracted. Does not allocate.
+void locate_local_header(ZipRecord& record, std::uint64_t offset, std::string& header);
 
 // The data descriptor, in a buffer of its own: the writing thread makes it without allocating.
 struct DataDescriptor {

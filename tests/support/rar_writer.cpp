@@ -270,8 +270,17 @@ std::string rar5_record(std::uint64_t type, const std::string& payload) {
     return rar5_vint(typed.size()) + typed;
 }
 
+std::string rar5_time_record(const Rar5TimeRecord& time) {
+    constexpr std::uint64_t kUnixTime = 0x01;
+    constexpr std::uint64_t kModificationTime = 0x02;
+    std::string payload = rar5_vint(kModificationTime | (time.unix ? kUnixTime : 0));
+    put_le(payload, time.mtime, time.unix ? 4 : 8);
+    return rar5_record(0x03, payload);
+}
+
 std::string rar5_extra(const RarEntry& e) {
     std::string extra;
+    if (e.rar5_time_record) extra += rar5_time_record(*e.rar5_time_record);
     if (e.encrypted) {
         std::string payload = rar5_vint(0) + rar5_vint(0x0001);  // AES-256, check value present
         payload.push_back(15);                                   // KDF count

@@ -26,6 +26,13 @@ struct Rar5Padding {
     std::size_t width = 1;  // bytes the number takes
 };
 
+// RAR5's time record (extra record 3) with the modification time: a Windows FILETIME (100 ns
+// units since 1601) or, with `unix`, Unix seconds.
+struct Rar5TimeRecord {
+    std::uint64_t mtime = 0;
+    bool unix = false;
+};
+
 struct RarEntry {
     std::string name;  // the stored bytes
     std::string data;  // stored as is
@@ -51,6 +58,7 @@ struct RarEntry {
     std::string rar4_comment = {};
     bool rar4_unix_owner = false;
     std::optional<Rar5Padding> rar5_padding = {};  // RAR5: one number of the file header padded
+    std::optional<Rar5TimeRecord> rar5_time_record = {};  // RAR5: besides the header's own mtime
     // In a volume set: the data began in the volume before, or goes on in the next.
     bool split_before = false;
     bool split_after = false;
