@@ -25,6 +25,12 @@ class EntryData {
     virtual std::size_t read(char* buffer, std::size_t capacity) = 0;
 };
 
+// A file already in the ZIP, which a later copy of it can name.
+struct WrittenFile {
+    std::size_t entry = 0;   // its number among the ZIP's entries
+    std::uint64_t size = 0;  // its data's size
+};
+
 // A refusal decided before the entry was read: its status and text.
 struct Refusal {
     RunStatus status;
@@ -37,7 +43,11 @@ struct EntryPlan {
     bool special = false;  // a link or other special file the reader reports as a plain file
     std::optional<std::uint32_t> expected_crc;  // checked after the data, when known
     bool windows_time = false;  // the reader's modification time came as a Windows time
-    EntryData* data = nullptr;  // required for regular files
+    // A RAR5 file copy: its data is that of a file already written, none when the copy's target
+    // cannot be used; `data` is not read.
+    bool file_copy = false;
+    std::optional<WrittenFile> copied_file;
+    EntryData* data = nullptr;  // required for other regular files
 };
 
 // Writes the entries of one pass over the archive into the ZIP, under the job's limits and
@@ -48,8 +58,9 @@ class EntryWriter {
     EntryWriter(Job& job, ZipWriter& writer);
 
     // One archive header: counted, checked and, unless it is a directory whose name is
-    // only "." components, written with its data. Throws Failure.
-    void write(struct archive_entry* entry, const EntryPlan& plan);
+    // only "." components, written with its data; returns the entry's number in the ZIP, none
+    // when nothing was written. Throws Failure.
+    std::optional<std::size_t> write(struct archive_entry* entry, const EntryPlan& plan);
 
     // Headers read so far in this pass.
     std::uint64_t headers() const { return headers_; }
@@ -62,6 +73,8 @@ class EntryWriter {
 
     std::uint64_t accept_declared_size(struct archive_entry* entry, bool is_directory);
     CopiedData copy_data(EntryData& data, std::uint64_t declared, bool with_crc);
+    void copy_written_file(const std::optional<WrittenFile>& file, std::uint64_t declared);
+    void check_expanded(std::uint64_t count, std::uint64_t declared, std::uint64_t copied) const;
     void count_bytes(std::uint64_t count);
     void count_entry();
 

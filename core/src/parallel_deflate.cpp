@@ -91,12 +91,13 @@ struct ParallelDeflate::Block {
 };
 
 struct ParallelDeflate::Piece {
-    enum class Kind { Header, Segment, End };
+    enum class Kind { Header, Segment, Copy, End };
     Kind kind = Kind::Header;
     std::string bytes;       // a header
     Block* block = nullptr;  // compressed data: a segment of this block
     std::size_t segment = 0;
-    ZipRecord* record = nullptr;  // the entry a header or an end belongs to
+    ZipRecord* record = nullptr;        // the entry a header or an end belongs to
+    const ZipRecord* source = nullptr;  // a copy's: the earlier file whose data it repeats
 };
 
 // Bytes onto the descriptor through one buffer, counting where the next byte goes.
@@ -118,6 +119,22 @@ class ParallelDeflate::Sink {
     void flush() {
         if (used_ > 0) write_through(buffer_.get(), used_);
         used_ = 0;
+    }
+
+    // Appends up to `size` bytes read back from the file at `from`, as many as the buffer takes,
+    // and returns how many; all of them must be in the file already (flush() first).
+    std::size_t copy_back(std::uint64_t from, std::uint64_t size) {
+        if (used_ == kSinkSize) flush();
+        const auto count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, kSinkSize - used_));
+        if (!platform::read_fully_at(fd_, from, buffer_.get() + used_, count)) {
+            const int error = errno;
+            throw Failure(RunStatus::IoFailure,
+                          "Cannot read the ZIP back: " + platform::error_text(error));
+        }
+        used_ += count;
+        offset_ += count;
+        return count;
     }
 
     std::uint64_t offset() const { return offset_; }
@@ -210,6 +227,10 @@ bool ParallelDeflate::everything_written() const {
     return failure_ || (pending_.empty() && !writing_);
 }
 
+bool ParallelDeflate::copies_below(std::uint64_t bytes) const {
+    return failure_ || copying_ <= bytes;
+}
+
 bool ParallelDeflate::needs_another_worker() const {
     return work_.size() > idle_ && streams_.size() < max_workers_;
 }
@@ -273,6 +294,31 @@ void ParallelDeflate::end_data(ZipRecord& record) {
     if (current_->segment_count == kMaxSegments || current_->input_size == kBlockSize) {
         submit_open_block();
     }
+}
+
+void ParallelDeflate::add_copy(ZipRecord& record, const ZipRecord& target) {
+    Piece copy;
+    copy.kind = Piece::Kind::Copy;
+    copy.source = &target;
+    push(std::move(copy));
+    Piece end;
+    end.kind = Piece::Kind::End;
+    end.record = &record;
+    push(std::move(end));
+}
+
+bool ParallelDeflate::copies_within(std::uint64_t bytes, std::chrono::milliseconds slice) {
+    {
+        std::lock_guard lock(mutex_);
+        if (failure_) std::rethrow_exception(failure_);
+        if (copies_below(bytes)) return true;
+    }
+    // The writer cannot get past an open block to the copies behind it.
+    submit_open_block();
+    std::unique_lock lock(mutex_);
+    const bool within = room_.wait_for(lock, slice, [&] { return copies_below(bytes); });
+    if (failure_) std::rethrow_exception(failure_);
+    return within;
 }
 
 // Closes the run of the open file's data as the block's next segment and queues its piece.
@@ -394,6 +440,7 @@ void ParallelDeflate::push(Piece piece) {
         std::unique_lock lock(mutex_);
         room_.wait(lock, [&] { return pending_has_room(); });
         if (failure_) std::rethrow_exception(failure_);
+        if (piece.kind == Piece::Kind::Copy) copying_ += piece.source->entry.declared_size;
         // A segment's block is handed on after it, so its worker wakes the writer for it.
         wake = wakes_writer([&] { pending_.push_back(std::move(piece)); });
     }
@@ -471,6 +518,9 @@ void ParallelDeflate::write_in_order() {
             {
                 std::lock_guard lock(mutex_);
                 writing_ = false;
+                if (piece.kind == Piece::Kind::Copy) {
+                    copying_ -= piece.source->entry.declared_size;
+                }
                 // A block is free once its last segment is written.
                 if (piece.kind == Piece::Kind::Segment &&
                     piece.segment + 1 == piece.block->segment_count) {
@@ -493,6 +543,7 @@ void ParallelDeflate::write_piece(Piece& piece) {
         case Piece::Kind::Header:
             locate_local_header(*piece.record, sink_->offset(), piece.bytes);
             sink_->write(piece.bytes.data(), piece.bytes.size());
+            piece.record->data_offset = sink_->offset();
             crc_ = 0;
             compressed_ = 0;
             size_ = 0;
@@ -507,6 +558,9 @@ void ParallelDeflate::write_piece(Piece& piece) {
             size_ += segment.input_size;
             return;
         }
+        case Piece::Kind::Copy:
+            write_copy(*piece.source);
+            return;
         case Piece::Kind::End: {
             ZipRecord& record = *piece.record;
             record.crc = crc_;
@@ -517,6 +571,28 @@ void ParallelDeflate::write_piece(Piece& piece) {
             return;
         }
     }
+}
+
+// The earlier file's compressed bytes again. Once the sink is flushed they are all in the file,
+// and what is added after them is never what is read.
+void ParallelDeflate::write_copy(const ZipRecord& target) {
+    sink_->flush();
+    std::uint64_t from = target.data_offset;
+    std::uint64_t left = target.compressed_size;
+    while (left > 0) {
+        if (stop_requested()) return;  // the run is over: no need to finish a large copy
+        const std::size_t count = sink_->copy_back(from, left);
+        from += count;
+        left -= count;
+    }
+    crc_ = target.crc;
+    compressed_ = target.compressed_size;
+    size_ = target.size;
+}
+
+bool ParallelDeflate::stop_requested() {
+    std::lock_guard lock(mutex_);
+    return stopping_;
 }
 
 }  // namespace brenmoor::core

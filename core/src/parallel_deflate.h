@@ -19,9 +19,15 @@
 // block moves to a block of its own. The writer cannot get past an open block, so the job's
 // thread hands it to the workers before it waits for a free block or the end, and lets at most
 // 256 pieces queue behind it, far fewer than the writer's queue holds.
+//
+// A copy of an earlier file (a RAR5 file copy) is not compressed again: the writer, which writes
+// in order, reads the earlier file's compressed bytes back from the output and writes them
+// again, with its CRC and sizes. Each file's stream depends only on its data, so the bytes are
+// those compressing the data again would give.
 
 #include <zlib.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -52,6 +58,13 @@ class ParallelDeflate {
     // Ends the current file's data: the record gets its CRC and sizes, then its descriptor is
     // written.
     void end_data(ZipRecord& record);
+    // The current file's whole data as the earlier file `target`'s, in place of add_data and
+    // end_data: its compressed bytes, read back once they are written, then its CRC and sizes.
+    void add_copy(ZipRecord& record, const ZipRecord& target);
+    // Waits at most `slice` for the copies not yet written to come to `bytes` or fewer (counted
+    // by their data's declared size); says whether they have. The writer stops a copy when it is
+    // stopped, so a caller that bounds them bounds the wait for finish() and the destructor.
+    bool copies_within(std::uint64_t bytes, std::chrono::milliseconds slice);
     // Waits until everything added is written and stops the threads; returns the offset
     // reached. What follows is written with write_tail.
     std::uint64_t finish();
@@ -84,6 +97,8 @@ class ParallelDeflate {
     void compress(z_stream& stream, Block& block);
     void write_in_order();
     void write_piece(Piece& piece);
+    void write_copy(const ZipRecord& target);
+    bool stop_requested();
     void stop();
 
     // What each wait waits for, one predicate per condition, used by the wait and by every
@@ -93,6 +108,7 @@ class ParallelDeflate {
     bool block_available() const;     // the job thread: a block to fill, or a failure
     bool pending_has_room() const;    // the job thread: room for one more piece, or a failure
     bool everything_written() const;  // the job thread: nothing left to write, or a failure
+    bool copies_below(std::uint64_t bytes) const;  // the job thread: copies left, or a failure
     // Another worker is worth starting: blocks wait that no idle worker will take.
     bool needs_another_worker() const;
     // Makes `change` to the shared state (mutex_ held) and says whether the writer must be woken
@@ -118,7 +134,8 @@ class ParallelDeflate {
     std::condition_variable work_added_;   // workers wait on it: worker_can_take()
     std::condition_variable piece_ready_;  // the writer waits on it: writer_can_take()
     std::condition_variable room_;         // the job thread waits on it: block_available(),
-                                           // pending_has_room(), everything_written()
+                                           // pending_has_room(), everything_written(),
+                                           // copies_below()
     std::deque<Block*> work_;     // blocks to compress, in order: the job thread adds, workers take
     std::vector<Block*> free_;    // blocks to fill: the writer adds, the job thread takes
     std::size_t idle_ = 0;        // workers waiting for a block: each counts itself around its wait
@@ -126,6 +143,8 @@ class ParallelDeflate {
                                   // writer takes
     bool writing_ = false;        // the writer holds a piece it took: set and cleared by the writer
     bool stopping_ = false;       // set once, by the job thread in stop()
+    std::uint64_t copying_ = 0;   // declared bytes of copies queued: the job thread adds, the
+                                  // writer takes away what it has written
     std::exception_ptr failure_;  // set once, by the first thread that fails; never cleared
 
     // The writer's running totals for the file it writes; only the writer thread uses them.

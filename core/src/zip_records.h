@@ -31,7 +31,8 @@ struct ZipRecord {
     std::uint32_t crc = 0;
     std::uint64_t compressed_size = 0;
     std::uint64_t size = 0;
-    std::uint64_t offset = 0;  // of the local header
+    std::uint64_t offset = 0;       // of the local header
+    std::uint64_t data_offset = 0;  // of the data after it
 
     // Sizes may pass 4 GiB: 64-bit sizes from the start.
     bool zip64() const;

@@ -1,6 +1,7 @@
 #include "core/src/zip_writer.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/src/platform/platform.h"
 
@@ -9,21 +10,37 @@ namespace {
 
 // More threads than this compress no faster than the reading thread can feed them.
 constexpr unsigned kMaxThreads = 16;
+// Copies queued before the job's thread waits for the writer: a few milliseconds of reading back
+// and writing.
+constexpr std::uint64_t kCopyBacklog = 8 << 20;
 
 }  // namespace
 
 ZipWriter::ZipWriter(int fd, unsigned threads) : deflate_(fd, threads) {}
 
-void ZipWriter::begin_entry(ZipEntry entry) {
+std::size_t ZipWriter::begin_entry(ZipEntry entry) {
     check_describable(entry);
     ZipRecord& record = records_.emplace_back();
     record.entry = std::move(entry);
     deflate_.add_header(record, local_header(record));
     file_ = record.entry.directory ? nullptr : &record;
+    return records_.size() - 1;
 }
 
 void ZipWriter::write(const char* data, std::size_t size) {
     deflate_.add_data(data, size);
+}
+
+void ZipWriter::copy_data_of(std::size_t earlier) {
+    if (file_ == nullptr || earlier + 1 >= records_.size() || records_[earlier].entry.directory) {
+        throw std::logic_error("A copy of no earlier file");
+    }
+    deflate_.add_copy(*file_, records_[earlier]);
+    file_ = nullptr;  // its data has ended
+}
+
+bool ZipWriter::copies_settled(std::chrono::milliseconds slice) {
+    return deflate_.copies_within(kCopyBacklog, slice);
 }
 
 void ZipWriter::finish_entry() {

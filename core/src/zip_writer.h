@@ -11,6 +11,8 @@
 // time as a DOS time and an extended timestamp, deflate at level 6 (zip_records.h,
 // parallel_deflate.h).
 
+#include <chrono>
+#include <cstddef>
 #include <deque>
 
 #include "core/src/parallel_deflate.h"
@@ -26,10 +28,20 @@ class ZipWriter {
 
     // An entry's header, then for a file its data and its end. Throw Failure IoFailure when
     // writing fails, or what a compressing thread failed with; begin_entry refuses an entry the
-    // ZIP cannot describe (Failure UnsupportedEntry) before anything of it is written.
-    void begin_entry(ZipEntry entry);
+    // ZIP cannot describe (Failure UnsupportedEntry) before anything of it is written, and
+    // returns the entry's number, by which a later copy names it.
+    std::size_t begin_entry(ZipEntry entry);
     void write(const char* data, std::size_t size);
+    // A file's whole data as that of the earlier file entry `earlier`, in place of write: its
+    // compressed bytes, CRC and sizes, copied from the output once they are written, so a copy
+    // costs neither compressing nor reading the archive again.
+    void copy_data_of(std::size_t earlier);
     void finish_entry();
+
+    // Whether the copies not yet written are within the bound the writer keeps on them, waiting
+    // at most `slice` for it; the caller checks for cancellation between. Bounding them bounds
+    // what finish() waits for.
+    bool copies_settled(std::chrono::milliseconds slice);
 
     // The central directory and the end records, everything written out to the descriptor.
     void finish();

@@ -126,8 +126,10 @@ TEST_F(ConcurrencyTest, CountersNeverGoBackWhenTheSecondDecoderStartsAgain) {
     brenmoor_destroy(job);
 }
 
+// The ZIP writer copies a copy's data from the target's in the ZIP; one larger than it lets queue
+// makes the job's thread wait for it, and a cancel then stops the copy.
 TEST_F(ConcurrencyTest, CancelWhileCopyingAFileCopyRemovesThePartialZip) {
-    const std::string target = random_bytes(4 << 20, 7);
+    const std::string target = text_like(12 << 20, 7);
     RarEntry copy = file_entry("copy", "");
     copy.link = LinkKind::FileCopy;
     copy.link_target = "target";
@@ -142,7 +144,7 @@ TEST_F(ConcurrencyTest, CancelWhileCopyingAFileCopyRemovesThePartialZip) {
     brenmoor_cancel(job);
     worker.join();
     ASSERT_EQ(status, 4) << "the run ended before the cancel took effect";
-    EXPECT_LT(brenmoor_bytes(job), 2 * target.size());
+    EXPECT_LE(brenmoor_bytes(job), 2 * target.size()) << "a copy's bytes count once";
     EXPECT_FALSE(fs::exists(zip_));
     brenmoor_destroy(job);
 }

@@ -368,10 +368,12 @@ std::string rar5_archive_head(const RarArchive& archive) {
         fields += std::string(16, '\x44') + std::string(12, '\x55');
         out += rar5_header(4, 0, fields);
     }
+    const std::uint64_t solid = archive.rar5_solid ? 0x0004 : 0;
     if (archive.volume && archive.volume_number > 0) {
-        return out + rar5_header(1, 0, rar5_vint(0x0003) + rar5_vint(archive.volume_number));
+        return out +
+               rar5_header(1, 0, rar5_vint(0x0003 | solid) + rar5_vint(archive.volume_number));
     }
-    return out + rar5_header(1, 0, rar5_vint(archive.volume ? 0x0001 : 0));
+    return out + rar5_header(1, 0, rar5_vint((archive.volume ? 0x0001 : 0) | solid));
 }
 
 std::string rar5_stored_header(const RarEntry& e, std::uint64_t data_size, std::uint32_t data_crc) {
@@ -393,7 +395,7 @@ std::string rar5_stored_header(const RarEntry& e, std::uint64_t data_size, std::
     fields += rar5_vint(attributes_of(e));
     if (e.mtime) put_le(fields, *e.mtime, 4);
     put_le(fields, data_crc, 4);
-    fields += rar5_vint(0);  // compression: version 0, stored
+    fields += rar5_vint(e.rar5_compression);
     fields += rar5_vint(e.host == HostOs::Windows ? 0 : 1);
     fields += rar5_vint(e.name.size());
     fields += e.name;

@@ -59,6 +59,7 @@ struct RarEntry {
     bool rar4_unix_owner = false;
     std::optional<Rar5Padding> rar5_padding = {};  // RAR5: one number of the file header padded
     std::optional<Rar5TimeRecord> rar5_time_record = {};  // RAR5: besides the header's own mtime
+    std::uint64_t rar5_compression = 0;                   // RAR5 compression information; 0: stored
     // In a volume set: the data began in the volume before, or goes on in the next.
     bool split_before = false;
     bool split_after = false;
@@ -76,6 +77,7 @@ struct RarArchive {
     bool rar4_recovery_record = false;
     std::uint64_t volume_number = 0;  // in a set: RAR5's main header, RAR 3.x-4.x's end block
     bool more_volumes = false;        // the end block says the next volume follows
+    bool rar5_solid = false;          // RAR5 main header's solid flag: readers decode every file
 };
 
 std::string write_rar4(const RarArchive& archive);
