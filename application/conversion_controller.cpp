@@ -7,6 +7,7 @@
 #include "application/workflow_texts.h"
 #include "archive_core/native_archive_converter.h"
 #include "core/include/brenmoor_core.h"
+#include "domain/filled_sentence.h"
 #include "texts/byte_size_text.h"
 #include "texts/filled_text.h"
 #include "texts/output_name.h"
@@ -26,14 +27,55 @@ QString russian(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+const char* chooseFailure(WorkflowError::Kind kind) {
+    switch (kind) {
+        case WorkflowError::Kind::NotFound:
+            return texts::kNotFound;
+        case WorkflowError::Kind::SourceOverwrite:
+        case WorkflowError::Kind::Other:
+            return texts::kOpenFailed;
+    }
+    return texts::kOpenFailed;
+}
+
 const char* saveFailure(WorkflowError::Kind kind) {
     switch (kind) {
         case WorkflowError::Kind::SourceOverwrite:
             return texts::kSourceOverwrite;
+        case WorkflowError::Kind::NotFound:
         case WorkflowError::Kind::Other:
             return texts::kSaveFailed;
     }
     return texts::kSaveFailed;
+}
+
+// What each phase is, for every fact the controller tells about it. The switch has no default:
+// a new phase does not compile until it has its row.
+struct PhaseFacts {
+    bool converting = false;  // a job runs and may still be stopped
+    bool working = false;     // a job runs
+    bool saving = false;
+    bool result = false;  // a converted ZIP belongs to it
+    bool saved = false;
+};
+
+constexpr PhaseFacts factsOf(Phase phase) {
+    switch (phase) {
+        case Phase::idle:
+        case Phase::ready:
+            return {};
+        case Phase::converting:
+            return {.converting = true, .working = true};
+        case Phase::cancelling:
+            return {.working = true};
+        case Phase::readyToSave:
+            return {.result = true};
+        case Phase::saving:
+            return {.saving = true, .result = true};
+        case Phase::done:
+            return {.result = true, .saved = true};
+    }
+    return {};
 }
 
 // A conversion that never reached a job: no work folder, no library, no worker, a refusal.
@@ -66,8 +108,38 @@ QVariant ConversionController::archiveValue() const {
 }
 
 bool ConversionController::busy() const {
-    return choosing_ || phase_ == Phase::converting || phase_ == Phase::cancelling ||
-           phase_ == Phase::saving;
+    return choosing_ || isWorking() || isSaving();
+}
+
+bool ConversionController::isWorking() const {
+    return factsOf(phase_).working;
+}
+
+bool ConversionController::isConverting() const {
+    return factsOf(phase_).converting;
+}
+
+bool ConversionController::isSaving() const {
+    return factsOf(phase_).saving;
+}
+
+bool ConversionController::isSaved() const {
+    return factsOf(phase_).saved;
+}
+
+bool ConversionController::hasResult() const {
+    // A resting result is the ZIP in the work folder; the one being saved counts whatever
+    // became of the folder's path meanwhile (quitting lets the save finish after clearing it).
+    const PhaseFacts facts = factsOf(phase_);
+    return facts.result && (facts.saving || !workspacePath_.isNull());
+}
+
+bool ConversionController::canConvert() const {
+    return !busy() && archive_ && !hasResult();
+}
+
+bool ConversionController::canSave() const {
+    return !busy() && hasResult() && !isSaved();
 }
 
 QString ConversionController::outputName() const {
@@ -140,26 +212,22 @@ void ConversionController::archiveChosen(domain::SelectedArchive chosen) {
 
 void ConversionController::finishChoosing(const Failure& failure) {
     if (failure) {
-        errorMessage_ = QString::fromUtf8(texts::kOpenFailed);
+        errorMessage_ = QString::fromUtf8(chooseFailure(failure->kind));
         log_(QStringLiteral("Choose archive: ") + failure->detail);
     }
     choosing_ = false;
     notify();
 }
 
-void ConversionController::convert(bool saveWhenReady) {
-    if (busy() || !archive_) return;
-    if (!workspacePath_.isNull() && (phase_ == Phase::readyToSave || phase_ == Phase::done)) {
-        if (saveWhenReady) save();
-        return;
-    }
+void ConversionController::convert() {
+    if (!canConvert()) return;
     phase_ = Phase::converting;
     errorMessage_ = QString();
     progress_ = ArchiveProgress{};
     notify();
     cleanWorkspace();
     QPointer<ConversionController> self(this);
-    gateway_->createWorkspace([self, saveWhenReady, generation = generation_](
+    gateway_->createWorkspace([self, generation = generation_](
                                   std::optional<QString> path, Failure failure) {
         if (!self || !self->current(generation)) return;
         if (!failure && !path) {
@@ -171,7 +239,6 @@ void ConversionController::convert(bool saveWhenReady) {
             return self->conversionEnded(
                 stoppedByUser(QStringLiteral("Cancelled before conversion"), self->progress_));
         }
-        self->saveWhenReady_ = saveWhenReady;
         if (const auto refusal = self->converter_.convert(self->archive_->path, self->resultPath())) {
             self->conversionEnded(notRun(*refusal));
         }
@@ -202,7 +269,8 @@ void ConversionController::conversionEnded(const ArchiveResult& result) {
     if (*result.status == BRENMOOR_CANCELLED) return conversionFailed({}, result.logText());
     if (*result.status == BRENMOOR_IO_FAILURE) return failedWritingOrReading(result);
     const std::optional<brenmoor::texts::Told> told =
-        brenmoor::texts::refusal_told(*result.status, result.message.toStdString());
+        brenmoor::texts::refusal_told(*result.status, result.refusal,
+                                      result.refusalVolume.toStdString());
     conversionFailed(QString::fromStdString(brenmoor::texts::filled(told->sentence.russian,
                                                                      {told->value})),
                      result.logText());
@@ -211,7 +279,6 @@ void ConversionController::conversionEnded(const ArchiveResult& result) {
 void ConversionController::conversionSucceeded() {
     phase_ = Phase::readyToSave;
     notify();
-    if (saveWhenReady_) save();
 }
 
 void ConversionController::failedWritingOrReading(const ArchiveResult& result) {
@@ -237,11 +304,12 @@ void ConversionController::failedWritingOrReading(const ArchiveResult& result) {
         if (!space || space->freeBytes > mostWritten) {
             return self->conversionFailed(fileError, logLine);
         }
-        const QString folder = QStringLiteral("«%1»").arg(space->folder);
+        const QString& folder = space->folder;
         self->conversionFailed(
-            needed ? QString::fromUtf8(texts::kTemporaryFolderFullNeeding)
-                         .arg(folder, QString::fromStdString(brenmoor::texts::format_bytes(*needed)))
-                   : QString::fromUtf8(texts::kTemporaryFolderFull).arg(folder),
+            needed ? domain::filledSentence(
+                         texts::kTemporaryFolderFullNeeding,
+                         {folder, QString::fromStdString(brenmoor::texts::format_bytes(*needed))})
+                   : domain::filledSentence(texts::kTemporaryFolderFull, {folder}),
             logLine);
     });
 }
@@ -255,14 +323,14 @@ void ConversionController::conversionFailed(const QString& message, const QStrin
 }
 
 void ConversionController::cancel() {
-    if (phase_ != Phase::converting) return;
+    if (!isConverting()) return;
     phase_ = Phase::cancelling;
     converter_.cancel();
     notify();
 }
 
 void ConversionController::save() {
-    if (busy() || phase_ != Phase::readyToSave || workspacePath_.isNull()) return;
+    if (!canSave()) return;
     phase_ = Phase::saving;
     errorMessage_ = QString();
     notify();

@@ -52,14 +52,30 @@ class ConversionController : public QObject {
     QString errorMessage() const { return errorMessage_; }  // null when there is none
     QString savedPath() const { return savedPath_; }
     QString workspacePath() const { return workspacePath_; }
+    // What the phase means, each fact said once (a new phase is one row of the table in the
+    // .cpp); the guards of the actions and everything the screen derives use these.
+    // Choosing, a job or a save is under way: every action but cancel and revealResult waits.
     bool busy() const;
+    // A job runs (converting, or cancelling and winding down).
+    bool isWorking() const;
+    // A job runs that has not been asked to stop.
+    bool isConverting() const;
+    // The save dialog is open or the export runs.
+    bool isSaving() const;
+    // The ZIP was saved; savedPath tells where.
+    bool isSaved() const;
+    // A converted ZIP exists: waiting in the work folder, being saved, or saved.
+    bool hasResult() const;
+    // What convert() and save() would act on now.
+    bool canConvert() const;
+    bool canSave() const;
     QString outputName() const;
     QString savedName() const;
 
     Q_INVOKABLE void chooseArchive();
     // As chooseArchive(), with the file given instead of asked for (the command line, a drop).
     Q_INVOKABLE void chooseArchiveAt(const QString& path);
-    Q_INVOKABLE void convert(bool saveWhenReady = false);
+    Q_INVOKABLE void convert();
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void save();
     Q_INVOKABLE void revealResult();
@@ -101,7 +117,6 @@ class ConversionController : public QObject {
     QString savedPath_;
     QString workspacePath_;
     bool choosing_ = false;
-    bool saveWhenReady_ = false;    // of the running job
     std::uint64_t generation_ = 0;  // advanced by shutDown()
 };
 

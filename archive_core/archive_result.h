@@ -17,6 +17,9 @@ struct ArchiveResult {
     QString message;
     // The counters as far as the job got; the final ones after success.
     ArchiveProgress progress;
+    // What a refusal is about beyond its status (a brenmoor_refusal_kind), and the volume it names.
+    std::int32_t refusal = BRENMOOR_REFUSAL_NONE;
+    QString refusalVolume = {};
 
     bool succeeded() const { return status == BRENMOOR_OK; }
     // "ArchiveException(<status>): <message>", the log's form of a job's failure.

@@ -106,6 +106,8 @@ void NativeArchiveConverter::finish(std::int32_t status) {
         // Lenient decoding: the status must survive whatever bytes the text holds. The
         // counters say how far it got, for telling a full disk.
         result.message = QString::fromUtf8(bindings_->error(job_.get()));
+        result.refusal = bindings_->refusal(job_.get());
+        result.refusalVolume = QString::fromUtf8(bindings_->refusalVolume(job_.get()));
     }
     release();
     emit finished(result);

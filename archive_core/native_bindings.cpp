@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "core/include/brenmoor_core.h"
+
 namespace brenmoor::archive_core {
 
 NativeBindings::NativeBindings(QString libraryPath) : library_(std::move(libraryPath)) {}
@@ -40,6 +42,10 @@ std::optional<QString> NativeBindings::load() {
         library_.resolve("brenmoor_total_entries"));
     exports_.totalBytes =
         reinterpret_cast<decltype(exports_.totalBytes)>(library_.resolve("brenmoor_total_bytes"));
+    exports_.refusal =
+        reinterpret_cast<decltype(exports_.refusal)>(library_.resolve("brenmoor_refusal"));
+    exports_.refusalVolume = reinterpret_cast<decltype(exports_.refusalVolume)>(
+        library_.resolve("brenmoor_refusal_volume"));
     return loaded_ ? std::nullopt : problem_;
 }
 
@@ -78,6 +84,14 @@ std::uint64_t NativeBindings::totalEntries(NativeJob* job) const {
 
 std::uint64_t NativeBindings::totalBytes(NativeJob* job) const {
     return exports_.totalBytes != nullptr ? exports_.totalBytes(job) : 0;
+}
+
+std::int32_t NativeBindings::refusal(NativeJob* job) const {
+    return exports_.refusal != nullptr ? exports_.refusal(job) : BRENMOOR_REFUSAL_NONE;
+}
+
+const char* NativeBindings::refusalVolume(NativeJob* job) const {
+    return exports_.refusalVolume != nullptr ? exports_.refusalVolume(job) : "";
 }
 
 }  // namespace brenmoor::archive_core

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-struct brenmoor_job;
+#include "core/include/brenmoor_core.h"
 
 namespace brenmoor::archive_core {
 
@@ -13,8 +13,8 @@ using NativeJob = brenmoor_job;
 
 // The seven functions of the conversion library, looked up by export name in the library at
 // an absolute path (never a bare name a search path could redirect) and kept once found, and
-// the two additions that tell a job's declared totals, which a library without them answers
-// as unknown (0).
+// the additions that tell a job's declared totals and what a refusal names, which a library
+// without them answers as unknown (0) and by its status alone.
 class NativeBindings {
   public:
     explicit NativeBindings(QString libraryPath);
@@ -33,21 +33,26 @@ class NativeBindings {
     void destroy(NativeJob* job) const;
     std::uint64_t totalEntries(NativeJob* job) const;
     std::uint64_t totalBytes(NativeJob* job) const;
+    std::int32_t refusal(NativeJob* job) const;
+    const char* refusalVolume(NativeJob* job) const;
 
     // The library file beside the running program.
     static QString besideProgram();
 
   private:
+    // Each of the header's own type, so a signature changed there is a compile error here.
     struct Exports {
-        NativeJob* (*create)(const char*, const char*, std::uint64_t, std::uint64_t) = nullptr;
-        std::int32_t (*run)(NativeJob*) = nullptr;
-        void (*cancel)(NativeJob*) = nullptr;
-        std::uint64_t (*entries)(NativeJob*) = nullptr;
-        std::uint64_t (*bytes)(NativeJob*) = nullptr;
-        const char* (*error)(NativeJob*) = nullptr;
-        void (*destroy)(NativeJob*) = nullptr;
-        std::uint64_t (*totalEntries)(NativeJob*) = nullptr;  // optional
-        std::uint64_t (*totalBytes)(NativeJob*) = nullptr;    // optional
+        decltype(&::brenmoor_create) create = nullptr;
+        decltype(&::brenmoor_run) run = nullptr;
+        decltype(&::brenmoor_cancel) cancel = nullptr;
+        decltype(&::brenmoor_entries) entries = nullptr;
+        decltype(&::brenmoor_bytes) bytes = nullptr;
+        decltype(&::brenmoor_error) error = nullptr;
+        decltype(&::brenmoor_destroy) destroy = nullptr;
+        decltype(&::brenmoor_total_entries) totalEntries = nullptr;     // optional
+        decltype(&::brenmoor_total_bytes) totalBytes = nullptr;         // optional
+        decltype(&::brenmoor_refusal) refusal = nullptr;                // optional
+        decltype(&::brenmoor_refusal_volume) refusalVolume = nullptr;  // optional
     };
 
     template <typename Function>

@@ -142,7 +142,7 @@ void write_links(const fs::path& path) {
 // solid archive makes libarchive decode everything before a target again for each copy.
 void write_copies(const fs::path& dir) {
     RarArchive solid;
-    solid.rar5_solid = true;
+    solid.rar5_archive_flags = 0x0004;  // solid
     std::string before;
     for (std::size_t i = 0; i < (64u << 20); ++i)
         before.push_back("0123"[i % 4]);

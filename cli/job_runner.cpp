@@ -50,6 +50,8 @@ JobOutcome run_job(const std::string& input, const std::string& output, unsigned
 
     outcome.status = done.get();
     outcome.error = brenmoor_error(job.get());
+    outcome.refusal = brenmoor_refusal(job.get());
+    outcome.refusal_volume = brenmoor_refusal_volume(job.get());
     outcome.entries = brenmoor_entries(job.get());
     outcome.bytes = brenmoor_bytes(job.get());
     outcome.seconds = elapsed();

@@ -9,6 +9,8 @@ namespace brenmoor::cli {
 struct JobOutcome {
     std::int32_t status = 1;  // BRENMOOR_INVALID_JOB until the job has run
     std::string error;
+    std::int32_t refusal = 0;    // BRENMOOR_REFUSAL_NONE
+    std::string refusal_volume;  // the volume the refusal names
     std::uint64_t entries = 0;
     std::uint64_t bytes = 0;
     double seconds = 0.0;

@@ -73,7 +73,7 @@ int convert_one(const std::string& input, const std::string& output, unsigned th
     display.clear();
     if (outcome.status != BRENMOOR_OK) {
         const bool about_zip = outcome.status == BRENMOOR_IO_FAILURE && readable_file(input);
-        const std::optional<texts::Told> told = texts::refusal_told(outcome.status, outcome.error);
+        const std::optional<texts::Told> told = texts::refusal_told(outcome.status, outcome.refusal, outcome.refusal_volume);
         report(about_zip ? output : input,
                told ? std::optional(told->sentence) : std::nullopt, outcome.error,
                told ? told->value : std::string());

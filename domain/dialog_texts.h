@@ -14,8 +14,11 @@ inline constexpr char kZipTypeGroup[] = "ZIP";
 inline constexpr char kZipEndings[] = "*.zip";
 // The type of a folder in the list of Qt's own dialog.
 inline constexpr char kFolderType[] = "Папка";
-// Asked before a save replaces a file; %1 is the name of exactly the file that would be written.
-inline constexpr char kReplaceQuestion[] = "Файл «%1» уже существует. Заменить его?";
+// The file-system error of a save whose destination is a folder (the log's; the person reads
+// the save failure's own sentence).
+inline constexpr char kChooseFileName[] = "Выберите имя файла";
+// Asked before a save replaces a file; %s is the name of exactly the file that would be written.
+inline constexpr char kReplaceQuestion[] = "Файл «%s» уже существует. Заменить его?";
 inline constexpr char kReplaceButton[] = "Заменить";
 inline constexpr char kKeepButton[] = "Не заменять";
 

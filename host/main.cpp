@@ -1,11 +1,13 @@
 // The brenmoor program: the application object and the one window with the converter screen.
-// Exit code 0 after the window is closed, 1 when the window or the screen cannot be made.
+// Exit code 0 after the window is closed, 1 when the window or the screen cannot be made, 64 for
+// an option it does not know; --help and --version print and end with 0.
 
 #include <QApplication>
+#include <cstdio>
 
 #include "assets/icon/window_icon.h"
 #include "generated/version.h"
-#include "host/archive_argument.h"
+#include "host/command_line.h"
 #include "host/debug_console.h"
 #include "host/fatal_start.h"
 #include "host/host_window.h"
@@ -14,6 +16,20 @@
 #include "platform/termination_signals.h"
 
 namespace {
+
+constexpr int kUsageError = 64;  // as brenmoor-convert's, sysexits' EX_USAGE
+
+void print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toUtf8().constData(), stream);
+    std::fflush(stream);
+}
+
+// The help and the version need no display: they are answered before Qt looks for one.
+QStringList argumentsAsGiven(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
 
 // Nothing is kept between runs except what the user saves: no compiled-QML or shader caches
 // in the home folder.
@@ -25,13 +41,30 @@ void keepNothingBetweenRuns() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    using brenmoor::host::CommandLine;
     brenmoor::host::openDebugConsole();
+    switch (brenmoor::host::readCommandLine(argumentsAsGiven(argc, argv)).request) {
+        case CommandLine::Request::help:
+            print(stdout, brenmoor::host::helpText());
+            return 0;
+        case CommandLine::Request::version:
+            print(stdout, brenmoor::host::versionText());
+            return 0;
+        case CommandLine::Request::openWindow:
+        case CommandLine::Request::usageError:  // Qt's own options are known only to Qt
+            break;
+    }
     brenmoor::platform::keepFreedMemory();
     brenmoor::host::failStartOnFatalMessages();
     keepNothingBetweenRuns();
-    // Widgets, for the file dialogs. Qt takes its own options from the arguments; the one
-    // left that the program reads is an archive to open.
+    // Widgets, for the file dialogs. Qt takes its own options from the arguments; what is left
+    // is an archive to open, or an option nobody knows.
     QApplication app(argc, argv);
+    const CommandLine line = brenmoor::host::readCommandLine(QApplication::arguments());
+    if (line.request == CommandLine::Request::usageError) {
+        print(stderr, brenmoor::host::usageErrorText(line.unknownOption));
+        return kUsageError;
+    }
     QApplication::setApplicationName(QStringLiteral("Brenmoor"));
     QApplication::setApplicationVersion(QString::fromLatin1(brenmoor::kVersion));
     // Lets the desktop match the window to the menu entry and its icon; the window carries the
@@ -44,8 +77,6 @@ int main(int argc, char** argv) {
     brenmoor::host::chooseSceneGraph();
     brenmoor::host::HostWindow window;
     if (!window.open()) brenmoor::host::failStart();
-    if (const auto archive = brenmoor::host::archiveArgument(QApplication::arguments())) {
-        window.chooseArchive(*archive);
-    }
+    if (line.archive) window.chooseArchive(*line.archive);
     return QApplication::exec();
 }

@@ -86,6 +86,11 @@ void later(QObject* context, F f) {
 // of a set, the set's: its first volume's name, how many volumes there are and their size.
 void describeArchive(const QString& path, const FileGateway::Done<domain::SelectedArchive>& done) {
     try {
+        // Named on the command line or in "Open with" and gone since (a link to nothing too).
+        if (!QFileInfo::exists(path)) {
+            return done(std::nullopt, WorkflowError::notFound(QStringLiteral("No such file: ") +
+                                                              QDir::toNativeSeparators(path)));
+        }
         domain::SelectedArchive archive;
         archive.path = path;
         QString name = path.mid(path.lastIndexOf(QDir::separator()) + 1);
@@ -217,7 +222,8 @@ void DesktopFileGateway::exportZip(const QString& sourcePath, const QString& res
     // The dialog starts beside the source archive, where its ZIP most likely belongs.
     const QString folder = QFileInfo(sourcePath).absolutePath();
     dialogs_->saveZip(
-        folder, suggestedName, [self, sourcePath, resultPath, done](std::optional<QString> chosen) {
+        folder, suggestedName, sourcePath,
+        [self, sourcePath, resultPath, done](std::optional<QString> chosen) {
             if (!self) return;
             if (!chosen) return done(std::nullopt, std::nullopt);
             const QString destination = *chosen;

@@ -14,8 +14,11 @@ class FileDialogs {
 
     virtual ~FileDialogs() = default;
     virtual void openArchive(Answer answer) = 0;
-    // Starts in `folder` (where the source archive lies) with `suggestedName` filled in.
-    virtual void saveZip(const QString& folder, const QString& suggestedName, Answer answer) = 0;
+    // Starts in `folder` (where the source archive lies) with `suggestedName` filled in. The
+    // file at `sourcePath` (a set's volumes too) is never offered for replacing: choosing it is
+    // answered as it is, for the export to refuse.
+    virtual void saveZip(const QString& folder, const QString& suggestedName,
+                         const QString& sourcePath, Answer answer) = 0;
 };
 
 }  // namespace brenmoor::platform

@@ -10,9 +10,14 @@
 #include "platform/dialog_palette.h"
 #include "platform/replace_question.h"
 #include "platform/window_keyboard.h"
+#include "platform/zip_export.h"
 
 namespace brenmoor::platform {
 namespace {
+
+std::filesystem::path nativePath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
 
 struct TypeGroup {
     const char* label;
@@ -118,7 +123,8 @@ void QtFileDialogs::openArchive(Answer answer) {
         window_, rar, std::move(answer));
 }
 
-void QtFileDialogs::saveZip(const QString& folder, const QString& suggestedName, Answer answer) {
+void QtFileDialogs::saveZip(const QString& folder, const QString& suggestedName,
+                            const QString& sourcePath, Answer answer) {
     const TypeGroup zip{domain::texts::kZipTypeGroup, domain::texts::kZipEndings};
     QFileDialog* dialog = makeDialog(window_, QFileDialog::AcceptSave, zip,
                                      QString::fromUtf8(domain::texts::kSaveZipButton));
@@ -128,21 +134,25 @@ void QtFileDialogs::saveZip(const QString& folder, const QString& suggestedName,
     dialog->selectFile(suggestedName);
     ask(
         dialog, window_, zip,
-        [this, answer](std::optional<QString> chosen) {
+        [this, sourcePath, answer](std::optional<QString> chosen) {
             if (!chosen) return answer(chosen);
-            saveAs(withZipEnding(*chosen), answer);
+            saveAs(withZipEnding(*chosen), sourcePath, answer);
         },
         suggestedName);
 }
 
-void QtFileDialogs::saveAs(const QString& destination, const Answer& answer) {
+void QtFileDialogs::saveAs(const QString& destination, const QString& sourcePath,
+                           const Answer& answer) {
     const QFileInfo target(destination);
-    // A folder is not replaced: the export refuses it with a reason of its own.
-    if (target.isDir() || (!target.exists() && !target.isSymLink())) return answer(destination);
-    askToReplace(window_, destination, [this, destination, answer](bool replace) {
+    // A folder and the source are not replaced: the export refuses each with a reason of its own.
+    if (target.isDir() || (!target.exists() && !target.isSymLink()) ||
+        overwritesSource(nativePath(destination), nativePath(sourcePath))) {
+        return answer(destination);
+    }
+    askToReplace(window_, destination, [this, destination, sourcePath, answer](bool replace) {
         if (replace) return answer(destination);
         const QFileInfo kept(destination);
-        saveZip(kept.absolutePath(), kept.fileName(), answer);
+        saveZip(kept.absolutePath(), kept.fileName(), sourcePath, answer);
     });
 }
 

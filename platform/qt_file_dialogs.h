@@ -26,16 +26,18 @@ QString anyCaseNameFilter(const char* group, const char* endings);
 // The save dialog answers the file that will be written: ".zip" added where it is missing.
 // The dialogs' own "replace?" question is off, as it would ask about the name typed, not that
 // one; when the file to be written exists, the question is asked here, naming it, and "no"
-// goes back to the chooser.
+// goes back to the chooser. The source is never asked about: it is not a file that may be
+// replaced.
 class QtFileDialogs : public FileDialogs {
   public:
     explicit QtFileDialogs(QWindow* window = nullptr) : window_(window) {}
 
     void openArchive(Answer answer) override;
-    void saveZip(const QString& folder, const QString& suggestedName, Answer answer) override;
+    void saveZip(const QString& folder, const QString& suggestedName, const QString& sourcePath,
+                 Answer answer) override;
 
   private:
-    void saveAs(const QString& destination, const Answer& answer);
+    void saveAs(const QString& destination, const QString& sourcePath, const Answer& answer);
 
     QPointer<QWindow> window_;
 };

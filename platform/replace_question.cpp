@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "domain/dialog_texts.h"
+#include "domain/filled_sentence.h"
 #include "platform/dialog_palette.h"
 #include "platform/window_keyboard.h"
 
@@ -14,7 +15,7 @@ namespace brenmoor::platform {
 void askToReplace(QWindow* window, const QString& path, std::function<void(bool)> answer) {
     auto* question = new QMessageBox(
         QMessageBox::Warning, QString::fromUtf8(domain::texts::kSaveZipButton),
-        QString::fromUtf8(domain::texts::kReplaceQuestion).arg(QFileInfo(path).fileName()));
+        domain::filledSentence(domain::texts::kReplaceQuestion, {QFileInfo(path).fileName()}));
     question->setObjectName(QStringLiteral("replace-question"));
     question->setAttribute(Qt::WA_DeleteOnClose);
     question->setPalette(darkDialogPalette());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/names/volume_names.h"
+#include "domain/dialog_texts.h"
 #include "platform/durable_files.h"
 #include "platform/platform_error.h"
 
@@ -76,36 +77,50 @@ std::vector<fs::path> sourceFiles(const fs::path& sourcePath) {
     return files;
 }
 
-// Refuses a destination, `target` as resolved, that is `sourcePath` under any name.
-void protectFile(bool exists, const fs::path& target, const fs::path& sourcePath) {
+// Whether a destination, `target` as resolved, is `sourcePath` under any name.
+bool isSourceFile(bool exists, const fs::path& target, const fs::path& sourcePath) {
     // A source that is gone (deleted, moved, its drive unplugged) cannot be overwritten; it must
     // not stop the only converted copy from being saved.
     const fs::path source = fs::weakly_canonical(sourcePath);
-    const bool sourceExists = fs::exists(source);
-    if (target == source) throw PlatformError(PlatformError::Code::sourceOverwrite);
-    if (exists && sourceExists && fs::equivalent(source, target)) {
-        throw PlatformError(PlatformError::Code::sourceOverwrite);
-    }
+    if (target == source) return true;
+    return exists && fs::exists(source) && fs::equivalent(source, target);
 }
 
-void protectSource(const fs::path& destination, const fs::path& sourcePath,
-                   const fs::path& resultPath) {
+// What is at the destination, following links; a folder is refused, as no file name.
+fs::file_status destinationStatus(const fs::path& destination) {
     std::error_code ec;
     const fs::file_status status = fs::status(destination, ec);
     if (ec && status.type() != fs::file_type::not_found) {
         throw fs::filesystem_error("status", destination, ec);
     }
     if (status.type() == fs::file_type::directory) {
-        // The log's words: what the person reads is the save failure's own sentence.
-        throw fs::filesystem_error("Destination is a folder, not a file name", destination,
+        throw fs::filesystem_error(domain::texts::kChooseFileName, destination,
                                    std::make_error_code(std::errc::is_a_directory));
     }
-    const bool exists = status.type() != fs::file_type::not_found;
-    const fs::path target =
-        exists ? fs::canonical(destination) : fs::absolute(destination).lexically_normal();
-    // Every volume of a set is the source as much as the one chosen.
-    for (const fs::path& source : sourceFiles(sourcePath))
-        protectFile(exists, target, source);
+    return status;
+}
+
+struct Destination {
+    fs::path target;  // as resolved
+    bool isSource = false;
+};
+
+// The destination as resolved, and whether it is any of the source's files (every volume of a
+// set is the source as much as the one chosen).
+Destination resolve(const fs::path& destination, const fs::path& sourcePath) {
+    const bool exists = destinationStatus(destination).type() != fs::file_type::not_found;
+    Destination resolved{
+        exists ? fs::canonical(destination) : fs::absolute(destination).lexically_normal()};
+    for (const fs::path& source : sourceFiles(sourcePath)) {
+        resolved.isSource = resolved.isSource || isSourceFile(exists, resolved.target, source);
+    }
+    return resolved;
+}
+
+void protectSource(const fs::path& destination, const fs::path& sourcePath,
+                   const fs::path& resultPath) {
+    const auto [target, isSource] = resolve(destination, sourcePath);
+    if (isSource) throw PlatformError(PlatformError::Code::sourceOverwrite);
 
     // The work folder is removed with everything in it by the next conversion.
     const fs::path workFolder = fs::weakly_canonical(resultPath).parent_path();
@@ -128,6 +143,14 @@ void flushFolderAfterRename(const fs::path& folder, const ExportProblem& problem
 }
 
 }  // namespace
+
+bool overwritesSource(const fs::path& destination, const fs::path& sourcePath) {
+    try {
+        return resolve(destination, sourcePath).isSource;
+    } catch (const fs::filesystem_error&) {
+        return false;  // the export itself says what is wrong
+    }
+}
 
 void exportZipFile(const fs::path& destination, const fs::path& sourcePath,
                    const fs::path& resultPath, const ExportProblem& laterProblem) {

@@ -19,4 +19,9 @@ void exportZipFile(const std::filesystem::path& destination,
                    const std::filesystem::path& sourcePath, const std::filesystem::path& resultPath,
                    const ExportProblem& laterProblem = {});
 
+// Whether saving at `destination` would be refused as the source: asked before anyone is asked
+// whether that file may be replaced, which the source may not be.
+bool overwritesSource(const std::filesystem::path& destination,
+                      const std::filesystem::path& sourcePath);
+
 }  // namespace brenmoor::platform

@@ -47,7 +47,7 @@ std::vector<Sentence> shared_sentences() {
         add(said.words);
         add(*said.sentence);
     }
-    for (const Sentence& sentence : brenmoor::texts::set_refusal_sentences())
+    for (const Sentence& sentence : brenmoor::texts::refusal_sentences())
         add(sentence);
     add(brenmoor::texts::kOutputExists);
     for (const Sentence& unit : brenmoor::texts::kByteUnits)

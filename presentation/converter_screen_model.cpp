@@ -25,6 +25,36 @@ qint64 steadyMilliseconds() {
     return started.elapsed();
 }
 
+using Phase = application::ConversionController::ConversionPhase;
+
+// What the status line and the core say in each phase: a new phase is one more row (the
+// switch has no default, so it does not compile until it has one). The saved phase's line
+// goes on with the saved path.
+struct PhaseWords {
+    const char* mainLine;
+    const char* coreLabel;
+};
+
+PhaseWords wordsOf(Phase phase) {
+    switch (phase) {
+        case Phase::idle:
+            return {words::kIdle, words::kCoreConvert};
+        case Phase::ready:
+            return {words::kReady, words::kCoreConvert};
+        case Phase::converting:
+            return {words::kConverting, words::kCoreConverting};
+        case Phase::cancelling:
+            return {words::kCancelling, words::kCoreCancelling};
+        case Phase::readyToSave:
+            return {words::kReadyToSave, words::kCoreReadyToSave};
+        case Phase::saving:
+            return {words::kSaving, words::kCoreSaving};
+        case Phase::done:
+            return {words::kSavedAt, words::kCoreDone};
+    }
+    return {words::kIdle, words::kCoreConvert};
+}
+
 // How often the time left is taken anew: the rate moves with every tick, the text should not.
 constexpr qint64 kTimeLeftPeriodMs = 1000;
 
@@ -37,10 +67,10 @@ ConverterScreenModel::ConverterScreenModel(application::ConversionController& co
       source_(text(words::kRar), false, [this] { controller_.chooseArchive(); }),
       output_(text(words::kZip), true,
               [this] {
-                  if (phase() == Phase::done) return controller_.revealResult();
+                  if (controller_.isSaved()) return controller_.revealResult();
                   controller_.save();
               }),
-      core_([this] { controller_.convert(false); }),
+      core_([this] { controller_.convert(); }),
       clock_(clock ? std::move(clock) : Clock(steadyMilliseconds)) {
     connect(&controller_, &application::ConversionController::changed, this,
             &ConverterScreenModel::refresh);
@@ -52,7 +82,7 @@ QString ConverterScreenModel::version() {
 }
 
 void ConverterScreenModel::followProgress() {
-    if (phase() != Phase::converting) {
+    if (!controller_.isConverting()) {
         startedAt_.reset();
         secondsLeft_.reset();
         return;
@@ -103,46 +133,26 @@ void ConverterScreenModel::refresh() {
 
 ConverterScreenModel::Shown ConverterScreenModel::screenValues() const {
     Shown now;
-    now.complete = hasResult();
+    now.complete = controller_.hasResult();
     now.mainLine = mainLineNow();
     now.detailLine = detailLineNow();
     now.percent = percentNow().value_or(-1);
-    now.cancelVisible = phase() == Phase::converting || phase() == Phase::cancelling;
-    now.cancelEnabled = phase() == Phase::converting;
+    now.cancelVisible = controller_.isWorking();
+    now.cancelEnabled = controller_.isConverting();
     now.errorMessage = controller_.errorMessage();
-    now.canChoose = choosable();
-    now.canCancel = cancellable();
-    now.canSave = savable();
+    now.canChoose = !controller_.busy();
+    now.canCancel = controller_.isConverting();
+    now.canSave = controller_.canSave();
     return now;
 }
 
-bool ConverterScreenModel::hasResult() const {
-    const bool withResult = phase() == Phase::readyToSave || phase() == Phase::done;
-    return (!controller_.workspacePath().isNull() && withResult) || phase() == Phase::saving;
-}
-
 QString ConverterScreenModel::mainLineNow() const {
-    switch (phase()) {
-        case Phase::idle:
-            return text(words::kIdle);
-        case Phase::ready:
-            return text(words::kReady);
-        case Phase::converting:
-            return text(words::kConverting);
-        case Phase::cancelling:
-            return text(words::kCancelling);
-        case Phase::readyToSave:
-            return text(words::kReadyToSave);
-        case Phase::saving:
-            return text(words::kSaving);
-        case Phase::done:
-            return text(words::kSavedAt) + controller_.savedPath();
-    }
-    return {};
+    const QString line = text(wordsOf(controller_.phase()).mainLine);
+    return controller_.isSaved() ? line + controller_.savedPath() : line;
 }
 
 std::optional<int> ConverterScreenModel::percentNow() const {
-    if (phase() != Phase::converting) return std::nullopt;
+    if (!controller_.isConverting()) return std::nullopt;
     const archive_core::ArchiveProgress progress = controller_.progress();
     return brenmoor::texts::whole_percent(static_cast<std::uint64_t>(progress.bytes),
                                           static_cast<std::uint64_t>(progress.totalBytes));
@@ -151,43 +161,28 @@ std::optional<int> ConverterScreenModel::percentNow() const {
 QString ConverterScreenModel::detailLineNow() const {
     const archive_core::ArchiveProgress progress = controller_.progress();
     if (percentNow()) return progressDetail(progress.bytes, progress.totalBytes, secondsLeft_);
-    if (phase() == Phase::done) return bytesText(progress.bytes) + text(words::kProcessed);
-    if (phase() == Phase::converting || phase() == Phase::cancelling || hasResult()) {
+    if (controller_.isSaved()) return bytesText(progress.bytes) + text(words::kProcessed);
+    if (controller_.isWorking() || controller_.hasResult()) {
         return bytesText(progress.bytes) + text(words::kProcessed) + text(words::kEntries) +
                QString::number(progress.entries);
     }
     return text(words::kPrivacyDetail);
 }
 
-bool ConverterScreenModel::choosable() const {
-    return !controller_.busy();
-}
-
-bool ConverterScreenModel::cancellable() const {
-    return phase() == Phase::converting;
-}
-
-bool ConverterScreenModel::savable() const {
-    return !controller_.busy() && phase() == Phase::readyToSave &&
-           !controller_.workspacePath().isNull();
-}
-
 void ConverterScreenModel::primaryAction() {
     if (controller_.busy()) return;
-    if (phase() == Phase::done) return controller_.revealResult();
-    if (!controller_.workspacePath().isNull() && phase() == Phase::readyToSave) {
-        return controller_.save();
-    }
+    if (controller_.isSaved()) return controller_.revealResult();
+    if (controller_.canSave()) return controller_.save();
     if (!controller_.archive()) return controller_.chooseArchive();
-    controller_.convert(false);
+    controller_.convert();
 }
 
 void ConverterScreenModel::chooseArchive() {
-    if (choosable()) controller_.chooseArchive();
+    if (!controller_.busy()) controller_.chooseArchive();
 }
 
 bool ConverterScreenModel::acceptsDrop(const QList<QUrl>& urls) const {
-    return choosable() && urls.size() == 1 && urls.front().isLocalFile() &&
+    return !controller_.busy() && urls.size() == 1 && urls.front().isLocalFile() &&
            !QFileInfo(urls.front().toLocalFile()).isDir();
 }
 
@@ -196,11 +191,11 @@ void ConverterScreenModel::dropArchive(const QList<QUrl>& urls) {
 }
 
 void ConverterScreenModel::cancel() {
-    if (cancellable()) controller_.cancel();
+    if (controller_.isConverting()) controller_.cancel();
 }
 
 void ConverterScreenModel::save() {
-    if (savable()) controller_.save();
+    if (controller_.canSave()) controller_.save();
 }
 
 PlateState::Shown ConverterScreenModel::sourceValues() const {
@@ -219,8 +214,8 @@ PlateState::Shown ConverterScreenModel::sourceValues() const {
 }
 
 PlateState::Shown ConverterScreenModel::outputValues() const {
-    const bool saved = phase() == Phase::done;
-    const bool ready = hasResult();
+    const bool saved = controller_.isSaved();
+    const bool ready = controller_.hasResult();
     PlateState::Shown shown;
     shown.caption = text(saved   ? words::kSavedCaption
                          : ready ? words::kReadyCaption
@@ -245,34 +240,14 @@ PlateState::Shown ConverterScreenModel::outputValues() const {
 }
 
 CoreState::Shown ConverterScreenModel::coreValues() const {
-    const bool working = phase() == Phase::converting || phase() == Phase::cancelling;
+    const bool working = controller_.isWorking();
     const bool hasArchive = controller_.archive().has_value();
     CoreState::Shown shown;
-    shown.busy = working || phase() == Phase::saving;
+    shown.busy = working || controller_.isSaving();
     shown.percent = percentNow().value_or(-1);
-    shown.complete = hasResult();
-    shown.enabled = !controller_.busy() && hasArchive && !shown.complete;
-    switch (phase()) {
-        case Phase::converting:
-            shown.label = text(words::kCoreConverting);
-            break;
-        case Phase::cancelling:
-            shown.label = text(words::kCoreCancelling);
-            break;
-        case Phase::readyToSave:
-            shown.label = text(words::kCoreReadyToSave);
-            break;
-        case Phase::saving:
-            shown.label = text(words::kCoreSaving);
-            break;
-        case Phase::done:
-            shown.label = text(words::kCoreDone);
-            break;
-        case Phase::idle:
-        case Phase::ready:
-            shown.label = text(words::kCoreConvert);
-            break;
-    }
+    shown.complete = controller_.hasResult();
+    shown.enabled = controller_.canConvert();
+    shown.label = text(wordsOf(controller_.phase()).coreLabel);
     if (working) {
         shown.hint = text(words::kCoreWorking);
     } else if (shown.complete) {

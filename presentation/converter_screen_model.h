@@ -87,8 +87,6 @@ class ConverterScreenModel : public QObject {
     void canSaveChanged();
 
   private:
-    using Phase = application::ConversionController::ConversionPhase;
-
     // The screen's own values, as last shown.
     struct Shown {
         bool complete = false;
@@ -111,14 +109,9 @@ class ConverterScreenModel : public QObject {
     PlateState::Shown outputValues() const;
     CoreState::Shown coreValues() const;
     // From the controller as it is now; the properties above are these as last shown.
-    bool hasResult() const;
-    bool choosable() const;
-    bool cancellable() const;
-    bool savable() const;
     QString mainLineNow() const;
     QString detailLineNow() const;
     std::optional<int> percentNow() const;
-    Phase phase() const { return controller_.phase(); }
 
     application::ConversionController& controller_;
     Shown shown_;

@@ -4,9 +4,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libarchive-dev zlib1g-dev libunarr-dev
+  libarchive-dev zlib1g-dev libunarr-dev nettle-dev libb2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libarchive-tools unar unzip 7zip
+  libarchive-tools unar unzip 7zip python3-rarfile python3-cryptography
   clang libclang-rt-14-dev
   time gzip
   qt6-base-dev qt6-base-dev-tools libgl-dev

@@ -2,8 +2,8 @@
 
 namespace brenmoor::texts {
 
-std::string filled(std::string_view text, std::initializer_list<std::string_view> values) {
-    const std::string_view* value = values.begin();
+std::string filled(std::string_view text, std::span<const std::string_view> values) {
+    auto value = values.begin();
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool directive = text[i] == '%' && i + 1 < text.size();
@@ -18,6 +18,10 @@ std::string filled(std::string_view text, std::initializer_list<std::string_view
         }
     }
     return out;
+}
+
+std::string filled(std::string_view text, std::initializer_list<std::string_view> values) {
+    return filled(text, std::span<const std::string_view>(values.begin(), values.size()));
 }
 
 }  // namespace brenmoor::texts

@@ -69,6 +69,12 @@ std::optional<StatusTexts> status_texts(std::int32_t code) {
                          "one folder and choose any of them.",
                          "Набор томов неполон или перепутан. Сложите все его тома в одну папку и "
                          "выберите любой из них."}};
+        case BRENMOOR_WRONG_PASSWORD:
+            return StatusTexts{
+                {"wrong password", "неверный пароль"},
+                Sentence{"The password does not open this archive. Check it and try again.",
+                         "Пароль не подходит к этому архиву. Проверьте его и попробуйте ещё "
+                         "раз."}};
     }
     return std::nullopt;
 }

@@ -26,8 +26,33 @@ void set_error(Job& job, const char* text) noexcept {
     }
 }
 
+void set_refusal(Job& job, const brenmoor::core::Failure& failure) noexcept {
+    try {
+        job.refusal_volume = failure.volume;
+        job.refusal = failure.refusal;
+    } catch (...) {
+        // Without its volume the refusal is told by its status alone.
+    }
+}
+
 std::int32_t status_code(RunStatus status) {
     return static_cast<std::int32_t>(status);
+}
+
+// A password for the job, before its run.
+std::int32_t set_secret(brenmoor_job* job, brenmoor::core::crypto::Secret Job::*secret,
+                        const char* utf8) noexcept {
+    if (job == nullptr || job->started.load()) return status_code(RunStatus::InvalidJob);
+    const std::string_view text = utf8 == nullptr ? std::string_view() : std::string_view(utf8);
+    if (text.size() > BRENMOOR_MAX_PASSWORD || !brenmoor::core::is_valid_utf8(text)) {
+        return status_code(RunStatus::InvalidJob);
+    }
+    try {
+        job->*secret = brenmoor::core::crypto::Secret(text.data(), text.size());
+    } catch (...) {
+        return status_code(RunStatus::InternalFailure);
+    }
+    return status_code(RunStatus::Ok);
 }
 
 std::int32_t run_guarded(Job& job) noexcept {
@@ -36,6 +61,7 @@ std::int32_t run_guarded(Job& job) noexcept {
         return status_code(RunStatus::Ok);
     } catch (const brenmoor::core::Failure& failure) {
         set_error(job, failure.what());
+        set_refusal(job, failure);
         return failure.code;
     } catch (const std::filesystem::filesystem_error& error) {
         set_error(job, error.what());
@@ -106,8 +132,28 @@ BRENMOOR_API uint64_t brenmoor_total_entries(brenmoor_job* job) {
     return job == nullptr ? 0 : job->total_entries.load();
 }
 
+BRENMOOR_API int32_t brenmoor_refusal(brenmoor_job* job) {
+    return job == nullptr ? BRENMOOR_REFUSAL_NONE : static_cast<int32_t>(job->refusal);
+}
+
+BRENMOOR_API const char* brenmoor_refusal_volume(brenmoor_job* job) {
+    return job == nullptr ? "" : job->refusal_volume.c_str();
+}
+
+BRENMOOR_API int32_t brenmoor_set_password(brenmoor_job* job, const char* utf8) {
+    return set_secret(job, &Job::rar_password, utf8);
+}
+
+BRENMOOR_API int32_t brenmoor_set_zip_password(brenmoor_job* job, const char* utf8) {
+    return set_secret(job, &Job::zip_password, utf8);
+}
+
+BRENMOOR_API int32_t brenmoor_names_hidden(brenmoor_job* job) {
+    return job != nullptr && job->names_hidden.load() ? 1 : 0;
+}
+
 BRENMOOR_API void brenmoor_set_threads(brenmoor_job* job, uint32_t threads) {
-    if (job != nullptr && !job->started.load()) job->threads = threads;
+    if (job != nullptr && !job->started.load()) job->threads.store(threads);
 }
 
 }  // extern "C"

@@ -41,9 +41,9 @@ void require_absent_output(const fs::path& output) {
 // One attempt: a new output file, every entry through `copy_entries`, then the finished ZIP
 // flushed to disk. A failure deletes the output before it leaves.
 template <typename CopyEntries>
-void write_zip(Job& job, CopyEntries copy_entries) {
+void write_zip(Job& job, unsigned threads, CopyEntries copy_entries) {
     OutputFile output(job.output_path);
-    ZipWriter writer(output.descriptor(), compressing_threads(job.threads));
+    ZipWriter writer(output.descriptor(), threads);
     EntryWriter entries(job, writer);
     copy_entries(entries);
     writer.finish();
@@ -52,23 +52,27 @@ void write_zip(Job& job, CopyEntries copy_entries) {
     output.commit();
 }
 
-void convert_with_libarchive(Job& job, const RarHeaderIndex& index) {
+void convert_with_libarchive(Job& job, unsigned threads, const RarHeaderIndex& index) {
     ArchiveReader reader = open_rar_reader(index.volumes);
-    write_zip(job, [&](EntryWriter& entries) {
+    write_zip(job, threads, [&](EntryWriter& entries) {
         copy_with_libarchive(job, index, reader.get(), entries);
     });
 }
 
-void convert_with_second_decoder(Job& job) {
-    write_zip(job, [&](EntryWriter& entries) { copy_with_second_decoder(job, entries); });
+// The walk read the archive from the set's first volume, whichever was chosen.
+void convert_with_second_decoder(Job& job, unsigned threads, const RarHeaderIndex& index) {
+    write_zip(job, threads, [&](EntryWriter& entries) {
+        copy_with_second_decoder(job, index.volumes.front(), entries);
+    });
 }
 
 // libarchive fails some valid RAR 1.5-4.x streams; when every header is sound, the second
 // decoder, which reads single files only, gets one try. If it cannot read the archive either,
 // libarchive's account stands.
-void retry_with_second_decoder(Job& job, const Failure& first) {
+void retry_with_second_decoder(Job& job, unsigned threads, const RarHeaderIndex& index,
+                               const Failure& first) {
     try {
-        convert_with_second_decoder(job);
+        convert_with_second_decoder(job, threads, index);
     } catch (const Failure& second) {
         if (second.code == first.code) throw first;
         throw;
@@ -96,18 +100,20 @@ void publish_totals(Job& job, const RarHeaderIndex& index) {
 }  // namespace
 
 void run_conversion(Job& job) {
+    // Taken once: a later brenmoor_set_threads has no effect on a run that has started.
+    const unsigned threads = compressing_threads(job.threads.load());
     LocaleScope locale;
     check_cancelled(job);
     require_regular_input(job.input_path);
     require_absent_output(job.output_path);
     const RarHeaderIndex index = index_rar_headers(job);
     publish_totals(job, index);
-    if (index.needs_second_decoder) return convert_with_second_decoder(job);
+    if (index.needs_second_decoder) return convert_with_second_decoder(job, threads, index);
     try {
-        convert_with_libarchive(job, index);
+        convert_with_libarchive(job, threads, index);
     } catch (const Failure& failure) {
         if (!may_retry(failure, index)) throw;
-        retry_with_second_decoder(job, failure);
+        retry_with_second_decoder(job, threads, index, failure);
     }
 }
 

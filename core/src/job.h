@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "core/src/run_status.h"
+#include "core/src/crypto/secret.h"
+
 namespace brenmoor::core {
 
 // The record behind the opaque brenmoor_job handle.
@@ -13,7 +16,9 @@ struct Job {
     std::filesystem::path output_path;
     std::uint64_t max_bytes = 0;
     std::uint64_t max_entries = 0;
-    unsigned threads = 0;  // compressing threads; 0: one per core
+    // Compressing threads, 0 for one per processor: set before the run from any thread, read
+    // once by the run as it starts.
+    std::atomic<unsigned> threads{0};
     std::atomic<bool> cancel_requested{false};
     std::atomic<bool> started{false};
     std::atomic<std::uint64_t> bytes_copied{0};
@@ -22,6 +27,14 @@ struct Job {
     std::atomic<std::uint64_t> total_bytes{0};
     std::atomic<std::uint64_t> total_entries{0};
     std::string error_text;
+    // Written with error_text: what a refusal is about, and the volume it names.
+    RefusalKind refusal = RefusalKind::None;
+    std::string refusal_volume;
+    // Set before the run; the run only reads them.
+    crypto::Secret rar_password;  // UTF-8
+    crypto::Secret zip_password;
+    // The walk found the archive's headers encrypted; written by the run, read by any thread.
+    std::atomic<bool> names_hidden{false};
 };
 
 // Throws Failure Cancelled once cancellation has been asked for.

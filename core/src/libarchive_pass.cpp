@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "core/src/archive_errors.h"
+#include "core/src/dos_code_page.h"
 #include "core/src/entry_writer.h"
 #include "core/src/failure.h"
 #include "core/src/job.h"
@@ -45,6 +46,15 @@ class ReaderData : public EntryData {
   private:
     struct archive* reader_;
 };
+
+// libarchive hands on a name in the DOS code page as its bytes; the walk read it as text.
+void decode_dos_name(const FileHeaderFacts& facts, struct archive_entry* entry) {
+    const char* bytes = archive_entry_pathname(entry);
+    if (!facts.dos_name || bytes == nullptr || archive_entry_pathname_utf8(entry) != nullptr) {
+        return;
+    }
+    archive_entry_update_pathname_utf8(entry, dos_code_page_to_utf8(bytes).c_str());
+}
 
 // Whether the reader's entry is the header the walk read there: the same name (where both can
 // give one), the same type and, for a plain file, the same size.
@@ -101,6 +111,7 @@ class LibarchivePass {
             return;
         }
         const FileHeaderFacts& facts = index_.files[static_cast<std::size_t>(position)];
+        decode_dos_name(facts, entry);
         const auto redirected = index_.redirections.find(position);
         const bool is_redirected = redirected != index_.redirections.end();
         if (!same_entry(facts, is_redirected, entry)) plan.walk_refusal = kMismatch;

@@ -5,30 +5,12 @@
 #include <string_view>
 
 #include "core/src/rar_signatures.h"
-#include "core/src/windowed_file.h"
+#include "core/src/archive_bytes.h"
 
 namespace brenmoor::core {
 namespace {
 
-constexpr unsigned kMarkBlock = 0x72;
-constexpr unsigned kServiceBlock = 0x7A;
-// Old-style blocks whose CRC covers their data too, as libarchive checks them.
-constexpr unsigned kFirstOldBlock = 0x75;  // comment, AV, sub-block, protection, signature
-
-constexpr std::uint16_t kLongBlockFlag = 0x8000;
-constexpr std::uint16_t kMainCommentFlag = 0x0002;
-constexpr std::uint16_t kFileCommentFlag = 0x0008;
-constexpr std::uint16_t kLargeFileFlag = 0x0100;
-constexpr std::uint16_t kSaltFlag = 0x0400;
-constexpr std::uint16_t kMainEncryptVersionFlag = 0x0200;
-
-constexpr std::size_t kBaseSize = 7;
-constexpr std::size_t kMainFieldsSize = 6;
-// Sizes, host, CRC, time, versions, name size, attributes.
-constexpr std::size_t kFileFieldsSize = 25;
-constexpr std::size_t kLargeSizesSize = 8;
-constexpr std::size_t kSaltSize = 8;
-constexpr std::uint8_t kLastKnownHost = 5;  // MS-DOS, OS/2, Windows, Unix, Mac OS, BeOS
+using namespace rar4;
 
 // Small data: read ahead over many headers at once. Large data: read little past a header,
 // since the next one lies beyond the data anyway.
@@ -58,9 +40,9 @@ bool header_crc_matches(std::string_view header) {
 // RAR 2.x keeps an archive comment inside the main header and a file comment after the file
 // name, and its CRC covers the header only up to where the comment starts.
 std::size_t before_comment(std::string_view header, unsigned type, std::uint16_t flags) {
-    if (type == kRar4MainBlock && (flags & kMainCommentFlag)) return kBaseSize + kMainFieldsSize;
-    if (type == kRar4FileBlock && (flags & kFileCommentFlag) && !(flags & kLargeFileFlag)) {
-        const std::size_t name_end = kBaseSize + kFileFieldsSize + little_endian(header, 26, 2);
+    if (type == MAIN_HEAD && (flags & MHD_COMMENT)) return BASE_SIZE + MAIN_FIELDS_SIZE;
+    if (type == FILE_HEAD && (flags & FHD_COMMENT) && !(flags & FHD_LARGE)) {
+        const std::size_t name_end = BASE_SIZE + FILE_FIELDS_SIZE + little_endian(header, 26, 2);
         if (name_end <= header.size()) return name_end;
     }
     return header.size();
@@ -74,7 +56,7 @@ bool block_crc_matches(std::string_view header, unsigned type, std::uint16_t fla
 // The fields after the base block, as libarchive's reader checks them; nullopt for anything
 // it would refuse.
 std::optional<Rar4FileHeader> parse_file_header(std::string_view header, std::uint16_t flags) {
-    if (header.size() < kBaseSize + kFileFieldsSize) return std::nullopt;
+    if (header.size() < BASE_SIZE + FILE_FIELDS_SIZE) return std::nullopt;
     Rar4FileHeader file;
     file.flags = flags;
     file.packed_size = little_endian(header, 7, 4);
@@ -87,55 +69,63 @@ std::optional<Rar4FileHeader> parse_file_header(std::string_view header, std::ui
     const auto name_size = static_cast<std::size_t>(little_endian(header, 26, 2));
     file.attributes = static_cast<std::uint32_t>(little_endian(header, 28, 4));
 
-    std::size_t at = kBaseSize + kFileFieldsSize;
-    if (flags & kLargeFileFlag) {
-        if (header.size() - at < kLargeSizesSize) return std::nullopt;
+    std::size_t at = BASE_SIZE + FILE_FIELDS_SIZE;
+    if (flags & FHD_LARGE) {
+        if (header.size() - at < LARGE_SIZES_SIZE) return std::nullopt;
         file.packed_size |= little_endian(header, at, 4) << 32;
         file.unpacked_size |= little_endian(header, at + 4, 4) << 32;
-        at += kLargeSizesSize;
+        at += LARGE_SIZES_SIZE;
     }
     if (file.packed_size > INT64_MAX || file.unpacked_size > INT64_MAX) return std::nullopt;
     if (header.size() - at < name_size) return std::nullopt;
     file.name = std::string(header.substr(at, name_size));
     at += name_size;
-    if (flags & kSaltFlag) {
-        if (header.size() - at < kSaltSize) return std::nullopt;
-        at += kSaltSize;
+    if (flags & FHD_SALT) {
+        if (header.size() - at < SALT_SIZE) return std::nullopt;
+        at += SALT_SIZE;
     }
     file.ext_time = std::string(header.substr(at));
-    if (file.host_os > kLastKnownHost) return std::nullopt;
+    if (file.host_os > HOST_LAST) return std::nullopt;
     return file;
 }
 
 // An end block's volume number follows the archive's data CRC, each where its flag says so.
 std::optional<std::uint16_t> end_volume_number(std::string_view header, std::uint16_t flags) {
-    constexpr std::uint16_t kDataCrcFlag = 0x0002;
-    constexpr std::uint16_t kVolumeNumberFlag = 0x0008;
-    if (!(flags & kVolumeNumberFlag)) return std::nullopt;
-    const std::size_t at = kBaseSize + ((flags & kDataCrcFlag) ? 4 : 0);
+    if (!(flags & EARC_VOLNUMBER)) return std::nullopt;
+    const std::size_t at = BASE_SIZE + ((flags & EARC_DATACRC) ? 4 : 0);
     if (header.size() < at + 2) return std::nullopt;
     return static_cast<std::uint16_t>(little_endian(header, at, 2));
 }
 
 }  // namespace
 
-Rar4Blocks::Rar4Blocks(WindowedFile& file)
+Rar4Base decode_rar4_base(std::string_view bytes) {
+    Rar4Base base;
+    base.crc = static_cast<std::uint16_t>(little_endian(bytes, 0, 2));
+    base.type = static_cast<unsigned char>(bytes[2]);
+    base.flags = static_cast<std::uint16_t>(little_endian(bytes, 3, 2));
+    if (bytes.size() >= BASE_SIZE) base.header_size = little_endian(bytes, 5, 2);
+    return base;
+}
+
+Rar4Blocks::Rar4Blocks(ArchiveBytes& file)
     : file_(file), offset_(kRar4Signature.size()), prefetch_(kWideWindow) {}
 
 Rar4Blocks::Step Rar4Blocks::next(Rar4Block& block) {
     block = Rar4Block{};
     // libarchive ends the archive where fewer than a base block's bytes are left.
-    if (offset_ > file_.size()) return Step::Damaged;
-    if (file_.size() - offset_ < kBaseSize) return Step::End;
-    const auto base = file_.read(offset_, kBaseSize, prefetch_);
-    if (!base || base->size() < kBaseSize) return Step::Damaged;
+    if (!file_.reaches(offset_)) return Step::Damaged;
+    const auto bytes = file_.read(offset_, BASE_SIZE, prefetch_);
+    if (!bytes) return Step::Damaged;
+    if (bytes->size() < BASE_SIZE) return Step::End;
 
+    const Rar4Base base = decode_rar4_base(*bytes);
     block.offset = offset_;
-    block.type = static_cast<unsigned char>((*base)[2]);
-    block.flags = static_cast<std::uint16_t>(little_endian(*base, 3, 2));
-    block.header_size = little_endian(*base, 5, 2);
+    block.type = base.type;
+    block.flags = base.flags;
+    block.header_size = base.header_size;
 
-    if (block.type == kMarkBlock) {
+    if (block.type == MARK_HEAD) {
         const auto mark = file_.read(offset_, kRar4Signature.size(), prefetch_);
         if (!mark || *mark != std::string_view(reinterpret_cast<const char*>(kRar4Signature.data()),
                                                kRar4Signature.size())) {
@@ -146,18 +136,18 @@ Rar4Blocks::Step Rar4Blocks::next(Rar4Block& block) {
         return Step::Block;
     }
 
-    const bool file_like = block.type == kRar4FileBlock || block.type == kServiceBlock;
-    const bool old_block = block.type >= kFirstOldBlock && block.type < kServiceBlock;
-    const bool known =
-        file_like || old_block || block.type == kRar4MainBlock || block.type == kRar4EndBlock;
+    const bool file_like = block.type == FILE_HEAD || block.type == NEWSUB_HEAD;
+    // The old blocks, whose CRC libarchive checks over their data too.
+    const bool old_block = block.type >= COMM_HEAD && block.type <= SIGN_HEAD;
+    const bool known = file_like || old_block || block.type == MAIN_HEAD || block.type == ENDARC_HEAD;
     if (!known) return Step::Damaged;
 
-    std::size_t minimum = kBaseSize;
-    if (block.type == kRar4MainBlock) {
-        minimum += kMainFieldsSize + ((block.flags & kMainEncryptVersionFlag) ? 1 : 0);
+    std::size_t minimum = BASE_SIZE;
+    if (block.type == MAIN_HEAD) {
+        minimum += MAIN_FIELDS_SIZE + (block.has(MHD_ENCRYPTVER) ? 1 : 0);
     } else if (file_like) {
-        minimum += kFileFieldsSize;
-    } else if (block.flags & kLongBlockFlag) {
+        minimum += FILE_FIELDS_SIZE;
+    } else if (block.has(LONG_BLOCK)) {
         minimum += 4;
     }
     if (block.header_size < minimum) return Step::Damaged;
@@ -168,19 +158,19 @@ Rar4Blocks::Step Rar4Blocks::next(Rar4Block& block) {
     if (file_like) {
         if (!block_crc_matches(*header, block.type, block.flags)) return Step::Damaged;
         block.data_size = little_endian(*header, 7, 4);
-        if (block.type == kRar4FileBlock) {
+        if (block.type == FILE_HEAD) {
             block.file = parse_file_header(*header, block.flags);
             if (!block.file) return Step::Damaged;
             block.file->offset = offset_;
             block.data_size = block.file->packed_size;
-        } else if (block.flags & kLargeFileFlag) {
-            if (block.header_size < kBaseSize + kFileFieldsSize + kLargeSizesSize) {
+        } else if (block.has(FHD_LARGE)) {
+            if (block.header_size < BASE_SIZE + FILE_FIELDS_SIZE + LARGE_SIZES_SIZE) {
                 return Step::Damaged;
             }
             block.data_size |= little_endian(*header, 32, 4) << 32;
         }
-    } else if (old_block || block.type == kRar4EndBlock) {
-        if (block.flags & kLongBlockFlag) block.data_size = little_endian(*header, 7, 4);
+    } else if (old_block || block.type == ENDARC_HEAD) {
+        if (block.has(LONG_BLOCK)) block.data_size = little_endian(*header, 7, 4);
         // libarchive reads these blocks' CRC over their data as well; RAR itself writes the
         // sub-blocks and recovery records of RAR 2.x with a CRC of the header alone.
         if (!header_crc_matches(*header)) {
@@ -191,7 +181,7 @@ Rar4Blocks::Step Rar4Blocks::next(Rar4Block& block) {
         return Step::Damaged;  // the main header, whose data size libarchive never reads
     }
 
-    if (block.type == kRar4EndBlock) {
+    if (block.type == ENDARC_HEAD) {
         block.volume_number = end_volume_number(*header, block.flags);
         return Step::End;
     }

@@ -10,17 +10,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "core/src/rar4_format.h"
 
 namespace brenmoor::core {
 
-class WindowedFile;
-
-inline constexpr unsigned kRar4MainBlock = 0x73;
-inline constexpr unsigned kRar4FileBlock = 0x74;
-inline constexpr unsigned kRar4EndBlock = 0x7B;
-
-inline constexpr std::uint16_t kRar4MainSolidFlag = 0x0008;
-inline constexpr std::uint8_t kRar4StoreMethod = 0x30;
+class ArchiveBytes;
 
 // The fields of a file header that the conversion uses.
 struct Rar4FileHeader {
@@ -37,16 +33,14 @@ struct Rar4FileHeader {
     std::string name;      // the name field, bytes as stored
     std::string ext_time;  // the rest of the header after name and salt, where the times are
 
-    bool encrypted() const { return (flags & 0x0004) != 0; }
-    bool solid() const { return (flags & 0x0010) != 0; }
-    bool unicode_name() const { return (flags & 0x0200) != 0; }
-    bool has_ext_time() const { return (flags & 0x1000) != 0; }
-    bool stored() const { return method == kRar4StoreMethod; }
+    bool has(std::uint16_t flag) const { return (flags & flag) == flag; }
+    bool stored() const { return method == rar4::METHOD_STORE; }
 };
 
 struct Rar4Block {
     unsigned type = 0;
     std::uint16_t flags = 0;
+    bool has(std::uint16_t flag) const { return (flags & flag) == flag; }
     std::uint64_t offset = 0;
     std::uint64_t header_size = 0;
     std::uint64_t data_size = 0;
@@ -54,9 +48,15 @@ struct Rar4Block {
     std::optional<std::uint16_t> volume_number;  // an end block's, where it has one
 };
 
-inline constexpr std::uint16_t kRar4SplitBeforeFlag = 0x0001;  // a file's data began earlier
-inline constexpr std::uint16_t kRar4SplitAfterFlag = 0x0002;   // and goes on in the next volume
-inline constexpr std::uint16_t kRar4NextVolumeFlag = 0x0001;   // an end block's: more follow
+// The fields every block starts with. Decoded from at least its first five bytes; the size is 0
+// where the bytes end before it.
+struct Rar4Base {
+    std::uint16_t crc = 0;
+    unsigned type = 0;
+    std::uint16_t flags = 0;
+    std::uint64_t header_size = 0;
+};
+Rar4Base decode_rar4_base(std::string_view bytes);
 
 // Reads the blocks of one archive in order, starting right after the signature.
 class Rar4Blocks {
@@ -68,12 +68,12 @@ class Rar4Blocks {
         Damaged,  // a block libarchive would refuse, or the file ends inside a block or its data
     };
 
-    explicit Rar4Blocks(WindowedFile& file);
+    explicit Rar4Blocks(ArchiveBytes& file);
 
     Step next(Rar4Block& block);
 
   private:
-    WindowedFile& file_;
+    ArchiveBytes& file_;
     std::uint64_t offset_;
     std::size_t prefetch_;
 };

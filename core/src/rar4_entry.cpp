@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/src/dos_code_page.h"
 #include "core/src/failure.h"
 #include "core/src/platform/platform.h"
 #include "core/src/rar4_block.h"
@@ -15,9 +16,6 @@
 
 namespace brenmoor::core {
 namespace {
-
-constexpr std::uint32_t kWindowsDirectoryAttribute = 0x10;
-constexpr std::uint8_t kFirstUnixLikeHost = 3;  // Unix, Mac OS and BeOS keep a Unix mode
 
 // A DOS date and time in the local time zone, as libarchive reads it.
 std::time_t local_dos_time(std::uint32_t dos) {
@@ -111,31 +109,20 @@ std::optional<std::string> utf16_to_utf8(std::u16string_view units) {
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             return std::nullopt;
         }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
+        append_utf8(out, cp);
     }
     return out;
 }
 
-// The name in the run's multibyte form (UTF-8), as libarchive stores it in the entry.
+// The name in UTF-8: as libarchive stores it in the entry in the run's UTF-8 locale, but for
+// a name in the DOS code page, which libarchive hands on as bytes that are not UTF-8.
 std::string entry_name(const Rar4FileHeader& header) {
     const std::string_view stored(header.name);
     std::string name;
-    if (!header.unicode_name()) {
-        name = std::string(stored.substr(0, stored.find('\0')));  // bytes as the locale's text
+    if (!header.has(rar4::FHD_UNICODE)) {
+        const std::string_view bytes = stored.substr(0, stored.find('\0'));
+        name = rar4_name_in_dos_code_page(header) ? dos_code_page_to_utf8(bytes)
+                                                  : std::string(bytes);
     } else if (stored.find('\0') == std::string_view::npos) {
         if (!is_valid_utf8(stored)) {
             refuse(RunStatus::CorruptArchive,
@@ -156,15 +143,21 @@ std::string entry_name(const Rar4FileHeader& header) {
 
 }  // namespace
 
+bool rar4_name_in_dos_code_page(const Rar4FileHeader& header) {
+    if (header.has(rar4::FHD_UNICODE) || header.host_os >= rar4::HOST_UNIX) return false;
+    const std::string_view stored(header.name);
+    return !is_valid_utf8(stored.substr(0, stored.find('\0')));
+}
+
 std::uint32_t rar4_reader_mode(const Rar4FileHeader& header) {
-    if (header.host_os >= kFirstUnixLikeHost) return header.attributes;
+    if (header.host_os >= rar4::HOST_UNIX) return header.attributes;
     const std::uint32_t type =
-        (header.attributes & kWindowsDirectoryAttribute) ? (AE_IFDIR | 0111) : AE_IFREG;
+        (header.attributes & rar4::ATTRIBUTE_DIRECTORY) ? (AE_IFDIR | 0111) : AE_IFREG;
     return type | 0644;
 }
 
 bool rar4_windows_time(const Rar4FileHeader& header) {
-    return header.has_ext_time() && has_extended_mtime(header.ext_time);
+    return header.has(rar4::FHD_EXTTIME) && has_extended_mtime(header.ext_time);
 }
 
 std::optional<std::string> rar4_reader_name(const Rar4FileHeader& header) {
@@ -178,7 +171,7 @@ std::optional<std::string> rar4_reader_name(const Rar4FileHeader& header) {
 void describe_rar4_entry(const Rar4FileHeader& header, struct archive_entry* entry) {
     const std::string name = entry_name(header);
     const std::time_t dos_mtime = local_dos_time(header.dos_time);
-    const std::time_t mtime = header.has_ext_time()
+    const std::time_t mtime = header.has(rar4::FHD_EXTTIME)
                                   ? extended_mtime(header.ext_time, dos_mtime).value_or(dos_mtime)
                                   : dos_mtime;
     archive_entry_copy_pathname(entry, name.c_str());
@@ -187,7 +180,7 @@ void describe_rar4_entry(const Rar4FileHeader& header, struct archive_entry* ent
     archive_entry_set_mode(entry, static_cast<Mode>(rar4_reader_mode(header)));
     archive_entry_set_size(entry, static_cast<la_int64_t>(header.unpacked_size));
     archive_entry_set_mtime(entry, mtime, 0);
-    if (header.encrypted()) archive_entry_set_is_data_encrypted(entry, 1);
+    if (header.has(rar4::FHD_PASSWORD)) archive_entry_set_is_data_encrypted(entry, 1);
 }
 
 }  // namespace brenmoor::core

@@ -8,41 +8,15 @@
 #include "core/src/failure.h"
 #include "core/src/job.h"
 #include "core/src/rar5_fields.h"
+#include "core/src/rar5_format.h"
 #include "core/src/rar_header_index.h"
 #include "core/src/rar_signatures.h"
-#include "core/src/windowed_file.h"
+#include "core/src/archive_bytes.h"
 
 namespace brenmoor::core {
 namespace {
 
-constexpr std::uint64_t kMainHeader = 1;
-constexpr std::uint64_t kFileHeader = 2;
-constexpr std::uint64_t kEncryptionHeader = 4;
-constexpr std::uint64_t kEndHeader = 5;
-constexpr std::uint64_t kExtraAreaFlag = 0x0001;
-constexpr std::uint64_t kDataAreaFlag = 0x0002;
-constexpr std::uint64_t kSplitBeforeFlag = 0x0008;  // the data began in the volume before
-constexpr std::uint64_t kSplitAfterFlag = 0x0010;   // the data goes on in the next volume
-constexpr std::uint64_t kVolumeFlag = 0x0001;
-constexpr std::uint64_t kVolumeNumberFlag = 0x0002;
-constexpr std::uint64_t kMoreVolumesFlag = 0x0001;  // of the end header: not the last volume
-constexpr std::uint64_t kFileDirectoryFlag = 0x0001;
-constexpr std::uint64_t kFileTimeFlag = 0x0002;
-constexpr std::uint64_t kFileCrcFlag = 0x0004;
-constexpr std::uint64_t kWindowsHost = 0;
-constexpr std::uint64_t kUnixHost = 1;
-
-// Extra-area records of a file header.
-constexpr std::uint64_t kEncryptionRecord = 0x01;
-constexpr std::uint64_t kTimeRecord = 0x03;
-constexpr std::uint64_t kTimeRecordUnixFlag = 0x01;
-constexpr std::uint64_t kTimeRecordMtimeFlag = 0x02;
-constexpr std::uint64_t kVersionRecord = 0x04;
-constexpr std::uint64_t kRedirectionRecord = 0x05;
-constexpr std::uint64_t kLastRecordLibarchiveReads = 0x06;
-constexpr std::uint64_t kUnixSymlink = 1;
-constexpr std::uint64_t kWindowsSymlink = 2;
-constexpr std::uint64_t kHardLink = 4;
+using namespace rar5;
 
 // RAR5 headers are limited to 2 MiB; anything larger is not a header we can trust.
 constexpr std::uint64_t kMaxHeaderSize = 2 * 1024 * 1024;
@@ -70,24 +44,56 @@ std::uint64_t required_number(Rar5Fields& fields) {
     return *value;
 }
 
+// The fields every header has after its size: its type and flags, then the sizes of its extra
+// and data areas where the flags say they are there. Each read is false once a field fails.
+struct CommonFields {
+    std::uint64_t type = 0;
+    std::uint64_t flags = 0;
+    std::uint64_t extra_size = 0;
+    std::uint64_t data_size = 0;
+};
+
+bool read_type_and_flags(Rar5Fields& fields, CommonFields& common) {
+    const auto type = fields.number();
+    const auto flags = fields.number();
+    if (!type || !flags) return false;
+    common.type = *type;
+    common.flags = *flags;
+    return true;
+}
+
+bool read_area_sizes(Rar5Fields& fields, CommonFields& common) {
+    if (common.flags & HFL_EXTRA) {
+        const auto size = fields.number();
+        if (!size) return false;
+        common.extra_size = *size;
+    }
+    if (common.flags & HFL_DATA) {
+        const auto size = fields.number();
+        if (!size) return false;
+        common.data_size = *size;
+    }
+    return true;
+}
+
 }  // namespace
 
 // The first header must be the main header, in the clear. Its CRC is left to the walk.
-MainHeader check_rar5_main_header(WindowedFile& file) {
+MainHeader check_rar5_main_header(ArchiveBytes& file) {
     const auto block = file.read(0, kFirstBlock, kFirstBlock);
     Rar5Fields fields(block ? block->substr(std::min(block->size(), kMainHeaderFields))
                             : std::string_view());
+    CommonFields common;
     required_number(fields);  // header size
-    const std::uint64_t type = required_number(fields);
-    const std::uint64_t flags = required_number(fields);
-    if (type == kEncryptionHeader) refuse(RunStatus::Encrypted, "Encrypted RAR5 headers");
-    if (type != kMainHeader) refuse(RunStatus::CorruptArchive, "Missing RAR5 main header");
-    if (flags & kExtraAreaFlag) required_number(fields);
-    if (flags & kDataAreaFlag) required_number(fields);
+    if (!read_type_and_flags(fields, common)) refuse_field(fields);
+    if (common.type == HEAD_CRYPT) refuse(RunStatus::Encrypted, "Encrypted RAR5 headers");
+    if (common.type != HEAD_MAIN) refuse(RunStatus::CorruptArchive, "Missing RAR5 main header");
+    if (!read_area_sizes(fields, common)) refuse_field(fields);
     const std::uint64_t archive_flags = required_number(fields);
     MainHeader main;
-    main.volume = (archive_flags & kVolumeFlag) != 0;
-    if (main.volume && (archive_flags & kVolumeNumberFlag)) {
+    main.volume = (archive_flags & MHFL_VOLUME) != 0;
+    main.volume_number = 0;
+    if (main.volume && (archive_flags & MHFL_VOLUME_NUMBER)) {
         main.volume_number = required_number(fields);
     }
     return main;
@@ -134,24 +140,24 @@ ExtraRecords extra_records(std::string_view area) {
             records.readable = false;
             return records;
         }
-        if (*type == kEncryptionRecord) records.encrypted = true;
-        if (*type == kRedirectionRecord) {
+        if (*type == FHEXTRA_CRYPT) records.encrypted = true;
+        if (*type == FHEXTRA_REDIR) {
             records.redirection = redirection_record(fields);
             if (!records.redirection) records.readable = false;
             if (reader_goes_on && records.redirection) {
                 records.reader_redirection = records.redirection->type;
             }
         }
-        if (*type == kTimeRecord && reader_goes_on) {
+        if (*type == FHEXTRA_HTIME && reader_goes_on) {
             const auto flags = fields.number();
             records.reader_windows_time =
-                flags && (*flags & kTimeRecordMtimeFlag) && !(*flags & kTimeRecordUnixFlag);
+                flags && (*flags & HTIME_MTIME) && !(*flags & HTIME_UNIXTIME);
         }
-        if (*type == kVersionRecord && reader_goes_on) {
+        if (*type == FHEXTRA_VERSION && reader_goes_on) {
             fields.number();  // flags
             records.reader_version = fields.number();
         }
-        if (*type == kEncryptionRecord || *type > kLastRecordLibarchiveReads) {
+        if (*type == FHEXTRA_CRYPT || *type > FHEXTRA_UOWNER) {
             reader_goes_on = false;
         }
         area.remove_prefix(end);
@@ -163,10 +169,10 @@ ExtraRecords extra_records(std::string_view area) {
 // mode kept as 16 bits, symbolic links and hard links by their redirection.
 std::uint32_t reader_file_type(std::uint64_t host, std::uint64_t attributes, bool directory,
                                std::optional<std::uint64_t> redirection) {
-    if (redirection == kUnixSymlink || redirection == kWindowsSymlink) return AE_IFLNK;
-    if (redirection == kHardLink) return AE_IFREG;
-    if (host == kWindowsHost) return directory ? AE_IFDIR : AE_IFREG;
-    if (host == kUnixHost) return static_cast<std::uint16_t>(attributes) & AE_IFMT;
+    if (redirection == REDIR_UNIX_SYMLINK || redirection == REDIR_WINDOWS_SYMLINK) return AE_IFLNK;
+    if (redirection == REDIR_HARDLINK) return AE_IFREG;
+    if (host == HOST_WINDOWS) return directory ? AE_IFDIR : AE_IFREG;
+    if (host == HOST_UNIX) return static_cast<std::uint16_t>(attributes) & AE_IFMT;
     return 0;  // libarchive refuses other hosts
 }
 
@@ -203,11 +209,11 @@ Header file_header(Header header, Rar5Fields& fields, std::string_view extra) {
     const auto unpacked_size = fields.number();
     const auto attributes = fields.number();
     if (!file_flags || !unpacked_size || !attributes) return failed(Header::Read::Unreadable);
-    if ((*file_flags & kFileTimeFlag) && !fields.u32()) return failed(Header::Read::Unreadable);
+    if ((*file_flags & FHFL_UTIME) && !fields.u32()) return failed(Header::Read::Unreadable);
     FileHeaderFacts facts;
     facts.unpacked_size = *unpacked_size;
-    facts.directory = (*file_flags & kFileDirectoryFlag) != 0;
-    if (*file_flags & kFileCrcFlag) {
+    facts.directory = (*file_flags & FHFL_DIRECTORY) != 0;
+    if (*file_flags & FHFL_CRC32) {
         facts.data_crc = fields.u32();
         if (!facts.data_crc) return failed(Header::Read::Unreadable);
     }
@@ -218,7 +224,7 @@ Header file_header(Header header, Rar5Fields& fields, std::string_view extra) {
     const auto name = fields.take(*name_length);
     // The name must end before the extra area starts.
     if (!name || fields.rest().size() < extra.size()) return failed(Header::Read::Unreadable);
-    facts.stored = ((*compression >> 7) & 0x7) == 0;
+    facts.stored = ((*compression >> METHOD_SHIFT) & METHOD_MASK) == 0;
     const ExtraRecords records = extra_records(extra);
     if (!records.readable) return failed(Header::Read::Unreadable);
     facts.file_type =
@@ -226,7 +232,7 @@ Header file_header(Header header, Rar5Fields& fields, std::string_view extra) {
     facts.name_digest = reader_name_digest(*name, records.reader_version);
     facts.name_known = true;
     // libarchive sets the header's own Unix time after the records'.
-    facts.windows_time = records.reader_windows_time && !(*file_flags & kFileTimeFlag);
+    facts.windows_time = records.reader_windows_time && !(*file_flags & FHFL_UTIME);
     header.encrypted = records.encrypted;
     header.redirection = records.redirection;
     header.file = facts;
@@ -234,7 +240,7 @@ Header file_header(Header header, Rar5Fields& fields, std::string_view extra) {
 }
 
 // Reads the header at `offset`, checking its CRC and that its data lies within the file.
-Header read_header(WindowedFile& file, std::uint64_t offset, std::size_t prefetch) {
+Header read_header(ArchiveBytes& file, std::uint64_t offset, std::size_t prefetch) {
     const auto prefix = file.read(offset, kHeaderPrefix, prefetch);
     if (!prefix) return failed(Header::Read::Unreadable);
     Rar5Fields size_field(prefix->substr(std::min<std::size_t>(4, prefix->size())));
@@ -260,59 +266,47 @@ Header read_header(WindowedFile& file, std::uint64_t offset, std::size_t prefetc
 
     const std::string_view body = checked.substr(size_field.position());
     Rar5Fields fields(body);
+    CommonFields common;
+    if (!read_type_and_flags(fields, common) || !read_area_sizes(fields, common) ||
+        common.extra_size > body.size() - fields.position()) {
+        return failed(Header::Read::Unreadable);
+    }
     Header header;
-    const auto type = fields.number();
-    const auto flags = fields.number();
-    if (!type || !flags) return failed(Header::Read::Unreadable);
-    header.type = *type;
-    std::uint64_t extra_size = 0;
-    if (*flags & kExtraAreaFlag) {
-        const auto value = fields.number();
-        if (!value || *value > body.size() - fields.position()) {
-            return failed(Header::Read::Unreadable);
-        }
-        extra_size = *value;
-    }
-    if (*flags & kDataAreaFlag) {
-        const auto value = fields.number();
-        if (!value) return failed(Header::Read::Unreadable);
-        header.data_size = *value;
-    }
+    header.type = common.type;
+    header.data_size = common.data_size;
+    const std::uint64_t extra_size = common.extra_size;
     const std::uint64_t header_end = offset + 4 + checked_length;
-    if (header.data_size > file.size() - std::min(file.size(), header_end)) {
+    if (header.data_size > UINT64_MAX - header_end || !file.reaches(header_end + header.data_size)) {
         return failed(Header::Read::CutShort);
     }
     header.next_offset = header_end + header.data_size;
-    header.split_before = (*flags & kSplitBeforeFlag) != 0;
-    header.split_after = (*flags & kSplitAfterFlag) != 0;
-    if (header.type == kEndHeader) {
+    header.split_before = (common.flags & HFL_SPLIT_BEFORE) != 0;
+    header.split_after = (common.flags & HFL_SPLIT_AFTER) != 0;
+    if (header.type == HEAD_ENDARC) {
+        // Some writers leave the flags out; libarchive reads such an end as the last volume's.
+        if (fields.rest().size() <= extra_size) return header;
         const auto end_flags = fields.number();
         if (!end_flags) return failed(Header::Read::Unreadable);
-        header.more_volumes = (*end_flags & kMoreVolumesFlag) != 0;
+        header.more_volumes = (*end_flags & ENDARC_NEXT_VOLUME) != 0;
         return header;
     }
-    if (header.type != kFileHeader) return header;
+    if (header.type != HEAD_FILE) return header;
     if (extra_size > body.size() - fields.position()) return failed(Header::Read::Unreadable);
     const std::string_view extra = body.substr(body.size() - static_cast<std::size_t>(extra_size));
     return file_header(std::move(header), fields, extra);
 }
 
-// A file header: a new entry, or in a set the next part of the entry the volume before ended
-// with.
-FileEnd file_header_facts(const Job& job, const Header& header, bool volume, RarHeaderIndex& index,
-                          SplitEntry& split) {
+// A file header: in a set the next part of the entry the volume before ended with, or a new
+// entry.
+HeaderStep file_header_facts(const Job& job, const Header& header, bool volume,
+                             RarHeaderIndex& index, SplitEntry& split) {
     const auto verdict = [&](WalkVerdict::Kind kind) {
         index.verdict = WalkVerdict{kind, index.files.size()};
-        return FileEnd::Stopped;
+        return HeaderStep::Stopped;
     };
-    if (volume && (header.split_before || split.open)) {
-        if (!header.split_before || !split.open || header.file->name_digest != split.name_digest) {
-            return FileEnd::WrongVolume;
-        }
-        // The last part's CRC is the whole file's.
-        index.files[split.index].data_crc = header.file->data_crc;
-        split.open = header.split_after;
-        return FileEnd::MoreVolumes;
+    if (const auto part = follow_split_entry(volume, header.split_before, header.split_after,
+                                             *header.file, index, split)) {
+        return *part;
     }
     if (index.files.size() >= job.max_entries) return verdict(WalkVerdict::Kind::TooManyEntries);
     if (header.encrypted) return verdict(WalkVerdict::Kind::EncryptedEntry);
@@ -320,19 +314,18 @@ FileEnd file_header_facts(const Job& job, const Header& header, bool volume, Rar
         if (header.redirection->type == Redirection::kFileCopy) index.has_file_copies = true;
         index.redirections.emplace(index.files.size(), *header.redirection);
     }
-    split = SplitEntry{header.split_after, header.file->name_digest, index.files.size()};
-    index.files.push_back(*header.file);
-    return FileEnd::MoreVolumes;
+    add_entry(*header.file, header.split_after, index, split);
+    return HeaderStep::GoOn;
 }
 
 }  // namespace
 
-FileEnd walk_rar5_file(const Job& job, WindowedFile& file, const MainHeader& main,
-                       RarHeaderIndex& index, SplitEntry& split) {
+FileWalk walk_rar5_file(const Job& job, ArchiveBytes& file, const MainHeader& main,
+                        RarHeaderIndex& index, SplitEntry& split) {
     const bool volume = main.volume;
     const auto verdict = [&](WalkVerdict::Kind kind) {
         index.verdict = WalkVerdict{kind, index.files.size()};
-        return FileEnd::Stopped;
+        return FileWalk{FileEnd::Stopped};
     };
     // Offsets only grow, so the walk ends at the end of the file at the latest.
     std::uint64_t offset = kRar5Signature.size();
@@ -346,13 +339,19 @@ FileEnd walk_rar5_file(const Job& job, WindowedFile& file, const MainHeader& mai
         if (header.read == Header::Read::Unreadable) {
             return verdict(WalkVerdict::Kind::UnreadableHeader);
         }
-        if (header.type == kEndHeader) {
-            return volume && (header.more_volumes || split.open) ? FileEnd::MoreVolumes
-                                                                 : FileEnd::Last;
+        if (header.type == HEAD_ENDARC) {
+            const bool more = volume && (header.more_volumes || split.open);
+            return FileWalk{more ? FileEnd::MoreVolumes : FileEnd::Last};
         }
         if (header.file) {
-            const FileEnd end = file_header_facts(job, header, volume, index, split);
-            if (end != FileEnd::MoreVolumes) return end;
+            switch (file_header_facts(job, header, volume, index, split)) {
+                case HeaderStep::GoOn:
+                    break;
+                case HeaderStep::Stopped:
+                    return FileWalk{FileEnd::Stopped};
+                case HeaderStep::WrongVolume:
+                    return FileWalk{FileEnd::WrongVolume};
+            }
         }
         offset = header.next_offset;
         prefetch = header.data_size < kSmallData ? kWideWindow : kNarrowWindow;

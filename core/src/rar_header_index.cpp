@@ -1,6 +1,6 @@
 #include "core/src/rar_header_index.h"
 
-#include <cstring>
+#include <array>
 #include <string_view>
 
 #include "core/src/failure.h"
@@ -15,8 +15,18 @@ namespace {
 constexpr std::size_t kShortestArchive = 13;
 
 template <std::size_t N>
-bool starts_with(std::string_view bytes, const std::array<unsigned char, N>& signature) {
-    return bytes.size() >= N && std::memcmp(bytes.data(), signature.data(), N) == 0;
+std::string_view bytes_of(const std::array<unsigned char, N>& signature) {
+    return {reinterpret_cast<const char*>(signature.data()), N};
+}
+
+const std::array<FormatReader, 2>& readers() {
+    static const std::array<FormatReader, 2> kReaders{
+        FormatReader{RarHeaderIndex::Format::Rar4, bytes_of(kRar4Signature),
+                     check_rar4_main_header, walk_rar4_file},
+        FormatReader{RarHeaderIndex::Format::Rar5, bytes_of(kRar5Signature),
+                     check_rar5_main_header, walk_rar5_file},
+    };
+    return kReaders;
 }
 
 [[noreturn]] void not_rar() {
@@ -25,32 +35,53 @@ bool starts_with(std::string_view bytes, const std::array<unsigned char, N>& sig
 
 }  // namespace
 
+const FormatReader& format_reader(RarHeaderIndex::Format format) {
+    return readers()[format == RarHeaderIndex::Format::Rar4 ? 0 : 1];
+}
+
+const FormatReader* format_of(std::string_view head) {
+    for (const FormatReader& reader : readers()) {
+        if (head.substr(0, reader.signature.size()) == reader.signature) return &reader;
+    }
+    return nullptr;
+}
+
 RarHeaderIndex index_rar_headers(const Job& job) {
     WindowedFile file(job.input_path);
     if (!file.is_open()) refuse(RunStatus::IoFailure, "Cannot open input archive");
     const auto head = file.read(0, kShortestArchive, kShortestArchive);
     if (!head || head->size() < kShortestArchive) not_rar();
+    const FormatReader* reader = format_of(*head);
+    if (reader == nullptr) not_rar();
     RarHeaderIndex index;
-    if (starts_with(*head, kRar4Signature)) {
-        index.format = RarHeaderIndex::Format::Rar4;
-    } else if (starts_with(*head, kRar5Signature)) {
-        index.format = RarHeaderIndex::Format::Rar5;
-    } else {
-        not_rar();
-    }
-    const bool rar4 = index.format == RarHeaderIndex::Format::Rar4;
-    const MainHeader main = rar4 ? check_rar4_main_header(file) : check_rar5_main_header(file);
+    index.format = reader->format;
+    const MainHeader main = reader->check_main_header(file);
     if (main.volume) {
         walk_volume_set(job, index, main);
         return index;
     }
     index.volumes.push_back(job.input_path);
     SplitEntry split;
-    std::optional<std::uint64_t> end_number;
-    const FileEnd end = rar4 ? walk_rar4_file(job, file, main, index, split, end_number)
-                             : walk_rar5_file(job, file, main, index, split);
-    index.complete = end == FileEnd::Last;
+    index.complete = reader->walk_file(job, file, main, index, split).end == FileEnd::Last;
     return index;
+}
+
+std::optional<HeaderStep> follow_split_entry(bool volume, bool split_before, bool split_after,
+                                             const FileHeaderFacts& part, RarHeaderIndex& index,
+                                             SplitEntry& split) {
+    if (!volume || (!split_before && !split.open)) return std::nullopt;
+    if (!split_before || !split.open || part.name_digest != split.name_digest) {
+        return HeaderStep::WrongVolume;
+    }
+    index.files[split.index].data_crc = part.data_crc;
+    split.open = split_after;
+    return HeaderStep::GoOn;
+}
+
+void add_entry(const FileHeaderFacts& facts, bool split_after, RarHeaderIndex& index,
+               SplitEntry& split) {
+    split = SplitEntry{split_after, facts.name_digest, index.files.size()};
+    index.files.push_back(facts);
 }
 
 std::uint64_t name_digest(std::string_view name) noexcept {

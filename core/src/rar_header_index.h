@@ -7,10 +7,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/src/rar5_format.h"
+
 namespace brenmoor::core {
 
 struct Job;
-class WindowedFile;
+class ArchiveBytes;
 
 // What a file header says, in archive order: libarchive returns one entry per file header, so
 // the n-th entry it reads must be the n-th element, with the same name, type and size. Kept
@@ -21,6 +23,8 @@ struct FileHeaderFacts {
     std::optional<std::uint32_t> data_crc;  // CRC32 of the unpacked data, when the header has it
     std::uint32_t file_type = 0;            // as the readers report it (the AE_IF* bits)
     bool name_known = false;  // false where the readers cannot give the name as UTF-8 either
+    bool dos_name = false;    // RAR 1.5-4.x: stored in the DOS code page, which libarchive
+                              // hands on as bytes
     bool stored = false;      // data kept uncompressed
     bool directory = false;   // the header's own directory flag
     // The modification time the readers give came as a Windows FILETIME (RAR5), or with the
@@ -31,7 +35,7 @@ struct FileHeaderFacts {
 // A RAR5 file-system redirection: a link of some kind, kept only as a fact, or a file stored as
 // a copy of an earlier one, kept as the digest of the name it copies.
 struct Redirection {
-    static constexpr std::uint64_t kFileCopy = 5;
+    static constexpr std::uint64_t kFileCopy = rar5::REDIR_FILECOPY;
     std::uint64_t type = 0;
     std::uint64_t target_digest = 0;
 };
@@ -85,17 +89,39 @@ RarHeaderIndex index_rar_headers(const Job& job);
 // What a file's main header says beyond the checks every archive passes.
 struct MainHeader {
     bool volume = false;
-    std::uint64_t volume_number = 0;  // RAR5: the volume's place in its set, 0 for the first
-    bool first_volume = false;        // RAR 3.x-4.x: the flag of a set's first volume
-    bool new_numbering = true;        // RAR 1.5-4.x: NAME.partN.rar rather than NAME.rNN
+    // Where the volume stands in its set, as far as the header says: RAR5 numbers every volume
+    // (0 for the first), RAR 3.x-4.x marks only the first.
+    std::optional<std::uint64_t> volume_number;
+    bool first_volume = false;
+    bool new_numbering = true;  // RAR 1.5-4.x: NAME.partN.rar rather than NAME.rNN
+
+    // Whether the header lets the volume stand at `position` (0 is the first) of its set.
+    bool may_stand_at(std::uint64_t position) const {
+        return volume_number ? *volume_number == position : position == 0 || !first_volume;
+    }
 };
 
 // How the walk over one file ended.
 enum class FileEnd {
     Last,         // the archive ends here
     MoreVolumes,  // the walk goes on in the next volume of the set
+    Unmarked,     // a volume ends at a file boundary without an end block (RAR 2.x): another
+                  // follows where one is there
     Stopped,      // at the walk's verdict
     WrongVolume,  // the file does not go on from the volume before it
+};
+
+// The end of the walk over one file, with the volume number a RAR 3.x-4.x end block carries.
+struct FileWalk {
+    FileEnd end = FileEnd::Last;
+    std::optional<std::uint64_t> end_number = {};
+};
+
+// What one file header means for the walk over its file.
+enum class HeaderStep {
+    GoOn,         // read the next header of this file
+    Stopped,      // at the walk's verdict
+    WrongVolume,  // the header does not go on from the volume before
 };
 
 // What carries over from one volume to the next: the entry whose data goes on there.
@@ -105,16 +131,36 @@ struct SplitEntry {
     std::size_t index = 0;  // its place in the index's files
 };
 
-// The per-format readers behind index_rar_headers: the checks of a file's main header (they
-// throw Failure), then the walk over that file's headers after it. `end_number` receives the
-// volume number a RAR 3.x-4.x end block carries.
-MainHeader check_rar4_main_header(WindowedFile& file);
-MainHeader check_rar5_main_header(WindowedFile& file);
-FileEnd walk_rar4_file(const Job& job, WindowedFile& file, const MainHeader& main,
-                       RarHeaderIndex& index, SplitEntry& split,
-                       std::optional<std::uint64_t>& end_number);
-FileEnd walk_rar5_file(const Job& job, WindowedFile& file, const MainHeader& main,
-                       RarHeaderIndex& index, SplitEntry& split);
+// The rule of split entries, the same in both formats: in a set, a file header whose data began
+// in the volume before is the next part of the entry that volume ended with, and the last part's
+// CRC is the whole file's. GoOn for such a part (the index updated), WrongVolume for a part that
+// does not follow on, nullopt for a header that starts an entry of its own.
+std::optional<HeaderStep> follow_split_entry(bool volume, bool split_before, bool split_after,
+                                             const FileHeaderFacts& part, RarHeaderIndex& index,
+                                             SplitEntry& split);
+// Adds a file header's entry to the index; it goes on in the next volume when `split_after`.
+void add_entry(const FileHeaderFacts& facts, bool split_after, RarHeaderIndex& index,
+               SplitEntry& split);
+
+// The readers of one format behind index_rar_headers: its signature, the checks of a file's
+// main header (they throw Failure), then the walk over that file's headers after it.
+struct FormatReader {
+    RarHeaderIndex::Format format;
+    std::string_view signature;
+    MainHeader (*check_main_header)(ArchiveBytes& file);
+    FileWalk (*walk_file)(const Job& job, ArchiveBytes& file, const MainHeader& main,
+                          RarHeaderIndex& index, SplitEntry& split);
+};
+const FormatReader& format_reader(RarHeaderIndex::Format format);
+// The format whose signature `head` starts with; null for none.
+const FormatReader* format_of(std::string_view head);
+
+MainHeader check_rar4_main_header(ArchiveBytes& file);
+MainHeader check_rar5_main_header(ArchiveBytes& file);
+FileWalk walk_rar4_file(const Job& job, ArchiveBytes& file, const MainHeader& main,
+                        RarHeaderIndex& index, SplitEntry& split);
+FileWalk walk_rar5_file(const Job& job, ArchiveBytes& file, const MainHeader& main,
+                        RarHeaderIndex& index, SplitEntry& split);
 
 // Reads a multi-volume set, given one of its volumes, whose main header has been checked.
 void walk_volume_set(const Job& job, RarHeaderIndex& index, const MainHeader& chosen);

@@ -64,7 +64,7 @@ class DecodedData : public EntryData {
         }
         // The decoder reads names without a Unicode form in the DOS code page, where the walk
         // takes the bytes as they are: only names that cannot differ are compared.
-        if ((header_.unicode_name() || is_printable_ascii(header_.name)) &&
+        if ((header_.has(rar4::FHD_UNICODE) || is_printable_ascii(header_.name)) &&
             decoder_.name() != archive_entry_pathname(entry_)) {
             mismatch();
         }
@@ -89,13 +89,13 @@ class DecodedData : public EntryData {
 
 }  // namespace
 
-void copy_with_second_decoder(Job& job, EntryWriter& writer) {
-    WindowedFile file(job.input_path);
-    std::ifstream stored(job.input_path, std::ios::binary);
+void copy_with_second_decoder(Job& job, const std::filesystem::path& archive, EntryWriter& writer) {
+    WindowedFile file(archive);
+    std::ifstream stored(archive, std::ios::binary);
     if (!file.is_open() || !stored.is_open()) {
         refuse(RunStatus::IoFailure, "Cannot open input archive");
     }
-    SecondDecoder decoder(job.input_path);
+    SecondDecoder decoder(archive);
     Rar4Blocks blocks(file);
     Rar4Block block;
     for (;;) {

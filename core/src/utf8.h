@@ -10,6 +10,9 @@ namespace brenmoor::core {
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no cut-off sequence.
 bool is_valid_utf8(std::string_view bytes) noexcept;
 
+// Appends one Unicode scalar value (not a surrogate, at most U+10FFFF) in UTF-8.
+void append_utf8(std::string& out, char32_t scalar);
+
 // The same text as UTF-16 code units; nullopt when the bytes are not strict UTF-8.
 std::optional<std::u16string> utf8_to_utf16(std::string_view bytes);
 

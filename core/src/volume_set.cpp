@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,9 +8,8 @@
 #include "core/src/job.h"
 #include "core/src/platform/platform.h"
 #include "core/src/rar_header_index.h"
-#include "core/src/rar_signatures.h"
+#include "core/src/set_refusal.h"
 #include "core/names/volume_names.h"
-#include "core/names/volume_set_refusals.h"
 #include "core/src/windowed_file.h"
 
 namespace brenmoor::core {
@@ -19,15 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using volumes::Scheme;
-using volumes::SetProblem;
 using volumes::VolumeName;
 
-[[noreturn]] void refuse_set(const std::string& text) {
+[[noreturn]] void refuse_unnamed_set(const std::string& text) {
     throw Failure(RunStatus::MultiVolume, text);
-}
-
-[[noreturn]] void refuse_set(const volumes::SetRefusal& refusal) {
-    refuse_set(volumes::refusal_text(refusal));
 }
 
 bool is_file(const fs::path& path) {
@@ -39,9 +32,9 @@ bool is_file(const fs::path& path) {
 // (NAME.rar, NAME.r00); otherwise a name with a number in it is read as numbered, the old
 // scheme being left for names without one. NAME.NNN.rar starts at 000 where that is on disk.
 std::optional<VolumeName> set_naming(const fs::path& folder, const std::string& chosen,
-                                     const RarHeaderIndex& index, const MainHeader& main) {
+                                     const MainHeader& main) {
     const std::vector<VolumeName> readings = VolumeName::parse(chosen);
-    const bool old_numbering = index.format == RarHeaderIndex::Format::Rar4 && !main.new_numbering;
+    const bool old_numbering = !main.new_numbering;
     auto found = std::find_if(readings.begin(), readings.end(), [&](const VolumeName& name) {
         return (name.scheme() == Scheme::OldStyle) == old_numbering;
     });
@@ -56,14 +49,10 @@ std::optional<VolumeName> set_naming(const fs::path& folder, const std::string& 
     return *found;
 }
 
-bool same_format(WindowedFile& file, RarHeaderIndex::Format format) {
-    const auto& signature_of = [&](auto& signature) {
-        const auto head = file.read(0, signature.size(), signature.size());
-        return head && head->size() == signature.size() &&
-               std::memcmp(head->data(), signature.data(), signature.size()) == 0;
-    };
-    return format == RarHeaderIndex::Format::Rar4 ? signature_of(kRar4Signature)
-                                                  : signature_of(kRar5Signature);
+bool same_format(WindowedFile& file, const FormatReader& reader) {
+    const std::size_t size = reader.signature.size();
+    const auto head = file.read(0, size, size);
+    return head && *head == reader.signature;
 }
 
 // One volume at its place in the set: its main header must say it is that volume, then its
@@ -72,19 +61,29 @@ FileEnd walk_volume(const Job& job, RarHeaderIndex& index, const fs::path& path,
                     std::uint64_t position, SplitEntry& split) {
     WindowedFile file(path);
     if (!file.is_open()) refuse(RunStatus::IoFailure, "Cannot open input archive");
-    if (!same_format(file, index.format)) return FileEnd::WrongVolume;
-    const bool rar4 = index.format == RarHeaderIndex::Format::Rar4;
-    const MainHeader main = rar4 ? check_rar4_main_header(file) : check_rar5_main_header(file);
-    if (!main.volume) return FileEnd::WrongVolume;
-    if (rar4 ? position > 0 && main.first_volume : main.volume_number != position) {
-        return FileEnd::WrongVolume;
-    }
+    const FormatReader& reader = format_reader(index.format);
+    if (!same_format(file, reader)) return FileEnd::WrongVolume;
+    const MainHeader main = reader.check_main_header(file);
+    if (!main.volume || !main.may_stand_at(position)) return FileEnd::WrongVolume;
     index.volumes.push_back(path);
-    std::optional<std::uint64_t> end_number;
-    const FileEnd end = rar4 ? walk_rar4_file(job, file, main, index, split, end_number)
-                             : walk_rar5_file(job, file, main, index, split);
-    if (end_number && *end_number != position) return FileEnd::WrongVolume;
-    return end;
+    const FileWalk walk = reader.walk_file(job, file, main, index, split);
+    if (walk.end_number && *walk.end_number != position) return FileEnd::WrongVolume;
+    return walk.end;
+}
+
+// A volume cut short or damaged refuses the whole set, whichever volume was chosen: its
+// other volumes cannot be read without it.
+bool damaged(const WalkVerdict& verdict) {
+    return verdict.kind == WalkVerdict::Kind::UnreadableHeader ||
+           verdict.kind == WalkVerdict::Kind::MissingEndOfArchive;
+}
+
+// After a volume that does not say whether it is the last: the next one is there, or the file
+// chosen lies further on (and the next one is missing).
+bool more_follow(const fs::path& folder, const VolumeName& naming, std::uint64_t position) {
+    if (naming.position() > position) return true;
+    const std::optional<std::string> next = naming.name_at(position + 1);
+    return next && is_file(folder / platform::native_path(*next));
 }
 
 }  // namespace
@@ -92,28 +91,36 @@ FileEnd walk_volume(const Job& job, RarHeaderIndex& index, const fs::path& path,
 void walk_volume_set(const Job& job, RarHeaderIndex& index, const MainHeader& chosen) {
     const fs::path folder = job.input_path.parent_path();
     const std::string chosen_name = platform::utf8_name(job.input_path.filename());
-    const std::optional<VolumeName> naming = set_naming(folder, chosen_name, index, chosen);
-    if (!naming) refuse_set("Cannot tell the other volumes of " + chosen_name + " by its name");
+    const std::optional<VolumeName> naming = set_naming(folder, chosen_name, chosen);
+    if (!naming) {
+        refuse_unnamed_set("Cannot tell the other volumes of " + chosen_name + " by its name");
+    }
     SplitEntry split;
     for (std::uint64_t position = 0;; ++position) {
         const std::optional<std::string> name = naming->name_at(position);
-        if (!name) refuse_set("Volume " + std::to_string(position + 1) + " cannot be named");
+        if (!name) {
+            refuse_unnamed_set("Volume " + std::to_string(position + 1) + " cannot be named");
+        }
         const fs::path path = folder / platform::native_path(*name);
-        if (!is_file(path)) refuse_set({SetProblem::MissingVolume, *name, {}});
+        if (!is_file(path)) refuse_set({RefusalKind::MissingVolume, *name, {}});
         const FileEnd end = walk_volume(job, index, path, position, split);
-        if (end == FileEnd::WrongVolume) refuse_set({SetProblem::ForeignVolume, *name, {}});
+        if (end == FileEnd::WrongVolume) refuse_set({RefusalKind::ForeignVolume, *name, {}});
+        if (end == FileEnd::Stopped && damaged(*index.verdict)) {
+            refuse_set({RefusalKind::DamagedVolume, *name, {}});
+        }
         if (end == FileEnd::MoreVolumes) continue;
-        if (end == FileEnd::Last) {
+        if (end == FileEnd::Unmarked && more_follow(folder, *naming, position)) continue;
+        if (end == FileEnd::Last || end == FileEnd::Unmarked) {
             index.complete = true;
             if (naming->position() > position) {
-                refuse_set({SetProblem::BeyondTheEnd, *name, chosen_name});
+                refuse_set({RefusalKind::BeyondTheEnd, *name, chosen_name});
             }
         }
         break;
     }
     // libunarr cannot read volumes, and libarchive cannot decode these.
     if (index.needs_second_decoder && index.volumes.size() > 1) {
-        refuse_set({SetProblem::WholeOnly, {}, {}});
+        refuse_set({RefusalKind::WholeOnly, {}, {}});
     }
 }
 

@@ -23,6 +23,8 @@ namespace {
 
 const QString kOpenFailed =
     QStringLiteral("Не удалось открыть файл. Проверьте разрешение на доступ и попробуйте ещё раз.");
+const QString kNotFound =
+    QStringLiteral("Файл не найден. Возможно, его переместили или удалили.");
 const QString kPassword =
     QStringLiteral("Архив защищён паролем. В этой версии поддерживаются архивы без пароля.");
 const QString kLinks = QStringLiteral(
@@ -32,9 +34,8 @@ const QString kSourceOverwrite =
     QStringLiteral("Исходный RAR нельзя заменить результатом. Выберите другое имя.");
 const QString kSaveFailed = QStringLiteral(
     "ZIP готов, но сохранить его не удалось. Выберите другую папку или проверьте свободное место.");
-const QString kRevealFailed = QStringLiteral(
-    "Не удалось показать файл: файловый менеджер не открыл папку. ZIP сохранён по указанному "
-    "пути.");
+const QString kRevealFailed =
+    QStringLiteral("Не удалось показать файл. Он сохранён по указанному пути.");
 const QString kFileError =
     QStringLiteral("Не удалось прочитать или записать файл. Проверьте доступ и свободное место.");
 const QString kDamaged = QStringLiteral(
@@ -428,21 +429,25 @@ class ConversionControllerTest : public QObject {
         QTest::addColumn<int>("from");
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("to");
-        QTest::addColumn<bool>("fails");
-        QTest::newRow("idle") << int(Phase::idle) << "good.rar" << int(Phase::ready) << false;
-        QTest::newRow("done") << int(Phase::done) << "big.rar" << int(Phase::ready) << false;
-        QTest::newRow("missing") << int(Phase::ready) << "gone.rar" << int(Phase::ready) << true;
+        QTest::addColumn<QString>("failure");  // null: none
+        const QString none;
+        QTest::newRow("idle") << int(Phase::idle) << "good.rar" << int(Phase::ready) << none;
+        QTest::newRow("done") << int(Phase::done) << "big.rar" << int(Phase::ready) << none;
+        QTest::newRow("missing") << int(Phase::ready) << "gone.rar" << int(Phase::ready)
+                                 << kNotFound;
+        QTest::newRow("a folder") << int(Phase::ready) << "saved" << int(Phase::ready)
+                                  << kOpenFailed;
         QTest::newRow("while converting")
-            << int(Phase::converting) << "big.rar" << int(Phase::converting) << false;
+            << int(Phase::converting) << "big.rar" << int(Phase::converting) << none;
         QTest::newRow("while saving")
-            << int(Phase::saving) << "big.rar" << int(Phase::saving) << false;
+            << int(Phase::saving) << "big.rar" << int(Phase::saving) << none;
     }
 
     void choosingAGivenFile() {
         QFETCH(int, from);
         QFETCH(QString, file);
         QFETCH(int, to);
-        QFETCH(bool, fails);
+        QFETCH(QString, failure);
         reach(static_cast<Phase>(from));
         const QString before =
             driver_->controller.archive() ? driver_->controller.archive()->path : QString();
@@ -457,9 +462,11 @@ class ConversionControllerTest : public QObject {
         }
         QTRY_VERIFY(!driver_->controller.busy());
         QCOMPARE(driver_->gateway->selected, std::vector<QString>{path(file)});
-        if (fails) {
-            QCOMPARE(driver_->controller.errorMessage(), kOpenFailed);
-            QCOMPARE(driver_->log.last(), QStringLiteral("Choose archive: no such file"));
+        if (!failure.isNull()) {
+            QCOMPARE(driver_->controller.errorMessage(), failure);
+            QCOMPARE(driver_->log.last(),
+                     failure == kNotFound ? QStringLiteral("Choose archive: no such file")
+                                          : QStringLiteral("Choose archive: not a file"));
             QCOMPARE(driver_->controller.archive()->path, before);
             return;
         }

@@ -23,7 +23,7 @@ class PickArchive : public platform::FileDialogs {
     void openArchive(Answer answer) override {
         QTimer::singleShot(0, [answer, path = path_] { answer(path); });
     }
-    void saveZip(const QString&, const QString&, Answer answer) override {
+    void saveZip(const QString&, const QString&, const QString&, Answer answer) override {
         QTimer::singleShot(0, [answer] { answer(std::nullopt); });
     }
 

@@ -64,7 +64,11 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
         selected.push_back(path);
         later([path, done] {
             const QFileInfo file(path);
-            if (!file.isFile()) return done(std::nullopt, error("no such file"));
+            if (!file.exists()) {
+                return done(std::nullopt, brenmoor::domain::WorkflowError::notFound(
+                                              QStringLiteral("no such file")));
+            }
+            if (!file.isFile()) return done(std::nullopt, error("not a file"));
             done(SelectedArchive{path, file.fileName(), file.size()}, std::nullopt);
         });
     }

@@ -21,6 +21,9 @@
 #include <unistd.h>
 #endif
 
+// The header declares each export: a definition that differs from it does not compile.
+#include "core/include/brenmoor_core.h"
+
 #define FAKE_API extern "C" __attribute__((visibility("default")))
 
 struct brenmoor_job {

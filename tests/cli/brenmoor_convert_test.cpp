@@ -158,7 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "Truncated RAR5 archive"},
         RefusalCase{"volume", volume_rar(), 10,
                     "Не хватает тома in.r00. Сложите все тома набора в одну папку",
-                    "Volume in.r00 is missing"}),
+                    "Volume in.r00 is missing"},
+        RefusalCase{"damaged volume", volume_rar().substr(0, 30), 7,
+                    "Том in.rar повреждён или неполон.", "Volume in.rar is damaged"}),
     [](const auto& p) { return case_name(p.param.what); });
 
 // What is in the folder besides the given names: hidden files a run left behind, say.

@@ -12,6 +12,9 @@
 #include <mutex>
 #include <string>
 
+// The header declares each export: a definition that differs from it does not compile.
+#include "core/include/brenmoor_core.h"
+
 #define PACED_API extern "C" __attribute__((visibility("default")))
 
 namespace {
@@ -78,6 +81,14 @@ PACED_API std::uint64_t brenmoor_total_entries(brenmoor_job* job) {
 }
 
 PACED_API const char* brenmoor_error(brenmoor_job*) {
+    return "";
+}
+
+PACED_API std::int32_t brenmoor_refusal(brenmoor_job*) {
+    return 0;
+}
+
+PACED_API const char* brenmoor_refusal_volume(brenmoor_job*) {
     return "";
 }
 

@@ -11,7 +11,9 @@ foreach(line IN LISTS lines)
 endforeach()
 list(SORT found)
 set(expected brenmoor_bytes brenmoor_cancel brenmoor_create brenmoor_destroy brenmoor_entries
-    brenmoor_error brenmoor_run brenmoor_set_threads brenmoor_total_bytes brenmoor_total_entries)
+    brenmoor_error brenmoor_names_hidden brenmoor_refusal brenmoor_refusal_volume brenmoor_run
+    brenmoor_set_password brenmoor_set_threads brenmoor_set_zip_password brenmoor_total_bytes
+    brenmoor_total_entries)
 if(NOT found STREQUAL expected)
   message(FATAL_ERROR "exported symbols differ:\n  found: ${found}\n  expected: ${expected}")
 endif()

@@ -217,6 +217,28 @@ TEST_F(ConcurrencyTest, ARefusalWhileBlocksAreInFlightStopsEveryThreadFirst) {
     }
 }
 
+// Setting the threads while the run starts and goes on takes effect before the run or not at
+// all, and is no race with the run's own reading of it.
+TEST_F(ConcurrencyTest, SettingTheThreadsDuringTheRunIsNoRace) {
+    brenmoor_job* job = make_job();
+    std::atomic<bool> running{true};
+    std::atomic<int> calls{0};
+    std::thread setter([&] {
+        for (std::uint32_t n = 0; running; n = (n + 1) % 5) {
+            brenmoor_set_threads(job, n);
+            ++calls;
+        }
+    });
+    while (calls < 1000)
+        std::this_thread::yield();
+    const int status = brenmoor_run(job);
+    running = false;
+    setter.join();
+    EXPECT_EQ(status, 0) << brenmoor_error(job);
+    EXPECT_EQ(zip_tree(zip_).size(), 8u);
+    brenmoor_destroy(job);
+}
+
 TEST_F(ConcurrencyTest, CancelFromAnotherThreadBeforeTheRun) {
     brenmoor_job* job = make_job();
     std::thread canceller([&] { brenmoor_cancel(job); });

@@ -98,6 +98,33 @@ TEST_F(ReaderAgreementTest, EntriesAfterAHeaderTheWalkCannotReadAreRefused) {
     EXPECT_FALSE(fs::exists(zip_));
 }
 
+// A RAR5 header with its CRC, from the fields after the header size.
+std::string rar5_checked_header(const std::string& fields) {
+    const std::string checked = rar5_vint(fields.size()) + fields;
+    const std::uint32_t crc = crc32_of(checked);
+    return std::string{static_cast<char>(crc), static_cast<char>(crc >> 8),
+                       static_cast<char>(crc >> 16), static_cast<char>(crc >> 24)} +
+           checked;
+}
+
+// The end-of-archive header's flags may be left out, as libarchive's own test archive
+// "unsupported_exfld" does; bsdtar reads it, and so must the conversion.
+TEST_F(ReaderAgreementTest, AnEndHeaderWithoutItsFlagsConverts) {
+    const RarArchive archive{{file_entry("a", "12345")}};
+    const std::string bytes = rar5_archive_head(archive) +
+                              rar5_stored_header(archive.entries[0], 5, crc32_of("12345")) +
+                              "12345" + rar5_checked_header(rar5_vint(5) + rar5_vint(0));
+    BRENMOOR_REQUIRE(have_program("bsdtar"), "bsdtar");
+    write_file(rar_, bytes);
+    const ProcessResult listed = run_process({"bsdtar", "-tf", rar_.string()});
+    ASSERT_EQ(listed.exit_code, 0) << listed.output;
+    ASSERT_EQ(listed.output, "a\n") << "the fixture is unsound";
+
+    const ConversionResult result = run(bytes);
+    ASSERT_EQ(result.status, 0) << result;
+    EXPECT_EQ(zip_tree(zip_), (Tree{{"a", "12345"}}));
+}
+
 // RAR 2.x writes comments, sub-blocks and recovery records whose CRC libarchive reads
 // differently; RAR itself, unar and the second decoder read them, and so must the conversion.
 // Two archives as RAR 2.0 and 2.02 write them: file headers followed by an old Unix-owner

@@ -50,6 +50,31 @@ TEST(JobInterface, NullHandleIsHarmless) {
     brenmoor_destroy(nullptr);
 }
 
+// A password is taken before the run only, as valid UTF-8 of a bounded length.
+TEST(JobInterface, PasswordsAreTakenBeforeTheRunOnly) {
+    using Setter = int32_t (*)(brenmoor_job*, const char*);
+    for (const Setter set : {Setter{brenmoor_set_password}, Setter{brenmoor_set_zip_password}}) {
+        EXPECT_EQ(set(nullptr, "secret"), BRENMOOR_INVALID_JOB);
+        TempDir dir;
+        write_file(dir / "in.rar", write_rar5(RarArchive{{file_entry("a.txt", "alpha")}}));
+        brenmoor_job* job = brenmoor_create((dir / "in.rar").c_str(), (dir / "out.zip").c_str(),
+                                            kDefaultMaxBytes, kDefaultMaxEntries);
+        ASSERT_NE(job, nullptr);
+        EXPECT_EQ(set(job, "пароль"), BRENMOOR_OK);
+        EXPECT_EQ(set(job, nullptr), BRENMOOR_OK);
+        EXPECT_EQ(set(job, ""), BRENMOOR_OK);
+        EXPECT_EQ(set(job, "bad\xC3("), BRENMOOR_INVALID_JOB);
+        EXPECT_EQ(set(job, std::string(BRENMOOR_MAX_PASSWORD, 'p').c_str()), BRENMOOR_OK);
+        EXPECT_EQ(set(job, std::string(BRENMOOR_MAX_PASSWORD + 1, 'p').c_str()),
+                  BRENMOOR_INVALID_JOB);
+        EXPECT_EQ(brenmoor_names_hidden(job), 0);
+        EXPECT_EQ(brenmoor_run(job), BRENMOOR_OK) << brenmoor_error(job);
+        EXPECT_EQ(set(job, "late"), BRENMOOR_INVALID_JOB);
+        brenmoor_destroy(job);
+    }
+    EXPECT_EQ(brenmoor_names_hidden(nullptr), 0);
+}
+
 TEST(JobInterface, CreateTouchesNoFileAndStartsEmpty) {
     TempDir dir;
     const fs::path output = dir / "missing-folder" / "out.zip";

@@ -115,7 +115,7 @@ TEST(FileCopyBytes, ACopyIsWrittenAsTheFileStoredInFullWouldBe) {
     };
     const auto archive = [&](bool with_copies, bool packed) {
         RarArchive a;
-        a.rar5_solid = packed;
+        a.rar5_archive_flags = packed ? 0x0004 : 0;  // solid
         for (const auto& file : files) {
             if (with_copies && file.copies != nullptr) {
                 a.entries.push_back(copy_of(file.name, file.copies, file.data.size()));

@@ -61,7 +61,10 @@ TEST_P(ContainerCheckTest, RefusesOrPasses) {
         failure = f;
     }
     if (c.code == 0) {
-        EXPECT_FALSE(failure) << c.what << ": " << failure->what();
+        // A volume that passes is walked with its set: alone, without a file after its main
+        // header, it is a damaged one.
+        EXPECT_TRUE(!failure || failure->refusal == RefusalKind::DamagedVolume)
+            << c.what << ": " << failure->what();
         return;
     }
     ASSERT_TRUE(failure) << c.what << " passed";

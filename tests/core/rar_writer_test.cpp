@@ -110,7 +110,7 @@ TEST(Rar5Packer, IndependentReadersUnpackWhatWasPacked) {
     const std::string files[] = {repeats, text_like(50000, 6), random_bytes(100000, 7),
                                  repeats.substr(0, 4101) + "z", "x"};
     RarArchive solid;
-    solid.rar5_solid = true;
+    solid.rar5_archive_flags = 0x0004;  // solid
     for (std::size_t i = 0; i < std::size(files); ++i)
         solid.entries.push_back(packed_rar5_entry(std::to_string(i), files[i], i > 0));
     ASSERT_LT(solid.entries[0].data.size(), 600u) << "repeats are not compressed";

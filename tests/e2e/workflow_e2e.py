@@ -29,9 +29,8 @@ PASSWORD = "Архив защищён паролем. В этой версии �
 NOT_RAR = "Этот файл не является поддерживаемым RAR-архивом. Выберите RAR или RAR5."
 SOURCE_OVERWRITE = "Исходный RAR нельзя заменить результатом. Выберите другое имя."
 CANVAS = (0x14, 0x14, 0x16)  # the page's colour
-REVEAL_FAILED = ("Не удалось показать файл: файловый менеджер не открыл папку. "
-                 "ZIP сохранён по указанному пути.")
-OPEN_FAILED = "Не удалось открыть файл. Проверьте разрешение на доступ и попробуйте ещё раз."
+REVEAL_FAILED = "Не удалось показать файл. Он сохранён по указанному пути."
+NOT_FOUND = "Файл не найден. Возможно, его переместили или удалили."
 
 
 class Failure(Exception):
@@ -690,7 +689,8 @@ def run(session):
     session.shot("reveal-failed")
 
     # 5. Failures: a password, a file that is not a RAR, the source as the destination (under
-    #    a ".zip" name of its own, a link to it: any other name gets ".zip" added).
+    #    a ".zip" name of its own, a link to it: any other name gets ".zip" added), refused
+    #    without first being asked about as a file that may be replaced.
     session.choose("Secret.rar")
     session.keys("Return")
     wait_for("the password message", lambda: session.alert() == PASSWORD)
@@ -709,8 +709,9 @@ def run(session):
     session.keys("ctrl+s")
     alias = os.path.join(session.files, "Old-link.zip")
     os.symlink(source, alias)
-    session.answer_dialog(alias, question=("Old-link.zip", True))
+    session.answer_dialog(alias)
     wait_for("the source-overwrite message", lambda: session.alert() == SOURCE_OVERWRITE)
+    check(session.question() is None, "the source was asked about as a file to replace")
     check(os.path.islink(alias), "the link to the source was replaced")
     session.wait_status(READY_TO_SAVE)
     check(sha256(source) == before, "the source RAR changed")
@@ -774,9 +775,10 @@ def run(session):
     session.keys("ctrl+s")
     film_link = os.path.join(session.files, "Film-link.zip")
     os.symlink(film[2], film_link)
-    session.answer_dialog(film_link, question=("Film-link.zip", True))
+    session.answer_dialog(film_link)
     wait_for("the source-overwrite message for a volume",
              lambda: session.alert() == SOURCE_OVERWRITE)
+    check(session.question() is None, "a volume was asked about as a file to replace")
     session.wait_status(READY_TO_SAVE)
     session.keys("ctrl+s")
     film_zip = os.path.join(session.files, "Film.zip")
@@ -863,7 +865,7 @@ def run(session):
 
     # 12. "Open with": the archive on the command line is chosen at start, as from the open
     #     dialog; Qt's own options still work and further arguments are ignored. A file that
-    #     is not there gives the open dialog's message.
+    #     is not there is said to be not found.
     session.start_app("-platform", "xcb", "Backup.rar", "Big.rar")
     session.wait_status(READY)
     check(session.button("Изменить архив. Backup.rar") is not None, "no Backup.rar on the card")
@@ -871,7 +873,7 @@ def run(session):
     session.close_window()
     check(session.wait_exit(timeout=30) == 0, "no clean exit after opening with")
     session.start_app(os.path.join(session.files, "Missing.rar"))
-    wait_for("the open failure", lambda: session.alert() == OPEN_FAILED)
+    wait_for("the missing file's message", lambda: session.alert() == NOT_FOUND)
     session.wait_status(IDLE)
     session.close_window()
     check(session.wait_exit(timeout=30) == 0, "no clean exit after a missing file")

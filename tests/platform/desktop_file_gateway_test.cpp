@@ -23,7 +23,8 @@ class ScriptedDialogs : public FileDialogs {
     std::vector<QString> saveFolders;
 
     void openArchive(Answer answer) override { reply(std::move(answer)); }
-    void saveZip(const QString& folder, const QString& suggestedName, Answer answer) override {
+    void saveZip(const QString& folder, const QString& suggestedName, const QString&,
+                 Answer answer) override {
         saveFolders.push_back(folder);
         suggestedNames.push_back(suggestedName);
         reply(std::move(answer));
@@ -127,8 +128,12 @@ class DesktopFileGatewayTest : public QObject {
         QVERIFY(!chosen.error);
         QCOMPARE(chosen.value->value(), (SelectedArchive{rar, QStringLiteral("Backup.RAR"), 1234}));
 
+        // Shown in the dialog, gone before it was read: not found, as its log line says.
         Result<SelectedArchive> vanished = choose();
         QVERIFY(vanished.error);
+        QCOMPARE(vanished.error->kind, WorkflowError::Kind::NotFound);
+        QCOMPARE(vanished.error->detail,
+                 QStringLiteral("No such file: ") + dir_.filePath(QStringLiteral("gone.rar")));
 
         // Given instead of chosen: the same description, the same failure.
         Result<SelectedArchive> given = select(rar);
@@ -136,8 +141,12 @@ class DesktopFileGatewayTest : public QObject {
         QCOMPARE(given.value->value(), chosen.value->value());
         Result<SelectedArchive> missing = select(dir_.filePath(QStringLiteral("gone.rar")));
         QVERIFY(missing.error);
-        QCOMPARE(missing.error->kind, vanished.error->kind);
-        QVERIFY(select(dir_.path()).error);  // a folder is no archive
+        QCOMPARE(missing.error->kind, WorkflowError::Kind::NotFound);
+        const QString dangling = dir_.filePath(QStringLiteral("link.rar"));
+        QVERIFY(QFile::link(dir_.filePath(QStringLiteral("nowhere.rar")), dangling));
+        QCOMPARE(select(dangling).error->kind, WorkflowError::Kind::NotFound);
+        // A folder is there, but is no archive.
+        QCOMPARE(select(dir_.path()).error->kind, WorkflowError::Kind::Other);
     }
 
     void exportingBehindTheSaveDialog() {

@@ -2,6 +2,7 @@
 // driven the way a person would: look at the listed files, type a name, press the button.
 
 #include <fnmatch.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -229,7 +230,7 @@ class QtFileDialogsTest : public QObject {
         dialogs.openArchive(answers_.recorder());
         QVERIFY(openDialog() != nullptr);
         openDialog()->reject();
-        dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), answers_.recorder());
+        dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), source(), answers_.recorder());
         QVERIFY(openDialog() != nullptr);
         openDialog()->close();
         QTest::qWait(50);
@@ -246,7 +247,7 @@ class QtFileDialogsTest : public QObject {
         QCOMPARE(openDialog()->windowHandle()->transientParent(), &window);
         QVERIFY(openDialog()->isModal());
         openDialog()->reject();
-        dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), answers_.recorder());
+        dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), source(), answers_.recorder());
         QVERIFY(openDialog() != nullptr);
         QCOMPARE(openDialog()->windowHandle()->transientParent(), &window);
         openDialog()->reject();
@@ -257,7 +258,7 @@ class QtFileDialogsTest : public QObject {
     void theSaveDialogSuggestsTheNameAndListsZipFiles() {
         QDir::setCurrent(QDir::rootPath());
         QtFileDialogs dialogs;
-        dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), answers_.recorder());
+        dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), source(), answers_.recorder());
         QFileDialog* dialog = openDialog();
         QVERIFY(dialog != nullptr);
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
@@ -274,38 +275,53 @@ class QtFileDialogsTest : public QObject {
 
     // The file that will be written is decided first (".zip" added where it is missing), and
     // the one question, when that file exists, names exactly it; never the name typed. "Keep"
-    // goes back to the chooser with that name and leaves every file as it was.
+    // goes back to the chooser with that name and leaves every file as it was. The source under
+    // any name is no file that may be replaced: never asked about, answered for the export to
+    // refuse.
     void theReplaceQuestionNamesTheFileWritten_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");  // in the folder
         QTest::addColumn<bool>("asked");
-        QTest::newRow("missing, no ending") << "new" << "new.zip" << false;
-        QTest::newRow("existing, no ending") << "old" << "old.zip" << true;
-        QTest::newRow("existing, with the ending") << "old.zip" << "old.zip" << true;
-        QTest::newRow("the ending in capitals") << "UP.ZIP" << "UP.ZIP" << true;
-        QTest::newRow("the source's own name") << "Backup.RAR" << "Backup.RAR.zip" << false;
-        QTest::newRow("another ending, existing") << "x.tar" << "x.tar.zip" << true;
-        QTest::newRow("Cyrillic, existing") << "Мой архив" << "Мой архив.zip" << true;
-        QTest::newRow("a link to nowhere") << "gone" << "gone.zip" << true;
+        QTest::addColumn<QString>("source");  // in the folder
+        const QString rar = QStringLiteral("Backup.RAR");
+        QTest::newRow("missing, no ending") << "new" << "new.zip" << false << rar;
+        QTest::newRow("existing, no ending") << "old" << "old.zip" << true << rar;
+        QTest::newRow("existing, with the ending") << "old.zip" << "old.zip" << true << rar;
+        QTest::newRow("the ending in capitals") << "UP.ZIP" << "UP.ZIP" << true << rar;
+        QTest::newRow("the source's own name") << "Backup.RAR" << "Backup.RAR.zip" << false << rar;
+        QTest::newRow("another ending, existing") << "x.tar" << "x.tar.zip" << true << rar;
+        QTest::newRow("Cyrillic, existing") << "Мой архив" << "Мой архив.zip" << true << rar;
+        QTest::newRow("a link to nowhere") << "gone" << "gone.zip" << true << rar;
+        QTest::newRow("the source, named .zip") << "Fake" << "Fake.zip" << false << "Fake.zip";
+        QTest::newRow("a hard link to the source") << "same" << "same.zip" << false << rar;
+        QTest::newRow("a link to the source") << "alias.zip" << "alias.zip" << false << rar;
+        QTest::newRow("a copy of the source") << "copy" << "copy.zip" << true << rar;
     }
 
     void theReplaceQuestionNamesTheFileWritten() {
         QFETCH(QString, typed);
         QFETCH(QString, written);
         QFETCH(bool, asked);
-        for (const char* name : {"x.tar.zip", "Мой архив.zip"}) {
+        QFETCH(QString, source);
+        for (const char* name : {"x.tar.zip", "Мой архив.zip", "Fake.zip", "copy.zip"}) {
             QFile file(dir_->filePath(QString::fromUtf8(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         QVERIFY(QFile::link(dir_->filePath(QStringLiteral("nowhere")),
                             dir_->filePath(QStringLiteral("gone.zip"))));
+        QVERIFY(QFile::link(dir_->filePath(QStringLiteral("Backup.RAR")),
+                            dir_->filePath(QStringLiteral("alias.zip"))));
+        QCOMPARE(::link(QFile::encodeName(dir_->filePath(QStringLiteral("Backup.RAR"))).constData(),
+                        QFile::encodeName(dir_->filePath(QStringLiteral("same.zip"))).constData()),
+                 0);
         const QStringList before = folderState(dir_->path());
         const QString destination = dir_->filePath(written);
 
         for (const char* choice : {"Не заменять", "Заменить"}) {
             answers_.received.clear();
             QtFileDialogs dialogs;
-            dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), answers_.recorder());
+            dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), dir_->filePath(source),
+                            answers_.recorder());
             QFileDialog* dialog = openDialog();
             QVERIFY(dialog != nullptr);
             const QPointer<QFileDialog> first(dialog);
@@ -350,7 +366,7 @@ class QtFileDialogsTest : public QObject {
         sized.close();
         QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("Папка")));
         QtFileDialogs dialogs;
-        dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), answers_.recorder());
+        dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), source(), answers_.recorder());
         QFileDialog* dialog = openDialog();
         QVERIFY(dialog != nullptr);
         auto* table = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -393,7 +409,7 @@ class QtFileDialogsTest : public QObject {
     // screen's colours.
     void theWidgetDialogsAreDark() {
         QtFileDialogs dialogs;
-        dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), answers_.recorder());
+        dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), source(), answers_.recorder());
         QFileDialog* dialog = openDialog();
         QVERIFY(dialog != nullptr);
         const auto dark = [](QWidget* widget) {
@@ -425,7 +441,7 @@ class QtFileDialogsTest : public QObject {
         dialog->reject();
         QTRY_COMPARE(QGuiApplication::focusWindow(), &window);
 
-        dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), answers_.recorder());
+        dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), source(), answers_.recorder());
         dialog = openDialog();
         QVERIFY(dialog != nullptr);
         QVERIFY(focusOn(dialog->windowHandle()));
@@ -447,7 +463,7 @@ class QtFileDialogsTest : public QObject {
         QVERIFY(focusOn(first->windowHandle()));
         first->reject();
         QTRY_VERIFY(openDialog() == nullptr);
-        dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), answers_.recorder());
+        dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), source(), answers_.recorder());
         QFileDialog* next = openDialog();
         QVERIFY(next != nullptr);
         QVERIFY(focusOn(next->windowHandle()));
@@ -486,6 +502,8 @@ class QtFileDialogsTest : public QObject {
     }
 
   private:
+    QString source() const { return dir_->filePath(QStringLiteral("Backup.RAR")); }
+
     std::optional<QTemporaryDir> dir_;  // a fresh folder for every test and row
     Answers answers_;  // outlives every dialog a failed test may leave open
 };

@@ -103,8 +103,8 @@ TEST_F(ZipExportTest, AFolderIsNoFileName) {
         exportZipFile(out_, source_, result_);
         FAIL() << "accepted a folder";
     } catch (const fs::filesystem_error& error) {
-        EXPECT_NE(std::string(error.what()).find("Destination is a folder, not a file name"),
-                  std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("Выберите имя файла"), std::string::npos)
+            << error.what();
         EXPECT_EQ(error.code(), std::errc::is_a_directory);
         EXPECT_EQ(error.path1(), out_);
     }

@@ -58,6 +58,8 @@ TEST(StatusSentence, EveryFailureHasItsSentence) {
     EXPECT_FALSE(texts::status_sentence(BRENMOOR_OK).has_value());
     EXPECT_EQ(texts::status_sentence(BRENMOOR_ENCRYPTED).value().russian,
               "Архив защищён паролем. В этой версии поддерживаются архивы без пароля.");
+    EXPECT_EQ(texts::status_sentence(BRENMOOR_WRONG_PASSWORD).value().russian,
+              "Пароль не подходит к этому архиву. Проверьте его и попробуйте ещё раз.");
     EXPECT_EQ(texts::status_sentence(BRENMOOR_MULTI_VOLUME).value().russian,
               "Набор томов неполон или перепутан. Сложите все его тома в одну папку и выберите "
               "любой из них.");
@@ -65,9 +67,9 @@ TEST(StatusSentence, EveryFailureHasItsSentence) {
               "Конвертация отменена.");
     // A job that could not be made, a damaged archive, an internal failure and numbers no
     // status has are all told as a damaged archive.
-    for (int code : {1, 7, 9, 11, -1})
+    for (int code : {1, 7, 9, 12, -1})
         EXPECT_EQ(texts::status_sentence(code).value().russian, kDamaged) << code;
-    for (int code : {2, 3, 6, 8}) {
+    for (int code : {2, 3, 5, 6, 8, 11}) {
         EXPECT_NE(texts::status_sentence(code).value().russian, kDamaged) << code;
     }
 }
@@ -76,7 +78,7 @@ TEST(StatusSentence, EveryFailureHasItsSentence) {
 // English one is what other languages are translated from.
 TEST(StatusTexts, EveryStatusHasWordsAndBothLanguages) {
     std::set<std::string_view> words;
-    for (std::int32_t code = BRENMOOR_OK; code <= BRENMOOR_MULTI_VOLUME; ++code) {
+    for (std::int32_t code = BRENMOOR_OK; code <= BRENMOOR_WRONG_PASSWORD; ++code) {
         const auto said = texts::status_texts(code);
         ASSERT_TRUE(said.has_value()) << code;
         EXPECT_TRUE(words.insert(said->words.english).second) << said->words.english;
@@ -90,7 +92,7 @@ TEST(StatusTexts, EveryStatusHasWordsAndBothLanguages) {
         EXPECT_NE(said->sentence->russian.find("\xD0"), std::string_view::npos)
             << said->sentence->russian;
     }
-    EXPECT_FALSE(texts::status_texts(BRENMOOR_MULTI_VOLUME + 1).has_value());
+    EXPECT_FALSE(texts::status_texts(BRENMOOR_WRONG_PASSWORD + 1).has_value());
     EXPECT_FALSE(texts::status_texts(-1).has_value());
 }
 

@@ -9,7 +9,8 @@ namespace brenmoor::testing {
 
 std::ostream& operator<<(std::ostream& out, const ConversionResult& r) {
     return out << "{status " << r.status << ", \"" << r.error << "\", " << r.entries << " entries, "
-               << r.bytes << " bytes}";
+               << r.bytes << " bytes, refusal " << r.refusal << " \"" << r.refusal_volume
+               << "\"}";
 }
 
 ConversionResult convert(const std::filesystem::path& input, const std::filesystem::path& output,
@@ -22,6 +23,8 @@ ConversionResult convert(const std::filesystem::path& input, const std::filesyst
     result.error = brenmoor_error(job);
     result.bytes = brenmoor_bytes(job);
     result.entries = brenmoor_entries(job);
+    result.refusal = brenmoor_refusal(job);
+    result.refusal_volume = brenmoor_refusal_volume(job);
     brenmoor_destroy(job);
     return result;
 }

@@ -18,6 +18,8 @@ struct ConversionResult {
     std::string error;
     std::uint64_t bytes = 0;
     std::uint64_t entries = 0;
+    int refusal = 0;  // brenmoor_refusal, and the volume it names
+    std::string refusal_volume = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const ConversionResult& r);

@@ -16,7 +16,7 @@ namespace brenmoor::testing {
 std::string pack_rar5(const std::string& data);
 
 // A RAR5 file entry holding `data` packed so; `solid`: it goes on from the file before, as all
-// but the first file of a solid archive (RarArchive::rar5_solid) do.
+// but the first file of a solid archive (RarArchive::rar5_archive_flags 0x0004) do.
 RarEntry packed_rar5_entry(std::string name, const std::string& data, bool solid);
 
 }  // namespace brenmoor::testing

@@ -44,6 +44,12 @@ struct RarEntry {
     std::optional<std::uint32_t> data_crc;            // of the unpacked data; default of data
     std::optional<std::uint32_t> mtime = 1700000000;  // Unix seconds (even, for DOS time)
     bool encrypted = false;  // RAR4 password flag with salt; RAR5 file-encryption record
+    // What the encrypting writer fills in (tests/support/rar_encryption.h): the RAR 1.5-4.x salt
+    // after the name (8 bytes; empty for none, as RAR 1.5 and 2.0 have; unset: a made-up one)
+    // and the RAR5 file-encryption record's fields (unset: made-up ones).
+    std::optional<std::string> rar4_salt = {};
+    std::optional<std::string> rar5_encryption_record = {};
+    std::uint64_t rar5_compression = 0;  // RAR5 compression information: 0 stored, 0x40 solid
     LinkKind link = LinkKind::None;
     std::string link_target;  // RAR5 redirection target; RAR4 symlinks store it as data
     std::optional<std::uint64_t> redirection_type;  // RAR5: another type number than link's
@@ -59,10 +65,20 @@ struct RarEntry {
     bool rar4_unix_owner = false;
     std::optional<Rar5Padding> rar5_padding = {};  // RAR5: one number of the file header padded
     std::optional<Rar5TimeRecord> rar5_time_record = {};  // RAR5: besides the header's own mtime
-    std::uint64_t rar5_compression = 0;                   // RAR5 compression information; 0: stored
     // In a volume set: the data began in the volume before, or goes on in the next.
     bool split_before = false;
     bool split_after = false;
+};
+
+// An archive's password and how RAR keys it: with one, `encrypted` entries and, with
+// `encrypted_headers`, the headers are encrypted for real, as RAR writes them; without, only
+// the flags, records and salts are written, over data in the clear.
+struct RarEncryption {
+    std::string password;                // UTF-8
+    unsigned rar5_kdf_log2 = 15;         // RAR5 key derivation: 2^n rounds
+    bool rar5_tweaked_checksums = true;  // RAR5 checksums stored as HMACs of the real ones
+    std::string rar5_salt = std::string(16, '\x5E');
+    std::string rar4_salt = "NaClSalt";  // RAR 2.9-4.x, for the data and the headers alike
 };
 
 struct RarArchive {
@@ -76,8 +92,15 @@ struct RarArchive {
     std::string rar4_archive_comment = {};
     bool rar4_recovery_record = false;
     std::uint64_t volume_number = 0;  // in a set: RAR5's main header, RAR 3.x-4.x's end block
+    // RAR 1.5-4.x volumes as RAR 2.x writes them: the old numbering (NAME.rar, NAME.r00, ...)
+    // and no first-volume flag; with `end_block` off, no end block either.
+    bool rar2_volume = false;
     bool more_volumes = false;        // the end block says the next volume follows
-    bool rar5_solid = false;          // RAR5 main header's solid flag: readers decode every file
+    std::optional<RarEncryption> encryption = {};
+    // RAR5: extra main-header flags (0x0004 solid), and the archive encryption header's fields
+    // as the encrypting writer fills them in (unset: made-up ones).
+    std::uint64_t rar5_archive_flags = 0;
+    std::optional<std::string> rar5_encryption_header = {};
 };
 
 std::string write_rar4(const RarArchive& archive);
@@ -90,6 +113,8 @@ std::string write_rar5(const RarArchive& archive);
 // mark the first volume. With `more_volumes` set, the last volume too says that another follows.
 std::vector<std::string> write_rar4_volumes(const RarArchive& archive, std::size_t volume_data);
 std::vector<std::string> write_rar5_volumes(const RarArchive& archive, std::size_t volume_data);
+// The volumes' archives before they are written, as the two functions above lay them out.
+std::vector<RarArchive> split_into_volumes(const RarArchive& archive, std::size_t volume_data);
 
 // Convenience entries.
 RarEntry file_entry(std::string name, std::string data);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brenmoor::core {
+
+// Text in the DOS (OEM) code page of the product's Russian locale, CP866, as UTF-8. RAR 1.5-4.x
+// written on DOS or Windows stores a name without a Unicode form that way, and Windows itself
+// reads such names in its OEM code page. Every byte has a character, so nothing is refused.
+std::string dos_code_page_to_utf8(std::string_view bytes);
+
+}  // namespace brenmoor::core
