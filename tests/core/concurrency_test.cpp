@@ -127,14 +127,17 @@ TEST_F(ConcurrencyTest, CountersNeverGoBackWhenTheSecondDecoderStartsAgain) {
 }
 
 // The ZIP writer copies a copy's data from the target's in the ZIP; one larger than it lets queue
-// makes the job's thread wait for it, and a cancel then stops the copy.
+// makes the job's thread wait for it, looking at cancellation, and a cancel stops the copy. The
+// file after it keeps the run going until the cancel is in, however late it comes.
 TEST_F(ConcurrencyTest, CancelWhileCopyingAFileCopyRemovesThePartialZip) {
-    const std::string target = text_like(12 << 20, 7);
+    const std::string target = random_bytes(12 << 20, 7);
     RarEntry copy = file_entry("copy", "");
     copy.link = LinkKind::FileCopy;
     copy.link_target = "target";
     copy.declared_size = target.size();
-    write_file(dir_ / "copies.rar", write_rar5(RarArchive{{file_entry("target", target), copy}}));
+    write_file(dir_ / "copies.rar",
+               write_rar5(RarArchive{{file_entry("target", target), copy,
+                                      file_entry("after", random_bytes(8 << 20, 8))}}));
     brenmoor_job* job = brenmoor_create((dir_ / "copies.rar").c_str(), zip_.c_str(),
                                         kDefaultMaxBytes, kDefaultMaxEntries);
     std::atomic<int> status{-1};
@@ -144,7 +147,7 @@ TEST_F(ConcurrencyTest, CancelWhileCopyingAFileCopyRemovesThePartialZip) {
     brenmoor_cancel(job);
     worker.join();
     ASSERT_EQ(status, 4) << "the run ended before the cancel took effect";
-    EXPECT_LE(brenmoor_bytes(job), 2 * target.size()) << "a copy's bytes count once";
+    EXPECT_LE(brenmoor_bytes(job), 2 * target.size() + (8 << 20)) << "a copy's bytes count once";
     EXPECT_FALSE(fs::exists(zip_));
     brenmoor_destroy(job);
 }
