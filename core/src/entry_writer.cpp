@@ -39,7 +39,11 @@ void raise_to(std::atomic<std::uint64_t>& counter, std::uint64_t value) {
 }  // namespace
 
 EntryWriter::EntryWriter(Job& job, ZipWriter& writer)
-    : job_(job), writer_(writer), copy_buffer_(new char[kCopyBufferSize]) {}
+    : job_(job), writer_(writer), copy_buffer_(new char[kCopyBufferSize]) {
+    if (!job.zip_password.empty()) {
+        writer_.protect(ZipProtection{job.zip_password.clone(), random_salts()});
+    }
+}
 
 std::optional<std::size_t> EntryWriter::write(struct archive_entry* entry, const EntryPlan& plan) {
     if (++headers_ > job_.max_entries) {

@@ -51,8 +51,9 @@ struct EntryPlan {
 };
 
 // Writes the entries of one pass over the archive into the ZIP, under the job's limits and
-// every refusal of the core. The job's counters show the furthest any pass has got: a pass
-// that starts again after another one failed leaves them unchanged until it gets further.
+// every refusal of the core, protected with the job's ZIP password when it has one. The job's
+// counters show the furthest any pass has got: a pass that starts again after another one failed
+// leaves them unchanged until it gets further.
 class EntryWriter {
   public:
     EntryWriter(Job& job, ZipWriter& writer);

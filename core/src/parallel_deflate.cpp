@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "core/src/crypto/winzip_aes_stream.h"
 #include "core/src/failure.h"
 #include "core/src/platform/platform.h"
 
@@ -29,6 +30,8 @@ constexpr std::size_t kSegmentSlack = 64;
 constexpr int kLevel = 6;
 constexpr int kRawDeflate = -15;
 constexpr int kMemoryLevel = 8;
+static_assert(kAesOverhead ==
+              crypto::kWinZipSaltSize + crypto::kWinZipVerifierSize + crypto::kWinZipTagSize);
 
 // zlib's allocations go through operator new like every other of a job, so an allocator that
 // fails is met in one way: deflateInit2 answers Z_MEM_ERROR on the job's thread, reported as
@@ -63,10 +66,13 @@ struct ParallelDeflate::Segment {
     std::size_t input_offset = 0;
     std::size_t input_size = 0;
     bool last = false;  // ends the file's stream
-    // The worker's, read by the writer once the block is done.
+    // A protected file whose data begins here: the worker derives its keys.
+    const ZipRecord* first_of = nullptr;
+    // The worker's, read by the writer once the block is done; the writer wipes the keys.
     std::size_t output_offset = 0;
     std::size_t output_size = 0;
     std::uint32_t crc = 0;
+    std::optional<crypto::WinZipKeys> keys;
 };
 
 // Filled by the job thread, then handed through work_ to one worker, which compresses it; the
@@ -98,6 +104,12 @@ struct ParallelDeflate::Piece {
     std::size_t segment = 0;
     ZipRecord* record = nullptr;        // the entry a header or an end belongs to
     const ZipRecord* source = nullptr;  // a copy's: the earlier file whose data it repeats
+};
+
+// The writer's encryptor, there while a protected file's data goes by; made once, with the
+// password, so that the writer allocates nothing for it.
+struct ParallelDeflate::Encryption {
+    std::optional<crypto::WinZipEncryptor> encryptor;
 };
 
 // Bytes onto the descriptor through one buffer, counting where the next byte goes.
@@ -245,7 +257,14 @@ bool ParallelDeflate::wakes_writer(Change change) {
     return !writing_ && !could_take && writer_can_take();
 }
 
+void ParallelDeflate::protect_with(const crypto::Secret& password) {
+    password_ = &password;
+    encryption_ = std::make_unique<Encryption>();
+}
+
 void ParallelDeflate::add_header(ZipRecord& record, std::string header) {
+    file_ = &record;
+    file_begun_ = false;
     // The entry's header, segment and end must still fit behind the open block.
     if (open_pieces_ + 3 > kMaxOpenPieces) submit_open_block();
     Piece piece;
@@ -328,6 +347,9 @@ void ParallelDeflate::end_segment(Block& block, bool last) {
     segment.input_offset = block.open_from;
     segment.input_size = block.input_size - block.open_from;
     segment.last = last;
+    segment.first_of = !file_begun_ && file_->aes_salt ? file_ : nullptr;
+    segment.keys.reset();
+    file_begun_ = true;
     block.open_from = block.input_size;
     Piece piece;
     piece.kind = Piece::Kind::Segment;
@@ -498,6 +520,9 @@ void ParallelDeflate::compress(z_stream& stream, Block& block) {
         segment.crc =
             static_cast<std::uint32_t>(crc32(0L, input, static_cast<uInt>(segment.input_size)));
         output += segment.output_size;
+        if (segment.first_of != nullptr) {
+            segment.keys = crypto::derive_winzip_keys(*password_, *segment.first_of->aes_salt);
+        }
     }
 }
 
@@ -544,14 +569,22 @@ void ParallelDeflate::write_piece(Piece& piece) {
             locate_local_header(*piece.record, sink_->offset(), piece.bytes);
             sink_->write(piece.bytes.data(), piece.bytes.size());
             piece.record->data_offset = sink_->offset();
+            written_file_ = piece.record;
+            if (encryption_) encryption_->encryptor.reset();
             crc_ = 0;
             compressed_ = 0;
             size_ = 0;
             return;
         case Piece::Kind::Segment: {
-            const Block& block = *piece.block;
-            const Segment& segment = block.segments[piece.segment];
-            sink_->write(block.output.get() + segment.output_offset, segment.output_size);
+            Block& block = *piece.block;
+            Segment& segment = block.segments[piece.segment];
+            if (segment.keys) begin_encryption(segment);
+            char* output = block.output.get() + segment.output_offset;
+            if (encryption_ && encryption_->encryptor) {
+                encryption_->encryptor->encrypt(
+                    {reinterpret_cast<std::uint8_t*>(output), segment.output_size});
+            }
+            sink_->write(output, segment.output_size);
             crc_ = static_cast<std::uint32_t>(
                 crc32_combine(crc_, segment.crc, static_cast<z_off_t>(segment.input_size)));
             compressed_ += segment.output_size;
@@ -562,6 +595,7 @@ void ParallelDeflate::write_piece(Piece& piece) {
             write_copy(*piece.source);
             return;
         case Piece::Kind::End: {
+            if (encryption_ && encryption_->encryptor) end_encryption();
             ZipRecord& record = *piece.record;
             record.crc = crc_;
             record.compressed_size = compressed_;
@@ -571,6 +605,26 @@ void ParallelDeflate::write_piece(Piece& piece) {
             return;
         }
     }
+}
+
+// A protected file's data begins with its salt and the password verifier; the keys are wiped
+// once the encryptor has what it needs of them.
+void ParallelDeflate::begin_encryption(Segment& segment) {
+    const AesSalt& salt = *written_file_->aes_salt;
+    sink_->write(reinterpret_cast<const char*>(salt.data()), salt.size());
+    const auto& verifier = segment.keys->verifier;
+    sink_->write(reinterpret_cast<const char*>(verifier.data()), verifier.size());
+    encryption_->encryptor.emplace(*segment.keys);
+    segment.keys.reset();
+    compressed_ += salt.size() + verifier.size();
+}
+
+// The tag over all the file's ciphertext ends its data.
+void ParallelDeflate::end_encryption() {
+    const crypto::WinZipTag tag = encryption_->encryptor->finish();
+    sink_->write(reinterpret_cast<const char*>(tag.data()), tag.size());
+    compressed_ += tag.size();
+    encryption_->encryptor.reset();
 }
 
 // The earlier file's compressed bytes again. Once the sink is flushed they are all in the file,

@@ -6,10 +6,11 @@
 // deflate stream), so the blocks joined are one deflate stream, and each block's CRC-32 is
 // joined with crc32_combine. One more thread writes what is ready in the order it was added:
 // the same bytes whatever the number of threads or their timing. At most 2 blocks per worker
-// and 2 more bound memory whatever the input; only the job's own thread allocates, so running out
-// of memory is reported there. Threads, streams and blocks are made as the data needs them, up to
-// the bound: a worker only while the blocks waiting outnumber the idle workers, so a small job
-// starts the writer and one worker, not a thread per core.
+// and 2 more bound memory whatever the input; only the job's own thread allocates (and, for a
+// protected ZIP, each worker the keys it derives), so running out of memory is reported there.
+// Threads, streams and blocks are made as the data needs them, up to the bound: a worker only while
+// the blocks waiting outnumber the idle workers, so a small job starts the writer and one worker,
+// not a thread per core.
 //
 // Small files share blocks: handing a block from thread to thread costs a few system calls, as
 // much as deflating a file of a few KiB. The block in which a file ends stays open, and each file
@@ -24,6 +25,11 @@
 // in order, reads the earlier file's compressed bytes back from the output and writes them
 // again, with its CRC and sizes. Each file's stream depends only on its data, so the bytes are
 // those compressing the data again would give.
+//
+// A protected file (one whose record has an AES salt) is encrypted as WinZip AES: the worker
+// that compresses its first segment derives its keys there, so the key derivations, a third of
+// a millisecond each, run on the compressing threads; the writer encrypts each segment in order
+// (the counter runs over the file's whole stream) and adds the salt, the verifier and the tag.
 
 #include <zlib.h>
 
@@ -34,10 +40,12 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/src/crypto/secret.h"
 #include "core/src/zip_records.h"
 
 namespace brenmoor::core {
@@ -51,6 +59,9 @@ class ParallelDeflate {
     ParallelDeflate(const ParallelDeflate&) = delete;
     ParallelDeflate& operator=(const ParallelDeflate&) = delete;
 
+    // Protected files' keys come from this password, which must outlive the compressor; before
+    // the first piece.
+    void protect_with(const crypto::Secret& password);
     // A local header, written after everything added before it; the record learns its offset.
     void add_header(ZipRecord& record, std::string header);
     // The next bytes of the current file's data.
@@ -79,6 +90,7 @@ class ParallelDeflate {
     struct Block;
     struct Piece;
     class Sink;
+    struct Encryption;
     struct DeflateEnd {
         void operator()(z_stream* stream) const noexcept;
     };
@@ -98,6 +110,8 @@ class ParallelDeflate {
     void write_in_order();
     void write_piece(Piece& piece);
     void write_copy(const ZipRecord& target);
+    void begin_encryption(Segment& segment);
+    void end_encryption();
     bool stop_requested();
     void stop();
 
@@ -119,7 +133,9 @@ class ParallelDeflate {
     std::unique_ptr<Sink> sink_;  // the writer's until finish() stops it, then the job thread's
     const unsigned max_workers_;
     const std::size_t max_blocks_;
-    const std::size_t capacity_;  // a block's output room
+    const std::size_t capacity_;                // a block's output room
+    const crypto::Secret* password_ = nullptr;  // set before the first piece, then only read
+    std::unique_ptr<Encryption> encryption_;    // the writer's; made with the password
 
     // Only the job thread uses these.
     std::vector<std::unique_ptr<Block>> blocks_;  // read by block_available() under mutex_ too
@@ -127,6 +143,8 @@ class ParallelDeflate {
     Block* current_ = nullptr;                                    // the block being filled
     std::size_t open_pieces_ = 0;  // pieces added since current_'s first segment, when it has one
     bool writer_started_ = false;
+    ZipRecord* file_ = nullptr;         // the entry whose header came last
+    bool file_begun_ = false;           // a segment of its data has been ended
     std::vector<std::thread> threads_;  // started and joined by the job thread
 
     // Shared: every field below and each Block's `done` only with mutex_ held.
@@ -148,6 +166,7 @@ class ParallelDeflate {
     std::exception_ptr failure_;  // set once, by the first thread that fails; never cleared
 
     // The writer's running totals for the file it writes; only the writer thread uses them.
+    ZipRecord* written_file_ = nullptr;
     std::uint32_t crc_ = 0;
     std::uint64_t compressed_ = 0;
     std::uint64_t size_ = 0;

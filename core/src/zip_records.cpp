@@ -18,14 +18,21 @@ constexpr std::uint32_t kEndSignature = 0x06054b50;
 
 constexpr std::uint16_t kVersion20 = 20;
 constexpr std::uint16_t kVersionZip64 = 45;
+constexpr std::uint16_t kVersionAes = 51;
 constexpr std::uint16_t kMadeByUnix = 3 << 8;
+constexpr std::uint16_t kEncryptedFlag = 0x0001;
 constexpr std::uint16_t kDescriptorFlag = 0x0008;
 constexpr std::uint16_t kUtf8NameFlag = 0x0800;
 constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
+constexpr std::uint16_t kAesMethod = 99;
 constexpr std::uint16_t kTimestampField = 0x5455;
 constexpr std::uint16_t kNtfsField = 0x000A;
 constexpr std::uint16_t kNtfsTimesTag = 0x0001;
+constexpr std::uint16_t kAesField = 0x9901;
+constexpr std::uint16_t kAesVendorVersion = 2;  // AE-2: no CRC, the tag checks the data
+constexpr std::uint16_t kAesVendor = 'A' | ('E' << 8);
+constexpr std::uint8_t kAesStrength256 = 3;
 constexpr std::uint16_t kZip64Field = 0x0001;
 constexpr std::uint32_t kDosDirectory = 0x10;
 constexpr std::uint32_t kUnixDirectory = 0040000;
@@ -42,8 +49,9 @@ constexpr std::uint64_t kFiletimeUnits = 10000000;
 constexpr std::uint64_t kTimestampFieldSize = 4 + 5;
 constexpr std::uint64_t kNtfsTimesSize = 3 * 8;
 constexpr std::uint64_t kNtfsFieldSize = 4 + 4 + 4 + kNtfsTimesSize;
+constexpr std::uint64_t kAesFieldSize = 4 + 7;
 constexpr std::uint64_t kZip64FieldMaxSize = 4 + 3 * 8;
-static_assert(kTimestampFieldSize + kNtfsFieldSize + kZip64FieldMaxSize <= kMax16);
+static_assert(kTimestampFieldSize + kNtfsFieldSize + kAesFieldSize + kZip64FieldMaxSize <= kMax16);
 
 class Bytes {
   public:
@@ -101,13 +109,39 @@ bool is_ascii(const std::string& text) {
 std::uint16_t flags_of(const ZipRecord& record) {
     std::uint16_t flags = record.entry.directory ? 0 : kDescriptorFlag;
     if (!is_ascii(record.entry.name)) flags |= kUtf8NameFlag;
+    if (record.aes_salt) flags |= kEncryptedFlag;
     return flags;
 }
 
-// What extracting the entry needs, the same in both headers: ZIP64 where its sizes need it, or
-// its offset, which only the central directory holds.
+// What extracting the entry needs, the same in both headers: AES, or ZIP64 where its sizes need
+// it or its offset, which only the central directory holds.
 std::uint16_t version_needed(const ZipRecord& record) {
+    if (record.aes_salt) return kVersionAes;
     return record.zip64() || record.offset >= kMax32 ? kVersionZip64 : kVersion20;
+}
+
+std::uint16_t method_of(const ZipRecord& record) {
+    if (record.aes_salt) return kAesMethod;
+    return record.entry.directory ? kStored : kDeflated;
+}
+
+// AE-2 leaves the CRC out: a CRC of the plaintext would tell something of small files.
+std::uint32_t crc_field(const ZipRecord& record) {
+    return record.aes_salt ? 0 : record.crc;
+}
+
+// The AES field of a protected file, the same in both headers: AE-2, AES-256, and the method
+// the data was compressed with.
+std::string aes_field(const ZipRecord& record) {
+    if (!record.aes_salt) return {};
+    return Bytes()
+        .u16(kAesField)
+        .u16(kAesFieldSize - 4)
+        .u16(kAesVendorVersion)
+        .u16(kAesVendor)
+        .text(std::string(1, static_cast<char>(kAesStrength256)))
+        .u16(kDeflated)
+        .take();
 }
 
 // The extended timestamp keeps seconds since 1970 in 32 bits, which 7-Zip and bsdtar read as
@@ -165,7 +199,7 @@ Bytes& common_fields(Bytes& out, const ZipRecord& record, std::uint16_t version,
     const DosTime dos = dos_time(record.entry.mtime);
     return out.u16(version)
         .u16(flags_of(record))
-        .u16(record.entry.directory ? kStored : kDeflated)
+        .u16(method_of(record))
         .u16(dos.time)
         .u16(dos.date)
         .u32(crc)
@@ -187,7 +221,7 @@ bool ZipRecord::zip64() const {
 }
 
 std::string local_header(const ZipRecord& record) {
-    std::string extra = time_fields(record.entry);
+    std::string extra = time_fields(record.entry) + aes_field(record);
     if (record.zip64()) {
         // The sizes come in the descriptor, as 64-bit numbers because this field is here.
         extra += Bytes().u16(kZip64Field).u16(16).u64(0).u64(0).take();
@@ -215,7 +249,7 @@ DataDescriptor data_descriptor(const ZipRecord& record) {
     };
     const int size_bytes = record.zip64() ? 8 : 4;
     put(kDescriptorSignature, 4);
-    put(record.crc, 4);
+    put(crc_field(record), 4);
     put(record.compressed_size, size_bytes);
     put(record.size, size_bytes);
     return descriptor;
@@ -226,7 +260,7 @@ std::string central_header(const ZipRecord& record) {
     const bool big_sizes = record.zip64();
     if (big_sizes) zip64.u64(record.size).u64(record.compressed_size);
     if (record.offset >= kMax32) zip64.u64(record.offset);
-    std::string extra = time_fields(record.entry);
+    std::string extra = time_fields(record.entry) + aes_field(record);
     if (zip64.size() > 0) {
         const std::size_t size = zip64.size();
         extra += Bytes().u16(kZip64Field).u16(size).take();
@@ -237,7 +271,7 @@ std::string central_header(const ZipRecord& record) {
         ((type | record.entry.permissions) << 16) | (record.entry.directory ? kDosDirectory : 0);
     Bytes out;
     out.u32(kCentralSignature).u16(kMadeByUnix | version_needed(record));
-    common_fields(out, record, version_needed(record), record.crc,
+    common_fields(out, record, version_needed(record), crc_field(record),
                   big_sizes ? kMax32 : record.compressed_size, big_sizes ? kMax32 : record.size);
     return out.u16(extra.size())
         .u16(0)  // comment

@@ -2,7 +2,9 @@
 
 // The records of a ZIP file, exactly those the converter writes: a local header before each
 // entry's data, a data descriptor after a file's data, the central directory, and the end
-// records, with ZIP64 fields where a size, an offset or the entry count needs them.
+// records, with ZIP64 fields where a size, an offset or the entry count needs them. A protected
+// file is WinZip AES-256 (AE-2): method 99, its real method in extra field 0x9901, no CRC, and
+// its data the salt, the password verifier, the encrypted deflate stream and the tag.
 
 #include <array>
 #include <cstdint>
@@ -10,7 +12,15 @@
 #include <optional>
 #include <string>
 
+#include "core/src/crypto/winzip_aes_keys.h"
+
 namespace brenmoor::core {
+
+using AesSalt = std::array<std::uint8_t, crypto::kWinZipSaltSize>;
+
+// What AE-2 adds to a file's compressed data: salt and verifier before it, the tag after.
+inline constexpr std::uint64_t kAesOverhead =
+    crypto::kWinZipSaltSize + crypto::kWinZipVerifierSize + 10;
 
 // One entry as the converter hands it to the writer. A field added here is filled where entries
 // are made and written where the records are; nothing copies it in between.
@@ -26,6 +36,9 @@ struct ZipEntry {
 // One entry as the central directory will describe it: the entry and what writing it found.
 struct ZipRecord {
     ZipEntry entry;
+    // Protected as WinZip AES-256 (AE-2): the file's data starts with this salt, a copy's with
+    // its target's. Set by the job thread before the header is handed on.
+    std::optional<AesSalt> aes_salt;
     // Known once the data is written: set by the compressor's writer thread, read by the job
     // thread once the compressor has finished.
     std::uint32_t crc = 0;

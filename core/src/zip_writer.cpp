@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/src/failure.h"
 #include "core/src/platform/platform.h"
 
 namespace brenmoor::core {
@@ -18,10 +19,28 @@ constexpr std::uint64_t kCopyBacklog = 8 << 20;
 
 ZipWriter::ZipWriter(int fd, unsigned threads) : deflate_(fd, threads) {}
 
+void ZipWriter::protect(ZipProtection protection) {
+    protection_.emplace(std::move(protection));
+    deflate_.protect_with(protection_->password);
+}
+
+SaltSource random_salts() {
+    return [](AesSalt& salt) {
+        if (!platform::random_bytes(salt.data(), salt.size())) {
+            refuse(RunStatus::InternalFailure, "No random numbers for the ZIP's salts");
+        }
+    };
+}
+
 std::size_t ZipWriter::begin_entry(ZipEntry entry) {
     check_describable(entry);
     ZipRecord& record = records_.emplace_back();
     record.entry = std::move(entry);
+    if (protection_ && !record.entry.directory) {
+        AesSalt salt{};
+        protection_->salts(salt);
+        record.aes_salt = salt;
+    }
     deflate_.add_header(record, local_header(record));
     file_ = record.entry.directory ? nullptr : &record;
     return records_.size() - 1;
@@ -35,6 +54,8 @@ void ZipWriter::copy_data_of(std::size_t earlier) {
     if (file_ == nullptr || earlier + 1 >= records_.size() || records_[earlier].entry.directory) {
         throw std::logic_error("A copy of no earlier file");
     }
+    // A protected copy's data, its salt included, is the target's as written: the salt drawn for
+    // it goes unused.
     deflate_.add_copy(*file_, records_[earlier]);
     file_ = nullptr;  // its data has ended
 }

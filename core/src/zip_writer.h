@@ -9,22 +9,41 @@
 // temporary file of its own. What this writes is exactly what the converter needs: UTF-8
 // names, directories as "name/", "made by" Unix with the permission bits, the modification
 // time as a DOS time and an extended timestamp, deflate at level 6 (zip_records.h,
-// parallel_deflate.h).
+// parallel_deflate.h), and with a password every file protected as WinZip AES-256 (AE-2).
 
 #include <chrono>
 #include <cstddef>
 #include <deque>
+#include <functional>
+#include <optional>
 
 #include "core/src/parallel_deflate.h"
 #include "core/src/zip_records.h"
 
 namespace brenmoor::core {
 
+// Fills in a new salt for a protected file, a random one unless a test makes them up.
+using SaltSource = std::function<void(AesSalt& salt)>;
+
+// What protects a ZIP: the password (UTF-8), wiped when the writer goes, and where each file's
+// salt comes from.
+struct ZipProtection {
+    crypto::Secret password;
+    SaltSource salts;
+};
+
+// The salts of a real ZIP: the system's random numbers. Throws Failure InternalFailure when
+// there are none.
+SaltSource random_salts();
+
 class ZipWriter {
   public:
     // Writes onto the open descriptor with `threads` compressing threads. Throws
     // std::bad_alloc.
     ZipWriter(int fd, unsigned threads);
+
+    // Every file from here on is protected; before the first entry.
+    void protect(ZipProtection protection);
 
     // An entry's header, then for a file its data and its end. Throw Failure IoFailure when
     // writing fails, or what a compressing thread failed with; begin_entry refuses an entry the
@@ -47,7 +66,9 @@ class ZipWriter {
     void finish();
 
   private:
-    // Declared before the compressor, so its threads, which fill them in, stop before they go.
+    // Declared before the compressor, so its threads, which fill them in and read the password,
+    // stop before they go.
+    std::optional<ZipProtection> protection_;
     std::deque<ZipRecord> records_;
     ParallelDeflate deflate_;
     ZipRecord* file_ = nullptr;  // the file whose data is being written

@@ -52,6 +52,9 @@ bool read_fully_at(int fd, std::uint64_t offset, char* data, std::size_t size) n
 bool flush_file(int fd) noexcept;
 bool close_file(int fd) noexcept;
 
+// Fills `size` bytes from the system's cryptographic random numbers; false when there are none.
+bool random_bytes(void* data, std::size_t size) noexcept;
+
 // The local time of `time` as localtime gives it, safe to call from any thread.
 bool local_time(std::time_t time, std::tm& local) noexcept;
 

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <string.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +92,18 @@ bool close_file(int fd) noexcept {
     // POSIX leaves the descriptor state unspecified after EINTR; Linux has closed it, so never
     // retry.
     return ::close(fd) == 0;
+}
+
+bool random_bytes(void* data, std::size_t size) noexcept {
+    auto* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t got = ::getrandom(bytes, size, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
 bool local_time(std::time_t time, std::tm& local) noexcept {

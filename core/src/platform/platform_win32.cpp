@@ -5,6 +5,8 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <bcrypt.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -104,6 +106,21 @@ bool flush_file(int fd) noexcept {
 
 bool close_file(int fd) noexcept {
     return _close(fd) == 0;
+}
+
+bool random_bytes(void* data, std::size_t size) noexcept {
+    constexpr std::size_t kLargestRequest = 1u << 30;
+    auto* bytes = static_cast<unsigned char*>(data);
+    while (size > 0) {
+        const auto piece = static_cast<ULONG>(std::min(size, kLargestRequest));
+        if (!BCRYPT_SUCCESS(
+                BCryptGenRandom(nullptr, bytes, piece, BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
+            return false;
+        }
+        bytes += piece;
+        size -= piece;
+    }
+    return true;
 }
 
 bool local_time(std::time_t time, std::tm& local) noexcept {
