@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <span>
 #include <utility>
@@ -20,15 +21,18 @@ namespace brenmoor::core {
 namespace {
 
 constexpr std::size_t kCopyBufferSize = 131072;
+// How long the job's thread waits for the ZIP writer's copies before it looks at cancellation.
+constexpr std::chrono::milliseconds kCopyWaitSlice{50};
 
-ZipEntry output_entry(struct archive_entry* input, std::string name, bool is_directory,
-                      std::uint64_t declared) {
+ZipEntry output_entry(struct archive_entry* input, const EntryPlan& plan, std::string name,
+                      bool is_directory, std::uint64_t declared) {
     ZipEntry output;
     output.name = std::move(name);
     output.directory = is_directory;
     output.permissions = is_directory ? 0755 : (archive_entry_perm(input) & 0777);
     output.declared_size = declared;
     if (archive_entry_mtime_is_set(input)) output.mtime = archive_entry_mtime(input);
+    output.windows_time = plan.windows_time;
     return output;
 }
 
@@ -55,9 +59,13 @@ void raise_to(std::atomic<std::uint64_t>& counter, std::uint64_t value) {
 }  // namespace
 
 EntryWriter::EntryWriter(Job& job, ZipWriter& writer)
-    : job_(job), writer_(writer), copy_buffer_(new char[kCopyBufferSize]) {}
+    : job_(job), writer_(writer), copy_buffer_(new char[kCopyBufferSize]) {
+    if (!job.zip_password.empty()) {
+        writer_.protect(ZipProtection{job.zip_password.clone(), random_salts()});
+    }
+}
 
-void EntryWriter::write(struct archive_entry* entry, const EntryPlan& plan) {
+std::optional<std::size_t> EntryWriter::write(struct archive_entry* entry, const EntryPlan& plan) {
     if (++headers_ > job_.max_entries) {
         refuse(RunStatus::LimitExceeded, "Too many archive entries");
     }
@@ -74,7 +82,7 @@ void EntryWriter::write(struct archive_entry* entry, const EntryPlan& plan) {
 
     std::string name = normalize_entry_name(entry);
     if (name.empty()) {
-        if (is_directory) return;
+        if (is_directory) return std::nullopt;
         refuse(RunStatus::UnsupportedEntry, "Empty or duplicate archive entry");
     }
     if (!seen_names_.insert(name).second) {
@@ -83,11 +91,17 @@ void EntryWriter::write(struct archive_entry* entry, const EntryPlan& plan) {
 
     const std::uint64_t declared = accept_declared_size(entry, is_directory);
     if (is_directory) name.push_back('/');
-    writer_.begin_entry(output_entry(entry, std::move(name), is_directory, declared));
+    const std::size_t number =
+        writer_.begin_entry(output_entry(entry, plan, std::move(name), is_directory, declared));
 
-    if (!is_directory) write_file_data(plan, declared);
+    if (!is_directory && plan.file_copy) {
+        copy_written_file(plan.copied_file, declared);
+    } else if (!is_directory) {
+        write_file_data(plan, declared);
+    }
     writer_.finish_entry();
     count_entry();
+    return number;
 }
 
 void EntryWriter::write_file_data(const EntryPlan& plan, std::uint64_t declared) {
@@ -138,12 +152,7 @@ EntryWriter::CopiedData EntryWriter::copy_data(EntryData& data, std::uint64_t de
         const std::size_t n = data.read(copy_buffer_.get(), kCopyBufferSize);
         if (n == 0) return copied;
         const auto count = static_cast<std::uint64_t>(n);
-        if (count > job_.max_bytes - bytes_) {
-            refuse(RunStatus::LimitExceeded, "Expanded data exceeds the size limit");
-        }
-        if (count > declared - copied.bytes) {
-            refuse(RunStatus::CorruptArchive, "Entry exceeds its declared size");
-        }
+        check_expanded(count, declared, copied.bytes);
         writer_.write(copy_buffer_.get(), n);
         copied.bytes += count;
         if (with_crc) {
@@ -155,6 +164,30 @@ EntryWriter::CopiedData EntryWriter::copy_data(EntryData& data, std::uint64_t de
             blake2sp->update(std::span(reinterpret_cast<const std::uint8_t*>(copy_buffer_.get()), n));
         }
         count_bytes(count);
+    }
+}
+
+// A copy's bytes count as any file's, all at once: the ZIP writer copies them.
+void EntryWriter::copy_written_file(const std::optional<WrittenFile>& file,
+                                    std::uint64_t declared) {
+    check_cancelled(job_);
+    if (!file) refuse(RunStatus::CorruptArchive, "Unresolvable file copy reference");
+    check_expanded(file->size, declared, 0);
+    if (file->size != declared) refuse(RunStatus::CorruptArchive, "Truncated archive entry");
+    writer_.copy_data_of(file->entry);
+    count_bytes(file->size);
+    while (!writer_.copies_settled(kCopyWaitSlice))
+        check_cancelled(job_);
+}
+
+// `count` more bytes of an entry that has `copied` already.
+void EntryWriter::check_expanded(std::uint64_t count, std::uint64_t declared,
+                                 std::uint64_t copied) const {
+    if (count > job_.max_bytes - bytes_) {
+        refuse(RunStatus::LimitExceeded, "Expanded data exceeds the size limit");
+    }
+    if (count > declared - copied) {
+        refuse(RunStatus::CorruptArchive, "Entry exceeds its declared size");
     }
 }
 

@@ -26,6 +26,7 @@ FileHeaderFacts facts_of(const Rar4FileHeader& header) {
     facts.stored = header.stored();
     facts.directory = header.has(FHD_DIRECTORY);
     facts.file_type = rar4_reader_mode(header) & AE_IFMT;
+    facts.windows_time = rar4_windows_time(header);
     if (const auto name = rar4_reader_name(header)) {
         facts.name_digest = name_digest(*name);
         facts.name_known = true;

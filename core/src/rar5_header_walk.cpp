@@ -80,6 +80,7 @@ struct ExtraRecords {
     std::optional<Redirection> redirection;
     std::optional<std::uint64_t> reader_redirection;  // as far as libarchive reads
     std::optional<std::uint64_t> reader_version;      // libarchive appends ";N" to the name
+    bool reader_windows_time = false;                 // a FILETIME as the modification time
     bool readable = true;
 };
 
@@ -117,6 +118,11 @@ ExtraRecords extra_records(std::string_view area) {
             if (reader_goes_on && records.redirection) {
                 records.reader_redirection = records.redirection->type;
             }
+        }
+        if (*type == FHEXTRA_HTIME && reader_goes_on) {
+            const auto flags = fields.number();
+            records.reader_windows_time =
+                flags && (*flags & HTIME_MTIME) && !(*flags & HTIME_UNIXTIME);
         }
         if (*type == FHEXTRA_VERSION && reader_goes_on) {
             fields.number();  // flags
@@ -196,6 +202,8 @@ Header file_header(Header header, Rar5Fields& fields, std::string_view extra) {
         reader_file_type(*host, *attributes, facts.directory, records.reader_redirection);
     facts.name_digest = reader_name_digest(*name, records.reader_version);
     facts.name_known = true;
+    // libarchive sets the header's own Unix time after the records'.
+    facts.windows_time = records.reader_windows_time && !(*file_flags & FHFL_UTIME);
     header.encrypted = records.encrypted;
     header.redirection = records.redirection;
     header.file = facts;

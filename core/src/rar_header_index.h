@@ -36,6 +36,9 @@ struct FileHeaderFacts {
     // password, unless a check value proved the password right.
     bool protected_data = false;
     bool password_checked = false;
+    // The modification time the readers give came as a Windows FILETIME (RAR5), or with the
+    // 100 ns part of RAR 1.5-4.x's extended time: a Windows time, which a ZIP keeps whole.
+    bool windows_time = false;
 };
 
 // A RAR5 file-system redirection: a link of some kind, kept only as a fact, or a file stored as

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "tests/support/rar29_packer.h"
@@ -157,12 +158,53 @@ std::string rar4_unicode_name(const std::string& utf8) {
     return out;
 }
 
+// The high byte most of the units above 0xFF share.
+unsigned char common_high_byte(const std::u16string& units) {
+    std::size_t counts[256] = {};
+    for (char16_t u : units) {
+        if (u > 0xFF) ++counts[u >> 8];
+    }
+    return static_cast<unsigned char>(std::max_element(counts, counts + 256) - counts);
+}
+
 bool is_ascii(const std::string& s) {
     for (char c : s) {
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     }
     return true;
 }
+
+}  // namespace
+
+std::string rar4_compact_unicode_name(const std::string& utf8) {
+    const std::u16string units = utf16_of(utf8);
+    const unsigned char high = common_high_byte(units);
+    std::string out = "_";  // the ASCII form, unused where the Unicode form is read
+    out.push_back('\0');
+    out.push_back(static_cast<char>(high));
+    for (std::size_t i = 0; i < units.size(); i += 4) {
+        const std::size_t group = std::min<std::size_t>(4, units.size() - i);
+        unsigned flags = 0;
+        std::string items;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const char16_t u = k < group ? units[i + k] : 0;
+            unsigned mode = 0;  // a unit below 0x100: its low byte
+            if (k < group && u > 0xFF) mode = (u >> 8) == high ? 1 : 2;  // the shared high byte
+            flags = (flags << 2) | mode;
+            if (k >= group) continue;
+            if (mode == 2) {
+                put_le(items, u, 2);
+            } else {
+                items.push_back(static_cast<char>(u & 0xFF));
+            }
+        }
+        out.push_back(static_cast<char>(flags));
+        out += items;
+    }
+    return out;
+}
+
+namespace {
 
 std::string rar4_file_block(const RarEntry& e) {
     const std::string data = stored_data(e);
@@ -231,8 +273,17 @@ std::string rar5_record(std::uint64_t type, const std::string& payload) {
     return rar5_vint(typed.size()) + typed;
 }
 
+std::string rar5_time_record(const Rar5TimeRecord& time) {
+    constexpr std::uint64_t kUnixTime = 0x01;
+    constexpr std::uint64_t kModificationTime = 0x02;
+    std::string payload = rar5_vint(kModificationTime | (time.unix ? kUnixTime : 0));
+    put_le(payload, time.mtime, time.unix ? 4 : 8);
+    return rar5_record(0x03, payload);
+}
+
 std::string rar5_extra(const RarEntry& e) {
     std::string extra;
+    if (e.rar5_time_record) extra += rar5_time_record(*e.rar5_time_record);
     if (e.encrypted) {
         std::string payload = rar5_vint(0) + rar5_vint(0x0001);  // AES-256, check value present
         payload.push_back(15);                                   // KDF count

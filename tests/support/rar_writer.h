@@ -27,6 +27,13 @@ struct Rar5Padding {
     std::size_t width = 1;  // bytes the number takes
 };
 
+// RAR5's time record (extra record 3) with the modification time: a Windows FILETIME (100 ns
+// units since 1601) or, with `unix`, Unix seconds.
+struct Rar5TimeRecord {
+    std::uint64_t mtime = 0;
+    bool unix = false;
+};
+
 struct RarEntry {
     std::string name;  // the stored bytes
     std::string data;  // stored as is
@@ -58,6 +65,7 @@ struct RarEntry {
     std::string rar4_comment = {};
     bool rar4_unix_owner = false;
     std::optional<Rar5Padding> rar5_padding = {};  // RAR5: one number of the file header padded
+    std::optional<Rar5TimeRecord> rar5_time_record = {};  // RAR5: besides the header's own mtime
     // In a volume set: the data began in the volume before, or goes on in the next.
     bool split_before = false;
     bool split_after = false;
@@ -120,6 +128,11 @@ std::string rar5_archive_head(const RarArchive& archive);
 std::string rar5_stored_header(const RarEntry& entry, std::uint64_t data_size,
                                std::uint32_t data_crc);
 std::string rar5_end_block();
+
+// The RAR 1.5-4.x Unicode name field at its most compact, for rar4_name_field: units that share
+// the field's one high byte take a byte each, so a field of N bytes names up to N units, each up
+// to three bytes of UTF-8.
+std::string rar4_compact_unicode_name(const std::string& utf8);
 
 // The RAR5 variable-length integer encoding, for tests that build headers by hand; padded
 // to `width` bytes when that is longer than the value needs.
