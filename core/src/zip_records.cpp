@@ -212,7 +212,8 @@ Bytes& common_fields(Bytes& out, const ZipRecord& record, std::uint16_t version,
 
 void check_describable(const ZipEntry& entry) {
     if (entry.name.size() > kMax16) {
-        refuse(RunStatus::UnsupportedEntry, "Entry name is too long for ZIP");
+        throw Failure(RunStatus::UnsupportedEntry, "Entry name is too long for ZIP",
+                      RefusalKind::NameTooLong, {});
     }
 }
 

@@ -53,6 +53,7 @@ TEST_F(ZipFieldLimitsTest, NamesLongerThanAHeaderCanCountAreRefusedBeforeTheEntr
         const ConversionResult result = run(write_rar4(archive));
         if (!row.converts) {
             EXPECT_TRUE(refused_with(result, 6, kTooLong, zip_));
+            EXPECT_EQ(result.refusal, BRENMOOR_REFUSAL_NAME_TOO_LONG);
             EXPECT_EQ(result.entries, 1u) << "the long entry was counted";
             EXPECT_EQ(result.bytes, 5u) << "the long entry's data was written";
             continue;
