@@ -16,6 +16,7 @@
 #include "tests/support/conversion.h"
 #include "tests/support/conversion_expectations.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/process.h"
 #include "tests/support/rar29_packer.h"
 #include "tests/support/rar_writer.h"
 #include "tests/support/requirements.h"
@@ -113,13 +114,69 @@ TEST_P(ProtectedCorpusTest, ConvertsWithItsPasswordOnly) {
     EXPECT_EQ(read_file(rar), before) << "the source was written";
 }
 
-INSTANTIATE_TEST_SUITE_P(Real, ProtectedCorpusTest, ::testing::ValuesIn(corpus_rows()),
-                         [](const auto& p) {
-                             std::string name = p.param.file.substr(0, p.param.file.size() - 4);
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+// The files on disk under `root`, by their names relative to it.
+Tree files_under(const fs::path& root) {
+    Tree tree;
+    for (const auto& item : fs::recursive_directory_iterator(root)) {
+        if (item.is_regular_file()) {
+            tree[item.path().lexically_relative(root).generic_string()] = read_file(item.path());
+        }
+    }
+    return tree;
+}
+
+// The ZIP keeps the protection, with the same password: 7-Zip and bsdtar, readers of WinZip's
+// AES that share nothing with this project, give back the files with it and not without.
+class ProtectedCorpusZipTest : public ::testing::TestWithParam<CorpusRow> {};
+
+TEST_P(ProtectedCorpusZipTest, KeepsTheProtection) {
+    const CorpusRow& row = GetParam();
+    const fs::path rar = kCorpus / row.file;
+    BRENMOOR_REQUIRE(fs::exists(rar), "the corpus at " << kCorpus);
+    BRENMOOR_REQUIRE(have_program("7zz"), "7zz");
+    BRENMOOR_REQUIRE(have_program("bsdtar"), "bsdtar");
+    TempDir dir;
+    const fs::path zip = dir / "out.zip";
+    const ConversionResult result = convert_protected(rar, zip, row.password, row.password);
+    ASSERT_EQ(result.status, 0) << result;
+
+    const fs::path by_7zip = dir / "7zz";
+    const ProcessResult seven = run_process(
+        {"7zz", "x", "-y", "-p" + row.password, "-o" + by_7zip.string(), zip.string()});
+    ASSERT_EQ(seven.exit_code, 0) << seven.output;
+    EXPECT_EQ(files_under(by_7zip), row.tree);
+    const ProcessResult locked =
+        run_process({"7zz", "t", "-p" + row.password + "!", zip.string()});
+    EXPECT_NE(locked.exit_code, 0) << locked.output;
+
+    const fs::path by_bsdtar = dir / "bsdtar";
+    fs::create_directory(by_bsdtar);
+    const ProcessResult tar = run_process({"bsdtar", "-xf", zip.string(), "--passphrase",
+                                           row.password, "-C", by_bsdtar.string()});
+    ASSERT_EQ(tar.exit_code, 0) << tar.output;
+    EXPECT_EQ(files_under(by_bsdtar), row.tree);
+}
+
+// The test's name for a corpus row: the file's name without ".rar".
+std::string row_name(const ::testing::TestParamInfo<CorpusRow>& info) {
+    std::string name = info.param.file.substr(0, info.param.file.size() - 4);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Real, ProtectedCorpusTest, ::testing::ValuesIn(corpus_rows()), row_name);
+
+// The rows whose archive converts with its password.
+std::vector<CorpusRow> converting_rows() {
+    std::vector<CorpusRow> rows;
+    for (const CorpusRow& row : corpus_rows())
+        if (row.right == 0) rows.push_back(row);
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Real, ProtectedCorpusZipTest, ::testing::ValuesIn(converting_rows()),
+                         row_name);
 
 // ---- Fixtures ----
 
