@@ -11,6 +11,63 @@ constexpr std::size_t kFileRun = 64 * 1024;
 
 }  // namespace
 
+FilePieces::FilePieces(std::shared_ptr<WindowedFile> file, Protection& protection,
+                       ViewPass& pass)
+    : file_(std::move(file)), protection_(protection), pass_(pass) {}
+
+PlainPiece FilePieces::file_run(std::uint64_t offset, std::uint64_t length) const {
+    PlainPiece piece;
+    piece.length = length;
+    piece.file = file_;
+    piece.file_offset = offset;
+    return piece;
+}
+
+PlainPiece FilePieces::header_piece(std::string bytes) {
+    PlainPiece piece;
+    piece.length = bytes.size();
+    piece.bytes = std::move(bytes);
+    return piece;
+}
+
+void FilePieces::pass_on_rest(std::vector<PlainPiece>& pieces) {
+    if (file_->size() > offset_) pieces.push_back(file_run(offset_, file_->size() - offset_));
+    offset_ = file_->size();
+    ended_ = true;
+}
+
+void FilePieces::data_as_it_lies(std::uint64_t size, std::vector<PlainPiece>& pieces) {
+    if (size == 0) return;
+    if (size > file_->size() - std::min(file_->size(), offset_)) return pass_on_rest(pieces);
+    pieces.push_back(file_run(offset_, size));
+    offset_ += size;
+}
+
+FilePieces::DataPart FilePieces::take_part(std::shared_ptr<ProtectedData> data,
+                                           std::uint64_t size, bool split_after) {
+    const std::uint64_t available = file_->size() - std::min(file_->size(), offset_);
+    const std::uint64_t ciphertext = std::min(size, available);
+    const bool cut_short = ciphertext < size;
+    DataPart part{data, data->add_part(file_, offset_, ciphertext, !split_after || cut_short)};
+    pass_.open_data = split_after && !cut_short ? data : nullptr;
+    offset_ += ciphertext;
+    if (cut_short) ended_ = true;
+    return part;
+}
+
+void FilePieces::push_protected(std::string header, const ProtectionFacts& facts,
+                                const DataPart& part, std::vector<PlainPiece>& pieces) {
+    PlainPiece header_out = header_piece(std::move(header));
+    header_out.facts = facts;
+    pieces.push_back(std::move(header_out));
+    if (part.presented.length == 0) return;
+    PlainPiece data_out;
+    data_out.length = part.presented.length;
+    data_out.data = part.data;
+    data_out.data_offset = part.presented.start;
+    pieces.push_back(std::move(data_out));
+}
+
 std::unique_ptr<ArchiveBytes> open_decrypting_view(const std::filesystem::path& path,
                                                    RarHeaderIndex::Format format,
                                                    Protection& protection, ViewPass& pass) {

@@ -56,6 +56,47 @@ struct ViewPass {
     bool names_hidden = false;                 // an archive encryption header was met
 };
 
+// What the sources of both formats share: the file read forward through, and the pieces that
+// pass its bytes on as they lie or carry a protected entry's.
+class FilePieces : public PieceSource {
+  protected:
+    FilePieces(std::shared_ptr<WindowedFile> file, Protection& protection, ViewPass& pass);
+
+    PlainPiece file_run(std::uint64_t offset, std::uint64_t length) const;
+    static PlainPiece header_piece(std::string bytes);
+    // The rest of the file as it lies, ending the pieces.
+    void pass_on_rest(std::vector<PlainPiece>& pieces);
+    // `size` bytes of data as they lie; the rest of the file where it holds fewer.
+    void data_as_it_lies(std::uint64_t size, std::vector<PlainPiece>& pieces);
+
+    // The next `size` bytes of the file as the part of a protected entry's data they are:
+    // its stream goes on from the volume before where `split_before` (else `make` starts it),
+    // and into the next where `split_after`. A file that ends inside them ends the pieces.
+    struct DataPart {
+        std::shared_ptr<ProtectedData> data;
+        ProtectedData::Presented presented;
+    };
+    template <typename MakeData>
+    DataPart protected_part(std::uint64_t size, bool split_before, bool split_after,
+                            MakeData make) {
+        std::shared_ptr<ProtectedData> data = split_before ? pass_.open_data : nullptr;
+        if (!data) data = make();
+        return take_part(std::move(data), size, split_after);
+    }
+    // The rewritten header, then the part's plaintext.
+    void push_protected(std::string header, const ProtectionFacts& facts, const DataPart& part,
+                        std::vector<PlainPiece>& pieces);
+
+    std::shared_ptr<WindowedFile> file_;
+    Protection& protection_;
+    ViewPass& pass_;
+    std::uint64_t offset_ = 0;  // where the file is read next
+    bool ended_ = false;
+
+  private:
+    DataPart take_part(std::shared_ptr<ProtectedData> data, std::uint64_t size, bool split_after);
+};
+
 // The pieces of a RAR5 and of a RAR 1.5-4.x file, decrypted with `protection`'s password.
 std::unique_ptr<PieceSource> rar5_pieces(std::shared_ptr<WindowedFile> file,
                                          Protection& protection, ViewPass& pass);

@@ -41,10 +41,10 @@ void set_crc(std::string& header, unsigned type, std::uint16_t flags, bool whole
     put_le(header, 0, rar4_header_crc(header, type, flags, whole), 2);
 }
 
-class Rar4Pieces : public PieceSource {
+class Rar4Pieces : public FilePieces {
   public:
     Rar4Pieces(std::shared_ptr<WindowedFile> file, Protection& protection, ViewPass& pass)
-        : file_(std::move(file)), protection_(protection), pass_(pass) {}
+        : FilePieces(std::move(file), protection, pass) {}
 
     bool next(std::vector<PlainPiece>& pieces) override {
         if (offset_ == 0) {
@@ -64,27 +64,6 @@ class Rar4Pieces : public PieceSource {
     }
 
   private:
-    PlainPiece file_run(std::uint64_t offset, std::uint64_t length) const {
-        PlainPiece piece;
-        piece.length = length;
-        piece.file = file_;
-        piece.file_offset = offset;
-        return piece;
-    }
-
-    static PlainPiece header_piece(std::string bytes) {
-        PlainPiece piece;
-        piece.length = bytes.size();
-        piece.bytes = std::move(bytes);
-        return piece;
-    }
-
-    void pass_on_rest(std::vector<PlainPiece>& pieces) {
-        if (file_->size() > offset_) pieces.push_back(file_run(offset_, file_->size() - offset_));
-        offset_ = file_->size();
-        ended_ = true;
-    }
-
     std::optional<std::string> next_clear_header() {
         const auto base_bytes = file_->read(offset_, BASE_SIZE, BASE_SIZE);
         if (!base_bytes || base_bytes->size() < BASE_SIZE) return std::nullopt;
@@ -154,13 +133,6 @@ class Rar4Pieces : public PieceSource {
         if (decoded->type == ENDARC_HEAD) ended_ = true;
     }
 
-    void data_as_it_lies(std::uint64_t size, std::vector<PlainPiece>& pieces) {
-        if (size == 0) return;
-        if (size > file_->size() - std::min(file_->size(), offset_)) return pass_on_rest(pieces);
-        pieces.push_back(file_run(offset_, size));
-        offset_ += size;
-    }
-
     // The main header of an archive whose later headers are encrypted, as a plain one's.
     void open_encryption(std::string header, const Rar4Block& main,
                          std::vector<PlainPiece>& pieces) {
@@ -202,23 +174,15 @@ class Rar4Pieces : public PieceSource {
         const std::size_t salt_at = name_at + file.name.size();
         const std::string salt = file.has(FHD_SALT) ? header.substr(salt_at, SALT_SIZE) : std::string();
 
-        const bool split_before = file.has(FHD_SPLIT_BEFORE);
-        const bool split_after = file.has(FHD_SPLIT_AFTER);
-        std::shared_ptr<ProtectedData> data = split_before ? pass_.open_data : nullptr;
-        if (!data) {
-            const auto end = file.stored() ? ProtectedData::End::AtSize
-                                           : ProtectedData::End::WithCiphertext;
-            data = std::make_shared<ProtectedData>(decryptor_for(file, salt), end,
-                                                   file.unpacked_size,
-                                                   std::span<const std::uint8_t>(),
-                                                   std::span<const std::uint8_t>());
-        }
-        const std::uint64_t available = file_->size() - std::min(file_->size(), offset_);
-        const std::uint64_t ciphertext = std::min(block.data_size, available);
-        const ProtectedData::Presented presented = data->add_part(
-            file_, offset_, ciphertext, !split_after || ciphertext < block.data_size);
-        pass_.open_data = split_after ? data : nullptr;
-        offset_ += ciphertext;
+        const DataPart part = protected_part(
+            block.data_size, file.has(FHD_SPLIT_BEFORE), file.has(FHD_SPLIT_AFTER), [&] {
+                const auto end = file.stored() ? ProtectedData::End::AtSize
+                                               : ProtectedData::End::WithCiphertext;
+                return std::make_shared<ProtectedData>(decryptor_for(file, salt), end,
+                                                       file.unpacked_size,
+                                                       std::span<const std::uint8_t>(),
+                                                       std::span<const std::uint8_t>());
+            });
 
         const bool whole = rar4_header_crc(header, block.type, block.flags, true) ==
                            decode_rar4_base(header).crc;
@@ -226,28 +190,13 @@ class Rar4Pieces : public PieceSource {
         const std::uint16_t flags = block.flags & ~(FHD_PASSWORD | FHD_SALT);
         put_le(header, 3, flags, 2);
         put_le(header, 5, header.size(), 2);
-        put_le(header, 7, presented.length & 0xFFFFFFFFu, 4);
-        if (file.has(FHD_LARGE)) put_le(header, 32, presented.length >> 32, 4);
+        put_le(header, 7, part.presented.length & 0xFFFFFFFFu, 4);
+        if (file.has(FHD_LARGE)) put_le(header, 32, part.presented.length >> 32, 4);
         set_crc(header, block.type, flags, whole);
 
-        PlainPiece header_out = header_piece(std::move(header));
-        header_out.facts = ProtectionFacts{};
-        pieces.push_back(std::move(header_out));
-        if (presented.length > 0) {
-            PlainPiece data_out;
-            data_out.length = presented.length;
-            data_out.data = data;
-            data_out.data_offset = presented.start;
-            pieces.push_back(std::move(data_out));
-        }
-        if (ciphertext < block.data_size) ended_ = true;  // the file ends inside the data
+        push_protected(std::move(header), ProtectionFacts{}, part, pieces);
     }
 
-    std::shared_ptr<WindowedFile> file_;
-    Protection& protection_;
-    ViewPass& pass_;
-    std::uint64_t offset_ = 0;
-    bool ended_ = false;
     bool headers_encrypted_ = false;
     bool first_encrypted_ = false;  // the next block is the first encrypted header
 };

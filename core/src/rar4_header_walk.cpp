@@ -112,14 +112,8 @@ FileWalk walk_rar4_file(const Job& job, ArchiveBytes& file, const MainHeader& ma
         }
         if (block.type == MAIN_HEAD && block.has(MHD_SOLID)) index.needs_second_decoder = true;
         if (!block.file) continue;
-        switch (file_block(job, file, *block.file, main.volume, index, split)) {
-            case HeaderStep::GoOn:
-                continue;
-            case HeaderStep::Stopped:
-                return FileWalk{FileEnd::Stopped};
-            case HeaderStep::WrongVolume:
-                return FileWalk{FileEnd::WrongVolume};
-        }
+        const HeaderStep step = file_block(job, file, *block.file, main.volume, index, split);
+        if (const auto end = walk_end_at(step)) return *end;
     }
 }
 

@@ -161,10 +161,10 @@ std::optional<FileFields> file_fields(std::string_view body, std::size_t start) 
     return file;
 }
 
-class Rar5Pieces : public PieceSource {
+class Rar5Pieces : public FilePieces {
   public:
     Rar5Pieces(std::shared_ptr<WindowedFile> file, Protection& protection, ViewPass& pass)
-        : file_(std::move(file)), protection_(protection), pass_(pass) {}
+        : FilePieces(std::move(file), protection, pass) {}
 
     bool next(std::vector<PlainPiece>& pieces) override {
         if (offset_ == 0) {
@@ -181,28 +181,6 @@ class Rar5Pieces : public PieceSource {
     }
 
   private:
-    PlainPiece file_run(std::uint64_t offset, std::uint64_t length) const {
-        PlainPiece piece;
-        piece.length = length;
-        piece.file = file_;
-        piece.file_offset = offset;
-        return piece;
-    }
-
-    static PlainPiece header_piece(std::string bytes) {
-        PlainPiece piece;
-        piece.length = bytes.size();
-        piece.bytes = std::move(bytes);
-        return piece;
-    }
-
-    // What is left of the file from `offset`, as it lies, ending the pieces.
-    void pass_on_rest(std::vector<PlainPiece>& pieces) {
-        if (file_->size() > offset_) pieces.push_back(file_run(offset_, file_->size() - offset_));
-        offset_ = file_->size();
-        ended_ = true;
-    }
-
     // The next header's whole bytes, decrypted where headers are; the file offset moves past
     // it. None at the end of the file.
     std::optional<std::string> next_header() {
@@ -284,13 +262,6 @@ class Rar5Pieces : public PieceSource {
         return true;
     }
 
-    void data_as_it_lies(std::uint64_t size, std::vector<PlainPiece>& pieces) {
-        if (size == 0) return;
-        if (size > file_->size() - std::min(file_->size(), offset_)) return pass_on_rest(pieces);
-        pieces.push_back(file_run(offset_, size));
-        offset_ += size;
-    }
-
     void open_encryption(Rar5Fields& fields) {
         const std::optional<Encryption> encryption = read_encryption(fields, false);
         if (!encryption) refuse(RunStatus::CorruptArchive, "Damaged RAR5 encryption header");
@@ -331,7 +302,6 @@ class Rar5Pieces : public PieceSource {
             pass_on_rest(pieces);
             return true;
         }
-        (void)header;
         const crypto::Rar5Keys& keys = protection_.keys().rar5(
             encryption->salt, encryption->log2_count, protection_.cancel_check());
         ProtectionFacts facts;
@@ -370,28 +340,21 @@ class Rar5Pieces : public PieceSource {
             facts.checksum = checksum;
         }
 
-        const bool split_before = (common.flags & HFL_SPLIT_BEFORE) != 0;
-        const bool split_after = (common.flags & HFL_SPLIT_AFTER) != 0;
-        std::shared_ptr<ProtectedData> data = split_before ? pass_.open_data : nullptr;
-        if (!data) {
-            const auto end = file->method == 0 ? ProtectedData::End::AtSize
-                                               : ProtectedData::End::AfterLastRar5Block;
-            data = std::make_shared<ProtectedData>(aes_decryptor(keys.key.bytes(), encryption->iv),
-                                                   end, file->unpacked_size, keys.key.bytes(),
-                                                   encryption->iv);
-        }
-        const std::uint64_t available = file_->size() - std::min(file_->size(), offset_);
-        const std::uint64_t ciphertext = std::min(common.data_size, available);
-        const ProtectedData::Presented presented =
-            data->add_part(file_, offset_, ciphertext, !split_after || ciphertext < common.data_size);
-        pass_.open_data = split_after ? data : nullptr;
-        offset_ += ciphertext;
+        const DataPart part = protected_part(
+            common.data_size, (common.flags & HFL_SPLIT_BEFORE) != 0,
+            (common.flags & HFL_SPLIT_AFTER) != 0, [&] {
+                const auto end = file->method == 0 ? ProtectedData::End::AtSize
+                                                   : ProtectedData::End::AfterLastRar5Block;
+                return std::make_shared<ProtectedData>(
+                    aes_decryptor(keys.key.bytes(), encryption->iv), end, file->unpacked_size,
+                    keys.key.bytes(), encryption->iv);
+            });
 
         std::uint64_t header_flags = common.flags;
         if (kept_extra.empty()) header_flags &= ~HFL_EXTRA;
         std::string rewritten = rar5_number(common.type) + rar5_number(header_flags);
         if (!kept_extra.empty()) rewritten += rar5_number(kept_extra.size());
-        if (common.flags & HFL_DATA) rewritten += rar5_number(presented.length);
+        if (common.flags & HFL_DATA) rewritten += rar5_number(part.presented.length);
         const std::uint64_t file_flags = hide_crc ? file->file_flags & ~FHFL_CRC32 : file->file_flags;
         rewritten += rar5_number(file_flags);
         if (hide_crc) {
@@ -402,25 +365,10 @@ class Rar5Pieces : public PieceSource {
         }
         rewritten += kept_extra;
 
-        PlainPiece header_out = header_piece(framed(rewritten));
-        header_out.facts = facts;
-        pieces.push_back(std::move(header_out));
-        if (presented.length > 0) {
-            PlainPiece data_out;
-            data_out.length = presented.length;
-            data_out.data = data;
-            data_out.data_offset = presented.start;
-            pieces.push_back(std::move(data_out));
-        }
-        if (ciphertext < common.data_size) ended_ = true;  // the file ends inside the data
+        push_protected(framed(rewritten), facts, part, pieces);
         return true;
     }
 
-    std::shared_ptr<WindowedFile> file_;
-    Protection& protection_;
-    ViewPass& pass_;
-    std::uint64_t offset_ = 0;
-    bool ended_ = false;
     const crypto::Rar5Keys* header_keys_ = nullptr;  // the archive encryption header's
     bool first_encrypted_ = false;  // the next header is the first encrypted one, unchecked
 };

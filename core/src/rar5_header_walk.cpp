@@ -319,15 +319,9 @@ FileWalk walk_rar5_file(const Job& job, ArchiveBytes& file, const MainHeader& ma
             return FileWalk{more ? FileEnd::MoreVolumes : FileEnd::Last};
         }
         if (header.file) {
-            switch (file_header_facts(job, header, file.protection_at(offset), volume, index,
-                                      split)) {
-                case HeaderStep::GoOn:
-                    break;
-                case HeaderStep::Stopped:
-                    return FileWalk{FileEnd::Stopped};
-                case HeaderStep::WrongVolume:
-                    return FileWalk{FileEnd::WrongVolume};
-            }
+            const HeaderStep step = file_header_facts(job, header, file.protection_at(offset),
+                                                      volume, index, split);
+            if (const auto end = walk_end_at(step)) return *end;
         }
         offset = header.next_offset;
         prefetch = header.data_size < kSmallData ? kWideWindow : kNarrowWindow;

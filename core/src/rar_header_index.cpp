@@ -108,6 +108,18 @@ RarHeaderIndex index_protected_headers(const Job& job, Protection& protection, V
     return index;
 }
 
+std::optional<FileWalk> walk_end_at(HeaderStep step) {
+    switch (step) {
+        case HeaderStep::GoOn:
+            return std::nullopt;
+        case HeaderStep::Stopped:
+            return FileWalk{FileEnd::Stopped};
+        case HeaderStep::WrongVolume:
+            return FileWalk{FileEnd::WrongVolume};
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 // The last part's checksums are the whole file's.

@@ -154,6 +154,9 @@ enum class HeaderStep {
     WrongVolume,  // the header does not go on from the volume before
 };
 
+// The end of a file's walk a file header makes, none where the walk goes on.
+std::optional<FileWalk> walk_end_at(HeaderStep step);
+
 // What carries over from one volume to the next: the entry whose data goes on there.
 struct SplitEntry {
     bool open = false;

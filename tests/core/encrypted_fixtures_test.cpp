@@ -16,6 +16,7 @@
 #include "tests/support/hex.h"
 #include "tests/support/process.h"
 #include "tests/support/rar29_packer.h"
+#include "tests/support/rar_entries.h"
 #include "tests/support/rar_writer.h"
 #include "tests/support/requirements.h"
 #include "tests/support/temp_dir.h"
@@ -30,12 +31,6 @@ const std::string kPassword = "fixture pässword";
 // RAR 1.5 and 2.0 key with the password's 8-bit code page, which a reader can only guess.
 const std::string kAsciiPassword = "fixture password";
 
-RarEntry secret_file(std::string name, std::string data) {
-    RarEntry e = file_entry(std::move(name), std::move(data));
-    e.encrypted = true;
-    return e;
-}
-
 // Files of every awkward size: none, under a block, blocks and a tail, many blocks.
 std::vector<RarEntry> entries() {
     return {secret_file("notes.txt", "the secret notes\n"), secret_file("empty", ""),
@@ -45,12 +40,7 @@ std::vector<RarEntry> entries() {
 }
 
 RarArchive encrypted(std::vector<RarEntry> files, const std::string& password = kPassword) {
-    RarArchive archive;
-    archive.entries = std::move(files);
-    archive.encryption = RarEncryption{};
-    archive.encryption->password = password;
-    archive.encryption->rar5_kdf_log2 = 10;  // RAR writes 15; any count up to 24 is valid
-    return archive;
+    return with_password(std::move(files), password);
 }
 
 // Each archive in a folder of its own: unar takes files with similar names for volumes.

@@ -18,6 +18,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/process.h"
 #include "tests/support/rar29_packer.h"
+#include "tests/support/rar_entries.h"
 #include "tests/support/rar_writer.h"
 #include "tests/support/requirements.h"
 #include "tests/support/temp_dir.h"
@@ -183,12 +184,6 @@ INSTANTIATE_TEST_SUITE_P(Real, ProtectedCorpusZipTest, ::testing::ValuesIn(conve
 const std::string kPassword = "пароль и ключ";
 const std::string kAsciiPassword = "old password";
 
-RarEntry secret_file(std::string name, std::string data) {
-    RarEntry e = file_entry(std::move(name), std::move(data));
-    e.encrypted = true;
-    return e;
-}
-
 // Every awkward size: none, under a cipher block, whole blocks, many blocks and a tail; and a
 // file in the clear between them.
 std::vector<RarEntry> entries() {
@@ -204,14 +199,6 @@ Tree tree_of(const std::vector<RarEntry>& files) {
     return tree;
 }
 
-RarArchive protected_archive(std::vector<RarEntry> files, const std::string& password) {
-    RarArchive archive;
-    archive.entries = std::move(files);
-    archive.encryption = RarEncryption{};
-    archive.encryption->password = password;
-    archive.encryption->rar5_kdf_log2 = 10;
-    return archive;
-}
 
 struct FixtureCase {
     const char* name;
@@ -252,7 +239,7 @@ class ProtectedFixtureTest : public ::testing::TestWithParam<FixtureCase> {
 
     RarArchive archive() const {
         const FixtureCase& c = GetParam();
-        RarArchive a = protected_archive(entries(), *c.password);
+        RarArchive a = with_password(entries(), *c.password);
         a.encrypted_headers = c.headers;
         a.encryption->rar5_tweaked_checksums = c.tweaked;
         for (RarEntry& e : a.entries)
@@ -323,7 +310,7 @@ class ProtectedDamageTest : public ::testing::Test, protected ScratchConversion 
 TEST_F(ProtectedDamageTest, ChangedCiphertextIsDamageOnlyWhereThePasswordWasChecked) {
     for (const bool rar5 : {true, false}) {
         SCOPED_TRACE(rar5 ? "RAR5" : "RAR 2.9");
-        RarArchive a = protected_archive({secret_file("data.bin", text_like(5000, 3))}, kPassword);
+        RarArchive a = with_password({secret_file("data.bin", text_like(5000, 3))}, kPassword);
         std::string bytes = rar5 ? write_rar5(a) : write_rar4(a);
         bytes[bytes.size() - 1200] = static_cast<char>(bytes[bytes.size() - 1200] ^ 0x01);
         const ConversionResult result = [&] {
@@ -354,7 +341,7 @@ TEST_F(ProtectedDamageTest, PackedDataConvertsAndSolidDataIsRefused) {
             e.encrypted = true;
             packed.push_back(e);
         }
-        RarArchive a = protected_archive(packed, kPassword);
+        RarArchive a = with_password(packed, kPassword);
         if (is_solid) a.rar4_main_flags = 0x0008;
         write_file(rar_, write_rar4(a));
         const ConversionResult result = convert_protected(rar_, zip_, kPassword);
@@ -374,7 +361,7 @@ TEST_F(ProtectedDamageTest, PackedDataConvertsAndSolidDataIsRefused) {
 
 // Each different salt costs a derivation: the 65th is refused before it is begun.
 TEST_F(ProtectedDamageTest, MoreThan64DerivationsAreRefused) {
-    RarArchive a = protected_archive({}, kPassword);
+    RarArchive a = with_password({}, kPassword);
     for (int i = 0; i < 65; ++i) {
         RarEntry e = secret_file("f" + std::to_string(i), "x");
         std::string record = rar5_vint(0) + rar5_vint(0) + std::string(1, '\0');  // 2^0 rounds
