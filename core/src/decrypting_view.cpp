@@ -11,8 +11,7 @@ constexpr std::size_t kFileRun = 64 * 1024;
 
 }  // namespace
 
-FilePieces::FilePieces(std::shared_ptr<WindowedFile> file, Protection& protection,
-                       ViewPass& pass)
+FilePieces::FilePieces(std::shared_ptr<WindowedFile> file, Protection& protection, ViewPass& pass)
     : file_(std::move(file)), protection_(protection), pass_(pass) {}
 
 PlainPiece FilePieces::file_run(std::uint64_t offset, std::uint64_t length) const {
@@ -43,8 +42,8 @@ void FilePieces::data_as_it_lies(std::uint64_t size, std::vector<PlainPiece>& pi
     offset_ += size;
 }
 
-FilePieces::DataPart FilePieces::take_part(std::shared_ptr<ProtectedData> data,
-                                           std::uint64_t size, bool split_after) {
+FilePieces::DataPart FilePieces::take_part(std::shared_ptr<ProtectedData> data, std::uint64_t size,
+                                           bool split_after) {
     const std::uint64_t available = file_->size() - std::min(file_->size(), offset_);
     const std::uint64_t ciphertext = std::min(size, available);
     const bool cut_short = ciphertext < size;
@@ -113,7 +112,8 @@ bool DecryptingView::append(const PlainPiece& piece, std::uint64_t from, std::si
     if (piece.data) {
         const std::size_t at = scratch_.size();
         scratch_.resize(at + count);
-        const std::size_t got = piece.data->read(piece.data_offset + from, scratch_.data() + at, count);
+        const std::size_t got =
+            piece.data->read(piece.data_offset + from, scratch_.data() + at, count);
         scratch_.resize(at + got);
         return got == count;
     }

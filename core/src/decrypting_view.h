@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "core/src/archive_bytes.h"
-#include "core/src/rar_header_index.h"
 #include "core/src/protected_data.h"
 #include "core/src/protection_facts.h"
+#include "core/src/rar_header_index.h"
 
 namespace brenmoor::core {
 
@@ -34,7 +34,7 @@ struct PlainPiece {
     std::shared_ptr<WindowedFile> file;
     std::uint64_t file_offset = 0;  // where the run lies in `file`
     std::shared_ptr<ProtectedData> data;
-    std::uint64_t data_offset = 0;  // where the piece starts in the data's plaintext
+    std::uint64_t data_offset = 0;         // where the piece starts in the data's plaintext
     std::optional<ProtectionFacts> facts;  // of a header: what protected its entry
     std::uint64_t start = 0;  // set by the view: where the piece starts in the plain bytes
 };
@@ -98,10 +98,10 @@ class FilePieces : public PieceSource {
 };
 
 // The pieces of a RAR5 and of a RAR 1.5-4.x file, decrypted with `protection`'s password.
-std::unique_ptr<PieceSource> rar5_pieces(std::shared_ptr<WindowedFile> file,
-                                         Protection& protection, ViewPass& pass);
-std::unique_ptr<PieceSource> rar4_pieces(std::shared_ptr<WindowedFile> file,
-                                         Protection& protection, ViewPass& pass);
+std::unique_ptr<PieceSource> rar5_pieces(std::shared_ptr<WindowedFile> file, Protection& protection,
+                                         ViewPass& pass);
+std::unique_ptr<PieceSource> rar4_pieces(std::shared_ptr<WindowedFile> file, Protection& protection,
+                                         ViewPass& pass);
 
 // A view of the archive file at `path`, for the walk or libarchive; null when it cannot be opened.
 std::unique_ptr<ArchiveBytes> open_decrypting_view(const std::filesystem::path& path,

@@ -95,8 +95,8 @@ ProtectedData::ProtectedData(std::unique_ptr<StreamDecryptor> decryptor, End end
 }
 
 ProtectedData::Presented ProtectedData::add_part(const std::shared_ptr<WindowedFile>& file,
-                                                std::uint64_t offset, std::uint64_t size,
-                                                bool last) {
+                                                 std::uint64_t offset, std::uint64_t size,
+                                                 bool last) {
     if (closed_) return Presented{presented_, 0};
     Part part{file, offset, size, ciphertext_, {}};
     const std::uint64_t block = decryptor_->block_size();
@@ -145,7 +145,8 @@ bool ProtectedData::stream_bytes(std::uint64_t at, std::size_t count, const Part
     }
     if (bytes.size() < count) {
         if (at + (count - bytes.size()) > part.start + part.size) return false;
-        if (!append_from(*part.file, part.offset + (at - part.start), count - bytes.size(), bytes)) {
+        if (!append_from(*part.file, part.offset + (at - part.start), count - bytes.size(),
+                         bytes)) {
             return false;
         }
     }
@@ -245,7 +246,8 @@ void ProtectedData::refill() {
         buffer_.resize(static_cast<std::size_t>(count));
         std::size_t filled = 0;
         if (decrypted_ < part.start) {
-            const std::size_t from = part.carried.size() - static_cast<std::size_t>(part.start - decrypted_);
+            const std::size_t from =
+                part.carried.size() - static_cast<std::size_t>(part.start - decrypted_);
             filled = std::min(buffer_.size(), part.carried.size() - from);
             std::memcpy(buffer_.data(), part.carried.data() + from, filled);
         }

@@ -27,7 +27,9 @@ class ProtectedReader {
     ProtectedReader& operator=(const ProtectedReader&) = delete;
     ~ProtectedReader();
 
-    struct archive* get() const { return reader_.get(); }
+    struct archive* get() const {
+        return reader_.get();
+    }
 
     // libarchive only learns that a read failed; what a view failed with (a wrong password, a
     // cancellation) is rethrown here, where it is known.

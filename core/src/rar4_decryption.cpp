@@ -79,8 +79,8 @@ class Rar4Pieces : public FilePieces {
     std::optional<std::string> next_encrypted_header() {
         const auto first = file_->read(offset_, SALT_SIZE + kBlock, SALT_SIZE + kBlock);
         if (!first || first->size() < SALT_SIZE + kBlock) return std::nullopt;
-        const crypto::Rar3Keys& keys =
-            protection_.keys().rar3(bytes_of(first->substr(0, SALT_SIZE)), protection_.cancel_check());
+        const crypto::Rar3Keys& keys = protection_.keys().rar3(
+            bytes_of(first->substr(0, SALT_SIZE)), protection_.cancel_check());
         crypto::AesCbcDecryptor aes(keys.key.bytes(), keys.iv.bytes());
         std::string plain(first->substr(SALT_SIZE));
         aes.decrypt(std::span(reinterpret_cast<std::uint8_t*>(plain.data()), plain.size()));
@@ -136,8 +136,8 @@ class Rar4Pieces : public FilePieces {
     // The main header of an archive whose later headers are encrypted, as a plain one's.
     void open_encryption(std::string header, const Rar4Block& main,
                          std::vector<PlainPiece>& pieces) {
-        const bool whole = rar4_header_crc(header, main.type, main.flags, true) ==
-                           decode_rar4_base(header).crc;
+        const bool whole =
+            rar4_header_crc(header, main.type, main.flags, true) == decode_rar4_base(header).crc;
         const std::uint16_t flags = main.flags & ~MHD_PASSWORD;
         put_le(header, 3, flags, 2);
         set_crc(header, main.type, flags, whole);
@@ -172,20 +172,20 @@ class Rar4Pieces : public FilePieces {
         const std::size_t name_at =
             BASE_SIZE + FILE_FIELDS_SIZE + (file.has(FHD_LARGE) ? LARGE_SIZES_SIZE : 0);
         const std::size_t salt_at = name_at + file.name.size();
-        const std::string salt = file.has(FHD_SALT) ? header.substr(salt_at, SALT_SIZE) : std::string();
+        const std::string salt =
+            file.has(FHD_SALT) ? header.substr(salt_at, SALT_SIZE) : std::string();
 
         const DataPart part = protected_part(
             block.data_size, file.has(FHD_SPLIT_BEFORE), file.has(FHD_SPLIT_AFTER), [&] {
-                const auto end = file.stored() ? ProtectedData::End::AtSize
-                                               : ProtectedData::End::WithCiphertext;
-                return std::make_shared<ProtectedData>(decryptor_for(file, salt), end,
-                                                       file.unpacked_size,
-                                                       std::span<const std::uint8_t>(),
-                                                       std::span<const std::uint8_t>());
+                const auto end =
+                    file.stored() ? ProtectedData::End::AtSize : ProtectedData::End::WithCiphertext;
+                return std::make_shared<ProtectedData>(
+                    decryptor_for(file, salt), end, file.unpacked_size,
+                    std::span<const std::uint8_t>(), std::span<const std::uint8_t>());
             });
 
-        const bool whole = rar4_header_crc(header, block.type, block.flags, true) ==
-                           decode_rar4_base(header).crc;
+        const bool whole =
+            rar4_header_crc(header, block.type, block.flags, true) == decode_rar4_base(header).crc;
         if (file.has(FHD_SALT)) header.erase(salt_at, SALT_SIZE);
         const std::uint16_t flags = block.flags & ~(FHD_PASSWORD | FHD_SALT);
         put_le(header, 3, flags, 2);
@@ -203,8 +203,8 @@ class Rar4Pieces : public FilePieces {
 
 }  // namespace
 
-std::unique_ptr<PieceSource> rar4_pieces(std::shared_ptr<WindowedFile> file,
-                                         Protection& protection, ViewPass& pass) {
+std::unique_ptr<PieceSource> rar4_pieces(std::shared_ptr<WindowedFile> file, Protection& protection,
+                                         ViewPass& pass) {
     return std::make_unique<Rar4Pieces>(std::move(file), protection, pass);
 }
 

@@ -291,8 +291,9 @@ class Rar5Pieces : public FilePieces {
         const std::string_view extra = body.substr(extra_start);
         const auto records = records_of(extra);
         if (!records) return false;
-        const auto crypt = std::find_if(records->begin(), records->end(),
-                                        [](const ExtraRecord& r) { return r.type == FHEXTRA_CRYPT; });
+        const auto crypt = std::find_if(records->begin(), records->end(), [](const ExtraRecord& r) {
+            return r.type == FHEXTRA_CRYPT;
+        });
         if (crypt == records->end()) return false;
         const std::optional<FileFields> file = file_fields(body, fields_start);
         Rar5Fields crypt_fields(crypt->data);
@@ -355,7 +356,8 @@ class Rar5Pieces : public FilePieces {
         std::string rewritten = rar5_number(common.type) + rar5_number(header_flags);
         if (!kept_extra.empty()) rewritten += rar5_number(kept_extra.size());
         if (common.flags & HFL_DATA) rewritten += rar5_number(part.presented.length);
-        const std::uint64_t file_flags = hide_crc ? file->file_flags & ~FHFL_CRC32 : file->file_flags;
+        const std::uint64_t file_flags =
+            hide_crc ? file->file_flags & ~FHFL_CRC32 : file->file_flags;
         rewritten += rar5_number(file_flags);
         if (hide_crc) {
             rewritten.append(body.substr(file->after_flags, file->crc_at - file->after_flags));
@@ -375,8 +377,8 @@ class Rar5Pieces : public FilePieces {
 
 }  // namespace
 
-std::unique_ptr<PieceSource> rar5_pieces(std::shared_ptr<WindowedFile> file,
-                                         Protection& protection, ViewPass& pass) {
+std::unique_ptr<PieceSource> rar5_pieces(std::shared_ptr<WindowedFile> file, Protection& protection,
+                                         ViewPass& pass) {
     return std::make_unique<Rar5Pieces>(std::move(file), protection, pass);
 }
 

@@ -256,17 +256,11 @@ TEST(ReferenceOpensRar29Fixture, PackedAndSolidData) {
     require_reference();
     const std::vector<std::string> files = {text_like(50000, 1), text_like(20000, 2) + "tail",
                                             std::string(3000, 'r')};
-    const std::vector<std::string> solid = pack_rar29_solid(files);
     for (const bool is_solid : {false, true}) {
         SCOPED_TRACE(is_solid ? "solid" : "file by file");
-        std::vector<RarEntry> packed;
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            RarEntry e = packed_entry("f" + std::to_string(i), files[i],
-                                      is_solid ? solid[i] : std::string());
-            if (is_solid && i > 0) e.rar4_extra_flags = 0x0010;
+        std::vector<RarEntry> packed = packed_entries(files, is_solid);
+        for (RarEntry& e : packed)
             e.encrypted = true;
-            packed.push_back(e);
-        }
         RarArchive archive = encrypted(packed);
         if (is_solid) archive.rar4_main_flags = 0x0008;
         archive.encrypted_headers = true;

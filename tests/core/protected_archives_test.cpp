@@ -142,18 +142,17 @@ TEST_P(ProtectedCorpusZipTest, KeepsTheProtection) {
     ASSERT_EQ(result.status, 0) << result;
 
     const fs::path by_7zip = dir / "7zz";
-    const ProcessResult seven = run_process(
-        {"7zz", "x", "-y", "-p" + row.password, "-o" + by_7zip.string(), zip.string()});
+    const ProcessResult seven =
+        run_process({"7zz", "x", "-y", "-p" + row.password, "-o" + by_7zip.string(), zip.string()});
     ASSERT_EQ(seven.exit_code, 0) << seven.output;
     EXPECT_EQ(files_under(by_7zip), row.tree);
-    const ProcessResult locked =
-        run_process({"7zz", "t", "-p" + row.password + "!", zip.string()});
+    const ProcessResult locked = run_process({"7zz", "t", "-p" + row.password + "!", zip.string()});
     EXPECT_NE(locked.exit_code, 0) << locked.output;
 
     const fs::path by_bsdtar = dir / "bsdtar";
     fs::create_directory(by_bsdtar);
-    const ProcessResult tar = run_process({"bsdtar", "-xf", zip.string(), "--passphrase",
-                                           row.password, "-C", by_bsdtar.string()});
+    const ProcessResult tar = run_process(
+        {"bsdtar", "-xf", zip.string(), "--passphrase", row.password, "-C", by_bsdtar.string()});
     ASSERT_EQ(tar.exit_code, 0) << tar.output;
     EXPECT_EQ(files_under(by_bsdtar), row.tree);
 }
@@ -187,9 +186,10 @@ const std::string kAsciiPassword = "old password";
 // Every awkward size: none, under a cipher block, whole blocks, many blocks and a tail; and a
 // file in the clear between them.
 std::vector<RarEntry> entries() {
-    return {secret_file("notes.txt", "the secret notes\n"), secret_file("empty", ""),
-            file_entry("plain.txt", "in the clear"), secret_file("block", std::string(32, 'b')),
-            secret_file("big.bin", random_bytes(70000, 7)), directory_entry("folder")};
+    return {
+        secret_file("notes.txt", "the secret notes\n"), secret_file("empty", ""),
+        file_entry("plain.txt", "in the clear"),        secret_file("block", std::string(32, 'b')),
+        secret_file("big.bin", random_bytes(70000, 7)), directory_entry("folder")};
 }
 
 Tree tree_of(const std::vector<RarEntry>& files) {
@@ -198,7 +198,6 @@ Tree tree_of(const std::vector<RarEntry>& files) {
         tree[e.directory ? e.name + "/" : e.name] = e.data;
     return tree;
 }
-
 
 struct FixtureCase {
     const char* name;
@@ -265,8 +264,7 @@ TEST_P(ProtectedFixtureTest, ConvertsWithThePasswordOnly) {
     EXPECT_EQ(wrong.status, 11) << wrong;
     // Only RAR5's check values and RAR 2.9's encrypted headers make a wrong password certain.
     const bool certain = c.rar5 || c.headers;
-    EXPECT_EQ(wrong.refusal,
-              certain ? BRENMOOR_REFUSAL_NONE : BRENMOOR_REFUSAL_PASSWORD_OR_DAMAGE);
+    EXPECT_EQ(wrong.refusal, certain ? BRENMOOR_REFUSAL_NONE : BRENMOOR_REFUSAL_PASSWORD_OR_DAMAGE);
     EXPECT_FALSE(fs::exists(zip_));
 
     const ConversionResult right = convert_protected(rar, zip_, *c.password);
@@ -279,8 +277,8 @@ TEST_P(ProtectedFixtureTest, ConvertsWithThePasswordOnly) {
 // whatever the RAR was, and the headers' encryption is told.
 TEST_P(ProtectedFixtureTest, TellsWhetherTheNamesWereHidden) {
     const fs::path rar = write(archive());
-    brenmoor_job* job = brenmoor_create(rar.c_str(), zip_.c_str(), kDefaultMaxBytes,
-                                        kDefaultMaxEntries);
+    brenmoor_job* job =
+        brenmoor_create(rar.c_str(), zip_.c_str(), kDefaultMaxBytes, kDefaultMaxEntries);
     ASSERT_NE(job, nullptr);
     ASSERT_EQ(brenmoor_set_password(job, GetParam().password->c_str()), BRENMOOR_OK);
     ASSERT_EQ(brenmoor_run(job), 0) << brenmoor_error(job);
@@ -330,17 +328,11 @@ TEST_F(ProtectedDamageTest, ChangedCiphertextIsDamageOnlyWhereThePasswordWasChec
 // second decoder could read, which would need the plaintext on disk, and is refused saying so.
 TEST_F(ProtectedDamageTest, PackedDataConvertsAndSolidDataIsRefused) {
     const std::vector<std::string> files = {text_like(50000, 1), text_like(20000, 2) + "tail"};
-    const std::vector<std::string> solid = pack_rar29_solid(files);
     for (const bool is_solid : {false, true}) {
         SCOPED_TRACE(is_solid ? "solid" : "file by file");
-        std::vector<RarEntry> packed;
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            RarEntry e = packed_entry("f" + std::to_string(i), files[i],
-                                      is_solid ? solid[i] : std::string());
-            if (is_solid && i > 0) e.rar4_extra_flags = 0x0010;
+        std::vector<RarEntry> packed = packed_entries(files, is_solid);
+        for (RarEntry& e : packed)
             e.encrypted = true;
-            packed.push_back(e);
-        }
         RarArchive a = with_password(packed, kPassword);
         if (is_solid) a.rar4_main_flags = 0x0008;
         write_file(rar_, write_rar4(a));
@@ -365,7 +357,7 @@ TEST_F(ProtectedDamageTest, MoreThan64DerivationsAreRefused) {
     for (int i = 0; i < 65; ++i) {
         RarEntry e = secret_file("f" + std::to_string(i), "x");
         std::string record = rar5_vint(0) + rar5_vint(0) + std::string(1, '\0');  // 2^0 rounds
-        record += std::string(15, 'S') + static_cast<char>(i);                   // salt
+        record += std::string(15, 'S') + static_cast<char>(i);                    // salt
         record += std::string(16, 'I');                                           // IV
         e.rar5_encryption_record = record;
         a.entries.push_back(e);
@@ -373,8 +365,8 @@ TEST_F(ProtectedDamageTest, MoreThan64DerivationsAreRefused) {
     a.encryption.reset();  // the records as given, over data in the clear
     write_file(rar_, write_rar5(a));
     const ConversionResult result = convert_protected(rar_, zip_, kPassword);
-    EXPECT_TRUE(refused_with(result, 8, "The archive needs more than 64 different key derivations",
-                             zip_));
+    EXPECT_TRUE(
+        refused_with(result, 8, "The archive needs more than 64 different key derivations", zip_));
     EXPECT_EQ(result.refusal, BRENMOOR_REFUSAL_TOO_MANY_KEYS);
     EXPECT_EQ(result.entries, 0u) << "refused before anything was written";
 }

@@ -90,12 +90,14 @@ void Rar20Cipher::update_keys(const std::uint8_t* ciphertext) noexcept {
     }
 }
 
-void Rar20Cipher::encrypt_block(std::uint8_t* block) noexcept {
+// The Feistel network over one block, its rounds in order or, to decrypt, backwards.
+void Rar20Cipher::run_rounds(std::uint8_t* block, bool backwards) const noexcept {
     std::uint32_t a = load(block) ^ keys_[0];
     std::uint32_t b = load(block + 4) ^ keys_[1];
     std::uint32_t c = load(block + 8) ^ keys_[2];
     std::uint32_t d = load(block + 12) ^ keys_[3];
-    for (int round = 0; round < kRounds; ++round) {
+    for (int step = 0; step < kRounds; ++step) {
+        const int round = backwards ? kRounds - 1 - step : step;
         const std::uint32_t key = keys_[static_cast<std::size_t>(round & 3)];
         const std::uint32_t ta = a ^ substitute((c + rotate_left(d, 11)) ^ key);
         const std::uint32_t tb = b ^ substitute((d ^ rotate_left(c, 17)) + key);
@@ -108,29 +110,17 @@ void Rar20Cipher::encrypt_block(std::uint8_t* block) noexcept {
     store(block + 4, d ^ keys_[1]);
     store(block + 8, a ^ keys_[2]);
     store(block + 12, b ^ keys_[3]);
+}
+
+void Rar20Cipher::encrypt_block(std::uint8_t* block) noexcept {
+    run_rounds(block, false);
     update_keys(block);
 }
 
 void Rar20Cipher::decrypt_block(std::uint8_t* block) noexcept {
     std::array<std::uint8_t, kRar20BlockSize> ciphertext;
     std::copy_n(block, kRar20BlockSize, ciphertext.begin());
-    std::uint32_t a = load(block) ^ keys_[0];
-    std::uint32_t b = load(block + 4) ^ keys_[1];
-    std::uint32_t c = load(block + 8) ^ keys_[2];
-    std::uint32_t d = load(block + 12) ^ keys_[3];
-    for (int round = kRounds - 1; round >= 0; --round) {
-        const std::uint32_t key = keys_[static_cast<std::size_t>(round & 3)];
-        const std::uint32_t ta = a ^ substitute((c + rotate_left(d, 11)) ^ key);
-        const std::uint32_t tb = b ^ substitute((d ^ rotate_left(c, 17)) + key);
-        a = c;
-        b = d;
-        c = ta;
-        d = tb;
-    }
-    store(block, c ^ keys_[0]);
-    store(block + 4, d ^ keys_[1]);
-    store(block + 8, a ^ keys_[2]);
-    store(block + 12, b ^ keys_[3]);
+    run_rounds(block, true);
     update_keys(ciphertext.data());
 }
 

@@ -30,6 +30,7 @@ class Rar20Cipher {
     void decrypt(std::span<std::uint8_t> data);
 
   private:
+    void run_rounds(std::uint8_t* block, bool backwards) const noexcept;
     void encrypt_block(std::uint8_t* block) noexcept;
     void decrypt_block(std::uint8_t* block) noexcept;
     std::uint32_t substitute(std::uint32_t value) const noexcept;
