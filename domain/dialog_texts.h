@@ -3,6 +3,9 @@
 // What the file dialogs show, each text once; the screen names the same actions with them.
 namespace brenmoor::domain::texts {
 
+// The dialogs' titles, the words Qt's own dialog gives them, for every chooser alike.
+inline constexpr char kOpenTitle[] = "Открыть";
+inline constexpr char kSaveTitle[] = "Сохранить как";
 inline constexpr char kOpenArchiveButton[] = "Добавить архив";
 inline constexpr char kSaveZipButton[] = "Сохранить ZIP";
 // The type groups: a label and the endings it takes, as file-name patterns (space-separated),

@@ -17,6 +17,7 @@
 #include "core/names/volume_names.h"
 #include "platform/durable_files.h"
 #include "platform/platform_error.h"
+#include "platform/toolkit_language.h"
 #include "platform/zip_export.h"
 
 namespace brenmoor::platform {
@@ -147,15 +148,25 @@ void DesktopFileGateway::finishPendingWork() {
     pool_.waitForDone();
 }
 
+FileGateway::Done<domain::SelectedArchive> DesktopFileGateway::remembering(
+    Done<domain::SelectedArchive> done) {
+    return [self = QPointer<DesktopFileGateway>(this), done](
+               std::optional<domain::SelectedArchive> chosen, Failure failure) {
+        if (self && chosen) self->lastFolder_ = QFileInfo(chosen->path).absolutePath();
+        done(std::move(chosen), std::move(failure));
+    };
+}
+
 void DesktopFileGateway::chooseArchive(Done<domain::SelectedArchive> done) {
-    dialogs_->openArchive([done](std::optional<QString> path) {
+    dialogs_->openArchive(lastFolder_, [done = remembering(std::move(done))](
+                                           std::optional<QString> path) {
         if (!path) return done(std::nullopt, std::nullopt);
         describeArchive(*path, done);
     });
 }
 
 void DesktopFileGateway::selectArchive(const QString& path, Done<domain::SelectedArchive> done) {
-    later(this, [path, done] { describeArchive(path, done); });
+    later(this, [path, done = remembering(std::move(done))] { describeArchive(path, done); });
 }
 
 void DesktopFileGateway::releaseArchive(const domain::SelectedArchive&, DoneVoid done) {
@@ -266,6 +277,7 @@ void DesktopFileGateway::reveal(const QString& path, DoneVoid done) {
     // An argument list, never a shell: the folder's name cannot change what runs.
     process->setArguments({QDir::toNativeSeparators(folder)});
     process->setStandardOutputFile(QProcess::nullDevice());
+    process->setProcessEnvironment(usersEnvironment());
     connect(process, &QProcess::errorOccurred, this,
             [process, done, folder](QProcess::ProcessError error) {
                 if (error != QProcess::FailedToStart) return;

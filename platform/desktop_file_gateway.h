@@ -43,11 +43,17 @@ class DesktopFileGateway : public QObject, public domain::FileGateway {
     static QString fileManager();
 
   private:
+    // `done`, remembering where a chosen archive lies.
+    Done<domain::SelectedArchive> remembering(Done<domain::SelectedArchive> done);
+
     std::unique_ptr<FileDialogs> dialogs_;
     domain::LogSink log_;
     // Each work folder's lock, held while the folder is in use, so a later start can tell it
     // from one a killed program left.
     QHash<QString, std::shared_ptr<FolderLock>> workspaceLocks_;
+    // The folder of the archive chosen last in this run, where the open dialog starts; nothing
+    // of it is kept between runs.
+    QString lastFolder_;
     QThreadPool pool_;  // exports and removals; waited for before the gateway goes
 };
 

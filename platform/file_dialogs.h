@@ -13,7 +13,8 @@ class FileDialogs {
     using Answer = std::function<void(std::optional<QString>)>;
 
     virtual ~FileDialogs() = default;
-    virtual void openArchive(Answer answer) = 0;
+    // Starts in `folder`; where it is empty, wherever the dialog starts by itself.
+    virtual void openArchive(const QString& folder, Answer answer) = 0;
     // Starts in `folder` (where the source archive lies) with `suggestedName` filled in. The
     // file at `sourcePath` (a set's volumes too) is never offered for replacing: choosing it is
     // answered as it is, for the export to refuse.

@@ -24,6 +24,12 @@ struct TypeGroup {
     const char* endings;
 };
 
+// What a dialog is called and what its confirm button says.
+struct DialogWords {
+    const char* title;
+    const char* accept;
+};
+
 // A set of characters, "[r-z]", with the other letter case of each of its letters and ranges
 // added: "[r-zR-Z]".
 QString bothCases(const QString& set) {
@@ -54,7 +60,7 @@ QString anyCasePattern(const QString& pattern) {
 }
 
 QFileDialog* makeDialog(QWindow* window, QFileDialog::AcceptMode mode, TypeGroup group,
-                        const QString& acceptText) {
+                        DialogWords words) {
     // Qt's widget dialog may put up messages of its own (a folder that cannot be read): dark too.
     QApplication::setPalette(darkDialogPalette(), "QMessageBox");
     auto* dialog = new QFileDialog();
@@ -65,7 +71,9 @@ QFileDialog* makeDialog(QWindow* window, QFileDialog::AcceptMode mode, TypeGroup
                                                         : QFileDialog::AnyFile);
     // Set before it opens, when a native chooser takes its options.
     dialog->setNameFilter(anyCaseNameFilter(group.label, group.endings));
-    dialog->setLabelText(QFileDialog::Accept, acceptText);
+    dialog->setLabelText(QFileDialog::Accept, QString::fromUtf8(words.accept));
+    // A native chooser has no title of its own: it takes the one given.
+    dialog->setWindowTitle(QString::fromUtf8(words.title));
     keepAbove(*dialog, window);
     return dialog;
 }
@@ -116,18 +124,19 @@ QString anyCaseNameFilter(const char* group, const char* endings) {
     return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(group), patterns.join(u' '));
 }
 
-void QtFileDialogs::openArchive(Answer answer) {
+void QtFileDialogs::openArchive(const QString& folder, Answer answer) {
     const TypeGroup rar{domain::texts::kRarTypeGroup, domain::texts::kRarEndings};
-    ask(makeDialog(window_, QFileDialog::AcceptOpen, rar,
-                   QString::fromUtf8(domain::texts::kOpenArchiveButton)),
-        window_, rar, std::move(answer));
+    QFileDialog* dialog = makeDialog(window_, QFileDialog::AcceptOpen, rar,
+                                     {domain::texts::kOpenTitle, domain::texts::kOpenArchiveButton});
+    if (!folder.isEmpty()) dialog->setDirectory(folder);
+    ask(dialog, window_, rar, std::move(answer));
 }
 
 void QtFileDialogs::saveZip(const QString& folder, const QString& suggestedName,
                             const QString& sourcePath, Answer answer) {
     const TypeGroup zip{domain::texts::kZipTypeGroup, domain::texts::kZipEndings};
     QFileDialog* dialog = makeDialog(window_, QFileDialog::AcceptSave, zip,
-                                     QString::fromUtf8(domain::texts::kSaveZipButton));
+                                     {domain::texts::kSaveTitle, domain::texts::kSaveZipButton});
     // No default suffix: the name comes back as typed, and the ending is added below, once.
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setDirectory(folder);

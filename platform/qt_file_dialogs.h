@@ -32,7 +32,7 @@ class QtFileDialogs : public FileDialogs {
   public:
     explicit QtFileDialogs(QWindow* window = nullptr) : window_(window) {}
 
-    void openArchive(Answer answer) override;
+    void openArchive(const QString& folder, Answer answer) override;
     void saveZip(const QString& folder, const QString& suggestedName, const QString& sourcePath,
                  Answer answer) override;
 

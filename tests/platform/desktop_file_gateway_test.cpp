@@ -22,7 +22,12 @@ class ScriptedDialogs : public FileDialogs {
     std::vector<QString> suggestedNames;
     std::vector<QString> saveFolders;
 
-    void openArchive(Answer answer) override { reply(std::move(answer)); }
+    std::vector<QString> openFolders;
+
+    void openArchive(const QString& folder, Answer answer) override {
+        openFolders.push_back(folder);
+        reply(std::move(answer));
+    }
     void saveZip(const QString& folder, const QString& suggestedName, const QString&,
                  Answer answer) override {
         saveFolders.push_back(folder);
@@ -136,6 +141,10 @@ class DesktopFileGatewayTest : public QObject {
                  QStringLiteral("No such file: ") + dir_.filePath(QStringLiteral("gone.rar")));
 
         // Given instead of chosen: the same description, the same failure.
+        const QString elsewhere = dir_.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(write(elsewhere + QStringLiteral("/Other.rar"), "r"));
+        QVERIFY(!select(elsewhere + QStringLiteral("/Other.rar")).error);
         Result<SelectedArchive> given = select(rar);
         QVERIFY(!given.error);
         QCOMPARE(given.value->value(), chosen.value->value());
@@ -147,6 +156,14 @@ class DesktopFileGatewayTest : public QObject {
         QCOMPARE(select(dangling).error->kind, WorkflowError::Kind::NotFound);
         // A folder is there, but is no archive.
         QCOMPARE(select(dir_.path()).error->kind, WorkflowError::Kind::Other);
+
+        // The open dialog starts where the last archive was chosen (in the dialog, given or
+        // dropped), first where it starts by itself; a failed choice moves nothing.
+        QVERIFY(select(elsewhere + QStringLiteral("/gone.rar")).error);
+        dialogs_->answers = {std::nullopt};
+        QVERIFY(!choose().error);
+        QCOMPARE(dialogs_->openFolders,
+                 (std::vector<QString>{QString(), QString(), dir_.path(), dir_.path()}));
     }
 
     void exportingBehindTheSaveDialog() {
