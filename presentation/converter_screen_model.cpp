@@ -154,8 +154,7 @@ QString ConverterScreenModel::mainLineNow() const {
 std::optional<int> ConverterScreenModel::percentNow() const {
     if (!controller_.isConverting()) return std::nullopt;
     const archive_core::ArchiveProgress progress = controller_.progress();
-    return brenmoor::texts::whole_percent(static_cast<std::uint64_t>(progress.bytes),
-                                          static_cast<std::uint64_t>(progress.totalBytes));
+    return runningPercent(progress.bytes, progress.totalBytes);
 }
 
 QString ConverterScreenModel::detailLineNow() const {

@@ -27,6 +27,8 @@ inline constexpr char kSeparator[] = " · ";
 inline constexpr char kPercent[] = " %";
 inline constexpr char kLeftAbout[] = "осталось около ";
 inline constexpr char kLeftFewSeconds[] = "осталось несколько секунд";
+// Once everything is read: the ZIP's last blocks and its directory are being written.
+inline constexpr char kFinishingZip[] = "дописываем ZIP";
 inline constexpr char kSecondsUnit[] = " с";
 inline constexpr char kMinutesUnit[] = " мин";
 inline constexpr char kHoursUnit[] = " ч";

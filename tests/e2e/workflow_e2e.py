@@ -681,7 +681,18 @@ def run(session):
     first = session.status_counts() or ""
     check(re.search(r" из 128,0 МиБ · \d+ %", first) is not None,
           f"status description while converting: {first!r}")
-    session.wait_status(READY_TO_SAVE, timeout=120)
+    #    While it runs the share never says 100 %, nor a time left once all is read: the ZIP
+    #    is still being finished then.
+    seen = set()
+    def finished_converting():
+        seen.add(session.status_counts())
+        return session.status() == READY_TO_SAVE
+    wait_for("the conversion's end", finished_converting, timeout=120)
+    told = sorted(text for text in seen if text and " из " in text)
+    check(told and not any("100 %" in text or
+                           ("128,0 МиБ из 128,0 МиБ" in text and "осталось" in text)
+                           for text in told),
+          f"the share while converting: {told}")
     final = session.status_counts()
     check(final != first and final.startswith("128,0 МиБ обработано"),
           f"status description at the end: {final!r} (first {first!r})")
@@ -690,7 +701,7 @@ def run(session):
     _, updates = wait_for("the task-bar entry cleared", session.launcher_settled)
     shown = [float(u["progress"]) for u in updates[len(earlier):]
              if u.get("progress-visible") == "true"]
-    check(shown and all(0 <= share <= 1 for share in shown) and shown == sorted(shown),
+    check(shown and all(0 <= share < 1 for share in shown) and shown == sorted(shown),
           f"task-bar entry updates: {updates}")
     session.shot("converted")
 

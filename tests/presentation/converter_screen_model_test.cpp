@@ -354,10 +354,17 @@ class ConverterScreenModelTest : public QObject {
         now += 500;
         QTRY_COMPARE(model_->detailLine(),
                      QStringLiteral("20,0 КиБ из 40,0 КиБ · 50 % · осталось около 35 с"));
+        // Everything read while the job still writes the ZIP's end: not 100 % yet, and no time.
+        setCounters(10, 40960);
+        now += 1000;
+        QTRY_COMPARE(model_->detailLine(),
+                     QStringLiteral("40,0 КиБ из 40,0 КиБ · 99 % · дописываем ZIP"));
+        QCOMPARE(model_->percent(), 99);
+        QCOMPARE(model_->core()->percent(), 99);
 
         // Cancelling tells the counts, as an archive that declares nothing does.
         driver_->controller.cancel();
-        QCOMPARE(model_->detailLine(), QStringLiteral("20,0 КиБ обработано · записей: 3"));
+        QCOMPARE(model_->detailLine(), QStringLiteral("40,0 КиБ обработано · записей: 10"));
         QCOMPARE(model_->percent(), -1);
         QCOMPARE(model_->core()->percent(), -1);
         QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
