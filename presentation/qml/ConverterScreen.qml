@@ -40,6 +40,39 @@ Item {
         onActivated: page.screen.save()
     }
 
+    // Keyboard focus whose control can no longer act (Space on the core starts the work and
+    // takes the core's action away; the cancel button goes when the work ends) goes to the
+    // control furthest along the work that can act now: the cancel button while converting,
+    // the result card once the ZIP is there; where none can (cancelling, saving), as soon as one
+    // can. Focus never drops to nothing under the person's keys.
+    property Item focusHolder: null
+    property bool focusAdrift: false
+    readonly property Item focusTarget: {
+        const controls = [statusLine.cancelButton].concat(station.controls)
+        return controls.find(control => control.visible && control.enabled) ?? null
+    }
+    onFocusTargetChanged: if (page.focusAdrift) Qt.callLater(page.settleFocus)
+
+    function settleFocus() {
+        const window = page.Window.window
+        if (!page.focusAdrift || !window || !window.active || page.dialogOpen || !page.focusTarget)
+            return
+        page.focusAdrift = false
+        page.focusTarget.forceActiveFocus(Qt.TabFocusReason)  // qmllint disable property type
+    }
+
+    Window.onActiveFocusItemChanged: {
+        const now = Window.activeFocusItem
+        if (now && now.activeFocusOnTab) {
+            page.focusHolder = now
+            page.focusAdrift = false
+        } else if (page.focusHolder && !(page.focusHolder.visible && page.focusHolder.enabled)) {
+            page.focusAdrift = true
+            Qt.callLater(page.settleFocus)
+        }
+    }
+    Window.onActiveChanged: if (page.focusAdrift) Qt.callLater(page.settleFocus)
+
     // A new message is brought into view at once, however small the window and wherever the
     // page was scrolled: it says why nothing else happened.
     readonly property string errorMessage: page.screen.errorMessage
@@ -88,6 +121,7 @@ Item {
             }
             Item { width: 1; height: page.compact ? 30 : 24 }
             Station {
+                id: station
                 objectName: "station"
                 width: column.width
                 height: implicitHeight
@@ -98,6 +132,7 @@ Item {
             }
             Item { width: 1; height: 22 }
             StatusLine {
+                id: statusLine
                 objectName: "status-line"
                 width: column.width
                 height: implicitHeight

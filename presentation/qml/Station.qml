@@ -12,6 +12,9 @@ Rectangle {
     property bool reduceMotion: false
     property bool awaitingDrop: false
 
+    // The controls of the three, furthest along the work first.
+    readonly property var controls: [output.button, core.button, source.button]
+
     readonly property real insetX: compact ? 24 : 34
     readonly property real insetY: compact ? 34 : 32
     readonly property real contentWidth: width - 2 - 2 * insetX
