@@ -1,11 +1,11 @@
 #include "presentation/converter_screen_model.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 #include "generated/version.h"
 #include "presentation/changed_value.h"
 #include "presentation/count_words.h"
+#include "presentation/drop_rules.h"
 #include "presentation/progress_detail.h"
 #include "presentation/screen_texts.h"
 #include "presentation/screen_words.h"
@@ -181,8 +181,11 @@ void ConverterScreenModel::chooseArchive() {
 }
 
 bool ConverterScreenModel::acceptsDrop(const QList<QUrl>& urls) const {
-    return !controller_.busy() && urls.size() == 1 && urls.front().isLocalFile() &&
-           !QFileInfo(urls.front().toLocalFile()).isDir();
+    return dropVerdict(urls, !controller_.busy()) == DropVerdict::take;
+}
+
+QString ConverterScreenModel::dropSentence(const QList<QUrl>& urls) const {
+    return presentation::dropSentence(dropVerdict(urls, !controller_.busy()));
 }
 
 void ConverterScreenModel::dropArchive(const QList<QUrl>& urls) {

@@ -61,6 +61,14 @@ inline constexpr char kFindFile[] = "Нажмите, чтобы найти фа�
 inline constexpr char kChoosePlace[] = "Выберите, куда сохранить · ";
 inline constexpr char kAfterConversion[] = "После преобразования";
 
+// While a drag is over the window: what a drop would do, or why it would not.
+inline constexpr char kDropTake[] = "Отпустите, чтобы добавить архив";
+inline constexpr char kDropBusy[] = "Сейчас идёт работа. Перетащите архив, когда она закончится.";
+inline constexpr char kDropSeveral[] = "Перетащите один архив: по одному за раз.";
+inline constexpr char kDropNotHere[] = "Этот файл не на устройстве. Сначала сохраните его.";
+inline constexpr char kDropFolder[] = "Это папка. Перетащите сам архив RAR.";
+inline constexpr char kDropNotArchive[] = "Это не RAR. Перетащите архив RAR или RAR5.";
+
 // Transformation core.
 inline constexpr char kCoreConverting[] = "Меняем форму…";
 inline constexpr char kCoreCancelling[] = "Останавливаем…";

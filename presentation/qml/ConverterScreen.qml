@@ -129,6 +129,7 @@ Item {
                 compact: page.compact
                 reduceMotion: page.reduceMotion
                 awaitingDrop: drops.takes
+                dropSentence: drops.sentence
             }
             Item { width: 1; height: 22 }
             StatusLine {
@@ -160,20 +161,35 @@ Item {
     }
 
     // A file dropped anywhere on the window is chosen as with Ctrl+O; anything else is refused
-    // as it enters, so the cursor says so.
+    // as it enters, so the source and its cursor say so, and the station says why while the
+    // drag is there: until it leaves the window or is let go.
+    WindowDrags {
+        window: page.Window.window
+        onEnded: {
+            drops.takes = false
+            drops.sentence = ""
+        }
+    }
     DropArea {
         id: drops
         objectName: "drop-area"
         property bool takes: false
+        property string sentence: ""
         anchors.fill: parent
         onEntered: drag => {
             drops.takes = page.screen.acceptsDrop(drag.urls) && !page.dialogOpen
+            drops.sentence = page.dialogOpen ? "" : page.screen.dropSentence(drag.urls)
             drag.accepted = drops.takes
         }
-        onExited: drops.takes = false
+        onExited: {
+            drops.takes = false
+            drops.sentence = ""
+        }
         onDropped: drop => {
             const taken = drops.takes
             drops.takes = false
+            drops.sentence = ""
+            // Taken, it is a copy: a file manager that offered to move the file leaves it there.
             if (!taken)
                 return
             page.screen.dropArchive(drop.urls)

@@ -208,6 +208,35 @@ class ConverterScreenModelTest : public QObject {
         QVERIFY(model_->output()->enabled());
     }
 
+    // A drop chooses the one RAR it carries, as the open dialog would; a picture, a folder or
+    // two files are not taken, each told why, and nothing is dropped while the work runs.
+    void dropsTakeOneArchive() {
+        const QUrl rar = QUrl::fromLocalFile(dir_.filePath(QStringLiteral("photos.rar")));
+        const QUrl picture = QUrl::fromLocalFile(dir_.filePath(QStringLiteral("picture.png")));
+        const QUrl folder = QUrl::fromLocalFile(dir_.path());
+        for (const QList<QUrl>& refused : {QList<QUrl>{picture}, QList<QUrl>{folder},
+                                           QList<QUrl>{rar, rar}}) {
+            QVERIFY(!model_->acceptsDrop(refused));
+            QVERIFY(model_->dropSentence(refused) != model_->dropSentence({rar}));
+            model_->dropArchive(refused);
+            QCOMPARE(driver_->controller.phase(), Phase::idle);
+            QVERIFY(!driver_->controller.busy());
+        }
+        QCOMPARE(model_->dropSentence({picture}),
+                 QStringLiteral("Это не RAR. Перетащите архив RAR или RAR5."));
+        QVERIFY(model_->acceptsDrop({rar}));
+        model_->dropArchive({rar});
+        QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
+        QCOMPARE(driver_->controller.archive()->path, rar.toLocalFile());
+
+        driver_->gateway->holdWorkspace = true;
+        driver_->controller.convert();
+        QVERIFY(!model_->acceptsDrop({rar}));
+        QCOMPARE(model_->dropSentence({picture}), model_->dropSentence({rar}));
+        driver_->gateway->releaseHeldWorkspace();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
+    }
+
     // A failed conversion: ready texts, the message below, Enter converts again.
     void afterAFailure() {
         fixtures::RarEntry secret = fixtures::file_entry("secret", "x");
