@@ -142,6 +142,10 @@ bool ConversionController::canSave() const {
     return !busy() && hasResult() && !isSaved();
 }
 
+bool ConversionController::hasUnsavedResult() const {
+    return hasResult() && !isSaving() && !isSaved();
+}
+
 QString ConversionController::outputName() const {
     const std::optional<std::string> name =
         archive_ ? std::optional(archive_->name.toStdString()) : std::nullopt;
@@ -187,9 +191,24 @@ domain::FileGateway::Done<domain::SelectedArchive> ConversionController::choosin
     return [self = QPointer<ConversionController>(this), generation = generation_](
                std::optional<domain::SelectedArchive> chosen, Failure failure) {
         if (!self || !self->current(generation)) return;
-        if (chosen && !failure) self->archiveChosen(std::move(*chosen));
+        if (chosen && !failure) return self->choiceMade(std::move(*chosen));
         self->finishChoosing(failure);
     };
+}
+
+void ConversionController::choiceMade(domain::SelectedArchive chosen) {
+    if (!hasUnsavedResult()) {
+        archiveChosen(std::move(chosen));
+        return finishChoosing(std::nullopt);
+    }
+    QPointer<ConversionController> self(this);
+    gateway_->askToDropResult(
+        outputName(), domain::UnsavedResultLeaving::forAnotherArchive,
+        [self, chosen, generation = generation_](std::optional<bool> dropIt, Failure failure) {
+            if (!self || !self->current(generation)) return;
+            if (!failure && dropIt.value_or(false)) self->archiveChosen(chosen);
+            self->finishChoosing(failure);
+        });
 }
 
 void ConversionController::archiveChosen(domain::SelectedArchive chosen) {
@@ -360,6 +379,14 @@ void ConversionController::revealResult() {
         self->errorMessage_ = QString::fromUtf8(texts::kRevealFailed);
         self->notify();
     });
+}
+
+void ConversionController::confirmClosing(std::function<void(bool)> done) {
+    if (!hasUnsavedResult()) return done(true);
+    gateway_->askToDropResult(outputName(), domain::UnsavedResultLeaving::withTheWindow,
+                              [done = std::move(done)](std::optional<bool> dropIt, Failure) {
+                                  done(dropIt.value_or(false));
+                              });
 }
 
 void ConversionController::shutDown() {

@@ -69,6 +69,9 @@ class ConversionController : public QObject {
     // What convert() and save() would act on now.
     bool canConvert() const;
     bool canSave() const;
+    // A converted ZIP waits that was not saved: choosing another archive or closing the window
+    // would give it up, so the person is asked first.
+    bool hasUnsavedResult() const;
     QString outputName() const;
     QString savedName() const;
 
@@ -82,6 +85,10 @@ class ConversionController : public QObject {
 
     static QString phaseText(ConversionPhase phase);
 
+    // Before the window closes: `done` gets whether it may, at once where no converted ZIP would
+    // be lost, else once the person has answered whether to give it up.
+    void confirmClosing(std::function<void(bool mayClose)> done);
+
     // For quitting (called on the application's aboutToQuit): stops a running conversion, waits for
     // it and for the gateway's pending work, and removes the work folder, whose ZIP nobody can save
     // now.
@@ -94,6 +101,8 @@ class ConversionController : public QObject {
     void notify() { emit changed(); }
     void cleanWorkspace();
     domain::FileGateway::Done<domain::SelectedArchive> choosingDone();
+    // `chosen` replaces the archive, where no ZIP waits unsaved or the person gives it up.
+    void choiceMade(domain::SelectedArchive chosen);
     void archiveChosen(domain::SelectedArchive chosen);
     void finishChoosing(const domain::FileGateway::Failure& failure);
     void jobProgressed(const archive_core::ArchiveProgress& progress);

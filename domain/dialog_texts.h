@@ -24,5 +24,15 @@ inline constexpr char kChooseFileName[] = "Выберите имя файла";
 inline constexpr char kReplaceQuestion[] = "Файл «%s» уже существует. Заменить его?";
 inline constexpr char kReplaceButton[] = "Заменить";
 inline constexpr char kKeepButton[] = "Не заменять";
+// Asked before a converted ZIP that was not saved is given up; %s is its name. Keeping it is
+// what Enter and Escape do.
+inline constexpr char kUnsavedTitle[] = "ZIP не сохранён";
+inline constexpr char kUnsavedForAnotherQuestion[] =
+    "ZIP «%s» ещё не сохранён. Выбрать другой архив, не сохраняя его?";
+inline constexpr char kUnsavedOnCloseQuestion[] =
+    "ZIP «%s» ещё не сохранён. Закрыть Brenmoor, не сохраняя его?";
+inline constexpr char kDropForAnotherButton[] = "Выбрать другой";
+inline constexpr char kDropOnCloseButton[] = "Закрыть без сохранения";
+inline constexpr char kKeepResultButton[] = "Оставить ZIP";
 
 }  // namespace brenmoor::domain::texts

@@ -26,6 +26,10 @@ struct SelectedArchive {
     friend bool operator==(const SelectedArchive&, const SelectedArchive&) = default;
 };
 
+// Where a converted ZIP that was not saved would go: dropped for another archive, or with the
+// program, as its window closes.
+enum class UnsavedResultLeaving { forAnotherArchive, withTheWindow };
+
 // The system temporary folder, where work folders are made, and the bytes free on its disk.
 struct TemporarySpace {
     QString folder;
@@ -54,6 +58,10 @@ class FileGateway {
     virtual void temporarySpace(Done<TemporarySpace> done) = 0;
     virtual void exportZip(const QString& sourcePath, const QString& resultPath,
                            const QString& suggestedName, Done<QString> done) = 0;
+    // Asks whether the converted ZIP named `zipName`, not saved, may be given up as it leaves;
+    // true to give it up.
+    virtual void askToDropResult(const QString& zipName, UnsavedResultLeaving leaving,
+                                 Done<bool> done) = 0;
     // Shows the folder of `path` in the file manager; fails when that cannot be started or
     // reports that it could not show it.
     virtual void reveal(const QString& path, DoneVoid done) = 0;

@@ -7,6 +7,7 @@
 #include "application/conversion_controller.h"
 #include "archive_core/native_archive_converter.h"
 #include "core/include/brenmoor_core.h"
+#include "main/close_asks_first.h"
 #include "platform/file_gateway_factory.h"
 #include "platform/launcher_progress_factory.h"
 #include "platform/motion_preference.h"
@@ -52,6 +53,7 @@ std::unique_ptr<Application> Application::start(QQuickView& view, QString* error
         BRENMOOR_STANDARD_MAX_BYTES, BRENMOOR_STANDARD_MAX_ENTRIES);
     parts->controller =
         std::make_unique<application::ConversionController>(*parts->converter, gateway);
+    new CloseAsksFirst(view, *parts->controller);  // the window owns it
     // A thread still running at exit would abort the process: quitting stops the work first.
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
                      parts->controller.get(), &application::ConversionController::shutDown);

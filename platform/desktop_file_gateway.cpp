@@ -259,6 +259,12 @@ void DesktopFileGateway::exportZip(const QString& sourcePath, const QString& res
         });
 }
 
+void DesktopFileGateway::askToDropResult(const QString& zipName,
+                                         domain::UnsavedResultLeaving leaving, Done<bool> done) {
+    dialogs_->askToDropResult(zipName, leaving,
+                              [done](bool dropIt) { done(dropIt, std::nullopt); });
+}
+
 QString DesktopFileGateway::fileManager() {
 #if defined(Q_OS_WIN)
     return QStringLiteral("explorer.exe");

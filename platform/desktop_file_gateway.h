@@ -35,6 +35,8 @@ class DesktopFileGateway : public QObject, public domain::FileGateway {
     void temporarySpace(Done<domain::TemporarySpace> done) override;
     void exportZip(const QString& sourcePath, const QString& resultPath,
                    const QString& suggestedName, Done<QString> done) override;
+    void askToDropResult(const QString& zipName, domain::UnsavedResultLeaving leaving,
+                         Done<bool> done) override;
     void reveal(const QString& path, DoneVoid done) override;
     void finishPendingWork() override;
     ~DesktopFileGateway() override;

@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "domain/dialog_texts.h"
+#include "domain/filled_sentence.h"
 #include "platform/dialog_file_list.h"
 #include "platform/dialog_palette.h"
+#include "platform/question_box.h"
 #include "platform/replace_question.h"
 #include "platform/window_keyboard.h"
 #include "platform/zip_export.h"
@@ -148,6 +150,22 @@ void QtFileDialogs::saveZip(const QString& folder, const QString& suggestedName,
             saveAs(withZipEnding(*chosen), sourcePath, answer);
         },
         suggestedName);
+}
+
+void QtFileDialogs::askToDropResult(const QString& zipName, domain::UnsavedResultLeaving leaving,
+                                    std::function<void(bool)> answer) {
+    using domain::UnsavedResultLeaving;
+    namespace words = domain::texts;
+    const bool closing = leaving == UnsavedResultLeaving::withTheWindow;
+    askQuestion(window_,
+        {QStringLiteral("unsaved-question"), QString::fromUtf8(words::kUnsavedTitle),
+         domain::filledSentence(
+             closing ? words::kUnsavedOnCloseQuestion : words::kUnsavedForAnotherQuestion,
+             {zipName}),
+         QString(),
+         QString::fromUtf8(closing ? words::kDropOnCloseButton : words::kDropForAnotherButton),
+         QString::fromUtf8(words::kKeepResultButton)},
+        std::move(answer));
 }
 
 void QtFileDialogs::saveAs(const QString& destination, const QString& sourcePath,

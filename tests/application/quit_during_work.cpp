@@ -26,6 +26,10 @@ class PickArchive : public platform::FileDialogs {
     void saveZip(const QString&, const QString&, const QString&, Answer answer) override {
         QTimer::singleShot(0, [answer] { answer(std::nullopt); });
     }
+    void askToDropResult(const QString&, domain::UnsavedResultLeaving,
+                         std::function<void(bool)> answer) override {
+        QTimer::singleShot(0, [answer] { answer(false); });
+    }
 
   private:
     QString path_;

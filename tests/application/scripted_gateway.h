@@ -33,6 +33,10 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
     bool exportRuns = false;
     std::vector<QString> events;  // "export finished", "removed <folder>", in order
     bool revealFails = false;
+    // What the person answers when asked whether to give up a ZIP not saved (yes, unless a test
+    // is about the question); each question is noted with the ZIP's name.
+    bool dropUnsaved = true;
+    std::vector<std::pair<QString, brenmoor::domain::UnsavedResultLeaving>> dropQuestions;
     qint64 temporaryFree = qint64(1) << 40;  // what temporarySpace() reports free in "/tmp"
     int spaceAsked = 0;
 
@@ -138,6 +142,11 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
             done(brenmoor::domain::TemporarySpace{QStringLiteral("/tmp"), temporaryFree},
                  std::nullopt);
         });
+    }
+    void askToDropResult(const QString& zipName, brenmoor::domain::UnsavedResultLeaving leaving,
+                         Done<bool> done) override {
+        dropQuestions.emplace_back(zipName, leaving);
+        later([this, done] { done(dropUnsaved, std::nullopt); });
     }
     void reveal(const QString& path, DoneVoid done) override {
         revealed.push_back(path);

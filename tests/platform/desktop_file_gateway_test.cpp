@@ -28,6 +28,10 @@ class ScriptedDialogs : public FileDialogs {
         openFolders.push_back(folder);
         reply(std::move(answer));
     }
+    void askToDropResult(const QString&, brenmoor::domain::UnsavedResultLeaving,
+                         std::function<void(bool)> answer) override {
+        QTimer::singleShot(0, [answer] { answer(false); });
+    }
     void saveZip(const QString& folder, const QString& suggestedName, const QString&,
                  Answer answer) override {
         saveFolders.push_back(folder);
