@@ -32,16 +32,20 @@ const char* chooseFailure(WorkflowError::Kind kind) {
         case WorkflowError::Kind::NotFound:
             return texts::kNotFound;
         case WorkflowError::Kind::SourceOverwrite:
+        case WorkflowError::Kind::Cancelled:
         case WorkflowError::Kind::Other:
             return texts::kOpenFailed;
     }
     return texts::kOpenFailed;
 }
 
+// Null for a save the person stopped: nothing to tell.
 const char* saveFailure(WorkflowError::Kind kind) {
     switch (kind) {
         case WorkflowError::Kind::SourceOverwrite:
             return texts::kSourceOverwrite;
+        case WorkflowError::Kind::Cancelled:
+            return nullptr;
         case WorkflowError::Kind::NotFound:
         case WorkflowError::Kind::Other:
             return texts::kSaveFailed;
@@ -117,6 +121,10 @@ bool ConversionController::isWorking() const {
 
 bool ConversionController::isConverting() const {
     return factsOf(phase_).converting;
+}
+
+bool ConversionController::canCancel() const {
+    return isConverting() || (isSaving() && saveProgress_ && !saveStopAsked_);
 }
 
 bool ConversionController::isSaving() const {
@@ -341,7 +349,12 @@ void ConversionController::conversionFailed(const QString& message, const QStrin
 }
 
 void ConversionController::cancel() {
-    if (!isConverting()) return;
+    if (!canCancel()) return;
+    if (isSaving()) {
+        saveStopAsked_ = true;
+        gateway_->cancelExport();
+        return notify();
+    }
     phase_ = Phase::cancelling;
     converter_.cancel();
     notify();
@@ -355,11 +368,19 @@ void ConversionController::save() {
     QPointer<ConversionController> self(this);
     gateway_->exportZip(
         archive_->path, resultPath(), outputName(),
+        [self, generation = generation_](domain::SaveProgress progress) {
+            if (!self || !self->current(generation) || !self->isSaving()) return;
+            self->saveProgress_ = progress;
+            self->notify();
+        },
         [self, generation = generation_](std::optional<QString> destination, Failure failure) {
             if (!self || !self->current(generation)) return;
+            self->saveProgress_.reset();
+            self->saveStopAsked_ = false;
             if (failure) {
                 self->phase_ = Phase::readyToSave;
-                self->errorMessage_ = QString::fromUtf8(saveFailure(failure->kind));
+                const char* message = saveFailure(failure->kind);
+                self->errorMessage_ = message ? QString::fromUtf8(message) : QString();
                 self->log_(QStringLiteral("Export ZIP: ") + failure->detail);
             } else if (!destination) {
                 self->phase_ = Phase::readyToSave;

@@ -52,6 +52,8 @@ class ConversionController : public QObject {
     QString errorMessage() const { return errorMessage_; }  // null when there is none
     QString savedPath() const { return savedPath_; }
     QString workspacePath() const { return workspacePath_; }
+    // How far the running save has copied; none while none copies (its dialog is open).
+    std::optional<domain::SaveProgress> saveProgress() const { return saveProgress_; }
     // What the phase means, each fact said once (a new phase is one row of the table in the
     // .cpp); the guards of the actions and everything the screen derives use these.
     // Choosing, a job or a save is under way: every action but cancel and revealResult waits.
@@ -60,6 +62,8 @@ class ConversionController : public QObject {
     bool isWorking() const;
     // A job runs that has not been asked to stop.
     bool isConverting() const;
+    // What cancel() would stop now: a conversion, or a save that copies.
+    bool canCancel() const;
     // The save dialog is open or the export runs.
     bool isSaving() const;
     // The ZIP was saved; savedPath tells where.
@@ -126,6 +130,8 @@ class ConversionController : public QObject {
     QString savedPath_;
     QString workspacePath_;
     bool choosing_ = false;
+    std::optional<domain::SaveProgress> saveProgress_;  // of the save that copies now
+    bool saveStopAsked_ = false;
     std::uint64_t generation_ = 0;  // advanced by shutDown()
 };
 

@@ -45,6 +45,8 @@ using Failure = FileGateway::Failure;
 WorkflowError currentFailure() {
     try {
         throw;
+    } catch (const CopyStopped& e) {
+        return WorkflowError::cancelled(QStringLiteral("Save cancelled"));
     } catch (const PlatformError& e) {
         switch (e.code()) {
             case PlatformError::Code::sourceOverwrite:
@@ -228,35 +230,68 @@ void DesktopFileGateway::temporarySpace(Done<domain::TemporarySpace> done) {
 }
 
 void DesktopFileGateway::exportZip(const QString& sourcePath, const QString& resultPath,
-                                   const QString& suggestedName, Done<QString> done) {
+                                   const QString& suggestedName,
+                                   std::function<void(domain::SaveProgress)> progressed,
+                                   Done<QString> done) {
     QPointer<DesktopFileGateway> self(this);
     // The dialog starts beside the source archive, where its ZIP most likely belongs.
     const QString folder = QFileInfo(sourcePath).absolutePath();
     dialogs_->saveZip(
         folder, suggestedName, sourcePath,
-        [self, sourcePath, resultPath, done](std::optional<QString> chosen) {
+        [self, sourcePath, resultPath, progressed, done](std::optional<QString> chosen) {
             if (!self) return;
             if (!chosen) return done(std::nullopt, std::nullopt);
-            const QString destination = *chosen;
-            // Written by the export's thread, read once it has finished.
-            auto problems = std::make_shared<QStringList>();
-            offUiThread(
-                self, self->pool_,
-                [destination, sourcePath, resultPath, problems] {
-                    exportZipFile(nativePath(destination), nativePath(sourcePath),
-                                  nativePath(resultPath),
-                                  [problems](const fs::filesystem_error& e) {
-                                      problems->append(QString::fromLocal8Bit(e.what()));
-                                  });
-                },
-                [self, done, destination, problems](Failure failure) {
-                    for (const QString& problem : *problems) {
-                        if (self->log_) self->log_(QStringLiteral("Export ZIP: ") + problem);
-                    }
-                    if (failure) return done(std::nullopt, failure);
-                    done(destination, std::nullopt);
-                });
+            self->startExport(*chosen, sourcePath, resultPath, progressed, done);
         });
+}
+
+void DesktopFileGateway::startExport(const QString& destination, const QString& sourcePath,
+                                     const QString& resultPath,
+                                     const std::function<void(domain::SaveProgress)>& progressed,
+                                     const Done<QString>& done) {
+    const qint64 total = QFileInfo(resultPath).size();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    exportStop_ = stop;
+    // Told on the copy's thread; the UI thread hears each thousandth of the whole once. The
+    // gateway outlives the copy (its pool is waited for), so `this` is there to post to.
+    auto told = std::make_shared<std::uint64_t>(0);  // the copy's thread's only
+    const CopyWatch watch{
+        [this, total, told, progressed](std::uint64_t copied) {
+            const std::uint64_t step = std::max<std::uint64_t>(1, std::uint64_t(total) / 1000);
+            if (copied / step == *told / step && copied != std::uint64_t(total)) return;
+            *told = copied;
+            QMetaObject::invokeMethod(
+                this, [progressed, copied, total] {
+                    if (progressed) progressed({qint64(copied), total});
+                },
+                Qt::QueuedConnection);
+        },
+        [stop] { return stop->load(); }};
+    if (progressed) progressed({0, total});
+    // Written by the export's thread, read once it has finished.
+    auto problems = std::make_shared<QStringList>();
+    QPointer<DesktopFileGateway> self(this);
+    offUiThread(
+        this, pool_,
+        [destination, sourcePath, resultPath, problems, watch] {
+            exportZipFile(nativePath(destination), nativePath(sourcePath), nativePath(resultPath),
+                          [problems](const fs::filesystem_error& e) {
+                              problems->append(QString::fromLocal8Bit(e.what()));
+                          },
+                          watch);
+        },
+        [self, done, destination, problems, stop](Failure failure) {
+            if (self && self->exportStop_ == stop) self->exportStop_.reset();
+            for (const QString& problem : *problems) {
+                if (self && self->log_) self->log_(QStringLiteral("Export ZIP: ") + problem);
+            }
+            if (failure) return done(std::nullopt, failure);
+            done(destination, std::nullopt);
+        });
+}
+
+void DesktopFileGateway::cancelExport() {
+    if (exportStop_) exportStop_->store(true);
 }
 
 void DesktopFileGateway::askToDropResult(const QString& zipName,

@@ -46,11 +46,16 @@ std::optional<int> runningPercent(qint64 done, qint64 total) {
     return whole ? std::optional(std::min(*whole, 99)) : std::nullopt;
 }
 
-QString progressDetail(qint64 done, qint64 total, std::optional<double> secondsLeft) {
+QString shareDetail(qint64 done, qint64 total) {
     QString detail = bytesText(std::min(done, total)) + text(words::kOf) + bytesText(total);
     if (const std::optional<int> percent = runningPercent(done, total)) {
         detail += text(words::kSeparator) + QString::number(*percent) + text(words::kPercent);
     }
+    return detail;
+}
+
+QString progressDetail(qint64 done, qint64 total, std::optional<double> secondsLeft) {
+    QString detail = shareDetail(done, total);
     if (total > 0 && done >= total) {
         detail += text(words::kSeparator) + text(words::kFinishingZip);
     } else if (secondsLeft) {

@@ -21,4 +21,8 @@ std::optional<int> runningPercent(qint64 done, qint64 total);
 // the ZIP's end, whose time the pace of reading does not tell.
 QString progressDetail(qint64 done, qint64 total, std::optional<double> secondsLeft);
 
+// How much of a whole a running job has done: "120,0 МиБ из 1,00 ГиБ · 11 %", at most 99 %
+// until it has ended; what a save that copies says.
+QString shareDetail(qint64 done, qint64 total);
+
 }  // namespace brenmoor::presentation

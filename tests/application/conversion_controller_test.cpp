@@ -315,6 +315,40 @@ class ConversionControllerTest : public QObject {
     // Another archive chosen or given while a converted ZIP waits unsaved: the person is asked
     // once, naming the ZIP, whether to give it up; keeping it (the default) changes nothing,
     // giving it up chooses the other archive and drops the ZIP. A saved ZIP is not asked about.
+    // A save tells how far it has copied, and can be stopped while it copies (not while its
+    // dialog is open): back to a ZIP waiting to be saved, no message, the stop in the log; the
+    // next save goes through.
+    void aSaveTellsItsCopyAndCanBeStopped() {
+        convertGood();
+        driver_->gateway->exportCopying = true;
+        driver_->controller.save();
+        QCOMPARE(driver_->controller.phase(), Phase::saving);
+        QVERIFY(!driver_->controller.canCancel());  // the dialog's turn
+        QTRY_VERIFY(driver_->controller.saveProgress().has_value());
+        QVERIFY(driver_->controller.canCancel());
+        driver_->gateway->tellCopied(30, 100);
+        QCOMPARE(*driver_->controller.saveProgress(), (brenmoor::domain::SaveProgress{30, 100}));
+        QSignalSpy changes(&driver_->controller, &ConversionController::changed);
+        driver_->controller.cancel();
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(driver_->gateway->cancelledExports, 1);
+        QVERIFY(!driver_->controller.canCancel());
+        driver_->controller.cancel();  // asked once
+        QCOMPARE(driver_->gateway->cancelledExports, 1);
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
+        QVERIFY(driver_->controller.errorMessage().isNull());
+        QVERIFY(!driver_->controller.saveProgress());
+        QCOMPARE(driver_->log, QStringList{QStringLiteral("Export ZIP: Save cancelled")});
+        QVERIFY(QFile::exists(driver_->controller.workspacePath() + QStringLiteral("/result.zip")));
+
+        driver_->controller.save();
+        QTRY_VERIFY(driver_->gateway->copying());
+        driver_->gateway->finishCopy();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::done);
+        QVERIFY(!driver_->controller.saveProgress());
+        QVERIFY(!driver_->controller.canCancel());
+    }
+
     void choosingAnotherArchiveAsksFirst_data() {
         QTest::addColumn<bool>("given");  // on the command line or dropped, not from the dialog
         QTest::addColumn<bool>("dropIt");

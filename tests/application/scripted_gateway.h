@@ -31,6 +31,10 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
     // The save dialog answers exportDestination at once; the copy then runs until
     // finishPendingWork(), like the real gateway's work off the UI thread.
     bool exportRuns = false;
+    // The save dialog answers exportDestination at once; the copy then waits, telling what
+    // tellCopied() tells, until finishCopy() or cancelExport().
+    bool exportCopying = false;
+    int cancelledExports = 0;
     std::vector<QString> events;  // "export finished", "removed <folder>", in order
     bool revealFails = false;
     // What the person answers when asked whether to give up a ZIP not saved (yes, unless a test
@@ -104,8 +108,22 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
         later([done, fails] { done(fails ? error("folder is busy") : Failure()); });
     }
     void exportZip(const QString&, const QString& resultPath, const QString& suggestedName,
+                   std::function<void(brenmoor::domain::SaveProgress)> progressed,
                    Done<QString> done) override {
         exported.push_back(suggestedName);
+        if (exportCopying) {
+            copyProgress_ = progressed;
+            copyDone_ = [this, done, resultPath](bool finished) {
+                if (!finished) {
+                    return done(std::nullopt, brenmoor::domain::WorkflowError::cancelled(
+                                                  QStringLiteral("Save cancelled")));
+                }
+                QFile::copy(resultPath, exportDestination);
+                done(exportDestination, std::nullopt);
+            };
+            later([progressed] { progressed({0, 100}); });
+            return;
+        }
         if (exportRuns) {
             running_ = [this, done, resultPath] {
                 QFile::copy(resultPath, exportDestination);
@@ -132,6 +150,14 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
                     return done(exportDestination, std::nullopt);
             }
         });
+    }
+    void tellCopied(qint64 copied, qint64 total) { copyProgress_({copied, total}); }
+    void finishCopy() { std::exchange(copyDone_, nullptr)(true); }
+    bool copying() const { return static_cast<bool>(copyDone_); }
+    void cancelExport() override {
+        ++cancelledExports;
+        if (!copyDone_) return;
+        later([done = std::exchange(copyDone_, nullptr)] { done(false); });
     }
     void finishPendingWork() override {
         if (running_) std::exchange(running_, nullptr)();
@@ -168,4 +194,6 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
     std::function<void()> heldExport_;
     std::function<void()> heldChoose_;
     std::function<void()> running_;
+    std::function<void(brenmoor::domain::SaveProgress)> copyProgress_;
+    std::function<void(bool finished)> copyDone_;
 };

@@ -7,6 +7,7 @@
 
 #include "platform/desktop_file_gateway.h"
 
+using brenmoor::domain::SaveProgress;
 using brenmoor::domain::SelectedArchive;
 using brenmoor::domain::TemporarySpace;
 using brenmoor::domain::WorkflowError;
@@ -201,6 +202,45 @@ class DesktopFileGatewayTest : public QObject {
         removeWorkspace(work);
     }
 
+    // A save tells its copy as it goes, from nothing to the whole; one stopped while it copies
+    // fails as cancelled and leaves the destination as it was.
+    void aSaveIsToldAndCanBeStopped() {
+        const QString source = dir_.filePath(QStringLiteral("in.rar"));
+        const QString work = createWorkspace();
+        const QString result = work + QStringLiteral("/result.zip");
+        QVERIFY(write(source, "rar"));
+        QByteArray zip(64 << 20, '\0');
+        for (qsizetype i = 0; i < zip.size(); i += 4096) zip[i] = char(i / 4096);
+        QVERIFY(write(result, zip));
+        const QString destination = dir_.filePath(QStringLiteral("told.zip"));
+        QVERIFY(write(destination, "previous"));
+        dialogs_->answers = {destination, destination};
+
+        std::vector<SaveProgress> told;
+        Result<QString> stopped =
+            exportZip(source, result, &told, [this] { gateway_->cancelExport(); });
+        QVERIFY(stopped.error);
+        QCOMPARE(stopped.error->kind, WorkflowError::Kind::Cancelled);
+        QFile kept(destination);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("previous"));
+        kept.close();
+        QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral(".brenmoor-export-*")},
+                                              QDir::Dirs | QDir::Hidden),
+                 QStringList());
+
+        told.clear();
+        Result<QString> saved = exportZip(source, result, &told);
+        QVERIFY(!saved.error);
+        QCOMPARE(told.front(), (SaveProgress{0, zip.size()}));
+        QCOMPARE(told.back(), (SaveProgress{zip.size(), zip.size()}));
+        QVERIFY(std::is_sorted(told.begin(), told.end(),
+                               [](SaveProgress a, SaveProgress b) { return a.copied < b.copied; }));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), zip);
+        removeWorkspace(work);
+    }
+
     // A stand-in file manager first on PATH records its arguments.
     void revealStartsTheFileManagerOnTheFolder() {
         const QString bin = dir_.filePath(QStringLiteral("bin"));
@@ -367,13 +407,21 @@ class DesktopFileGatewayTest : public QObject {
         (void)QTest::qWaitFor([&] { return result.value.has_value(); });
         return result;
     }
-    Result<QString> exportZip(const QString& source, const QString& resultPath) {
+    // `progressed` hears the copy; `whileCopying`, when given, is called at its first piece.
+    Result<QString> exportZip(const QString& source, const QString& resultPath,
+                              std::vector<SaveProgress>* progressed = nullptr,
+                              const std::function<void()>& whileCopying = {}) {
         Result<QString> result;
-        gateway_->exportZip(source, resultPath, QStringLiteral("in.zip"),
-                            [&result](std::optional<QString> d, std::optional<WorkflowError> e) {
-                                result.value = d;
-                                result.error = e;
-                            });
+        gateway_->exportZip(
+            source, resultPath, QStringLiteral("in.zip"),
+            [progressed, whileCopying](SaveProgress progress) {
+                if (progressed) progressed->push_back(progress);
+                if (whileCopying && progress.copied > 0) whileCopying();
+            },
+            [&result](std::optional<QString> d, std::optional<WorkflowError> e) {
+                result.value = d;
+                result.error = e;
+            });
         (void)QTest::qWaitFor([&] { return result.value.has_value(); }, 20000);
         return result;
     }

@@ -237,6 +237,28 @@ class ConverterScreenModelTest : public QObject {
         QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
     }
 
+    // A save that copies shows its share, as a conversion does, and Escape or the cancel button
+    // stops it.
+    void aSaveShowsItsShareAndCanBeStopped() {
+        QVERIFY(driver_->reach(Phase::readyToSave, photos()));
+        driver_->gateway->exportCopying = true;
+        model_->save();
+        QVERIFY(!model_->cancelVisible());
+        QTRY_VERIFY(model_->cancelVisible());
+        driver_->gateway->tellCopied(1536, 4096);
+        QCOMPARE(model_->detailLine(), QStringLiteral("1,5 КиБ из 4,0 КиБ · 37 %"));
+        QCOMPARE(model_->percent(), 37);
+        QCOMPARE(model_->core()->percent(), 37);
+        QCOMPARE(model_->mainLine(), QStringLiteral("Сохраняем готовый архив"));
+        QVERIFY(model_->cancelEnabled() && model_->canCancel());
+        model_->cancel();
+        QVERIFY(!model_->cancelEnabled() && !model_->canCancel());
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
+        QVERIFY(!model_->cancelVisible());
+        QCOMPARE(model_->percent(), -1);
+        QVERIFY(!model_->hasError());
+    }
+
     // A failed conversion: ready texts, the message below, Enter converts again.
     void afterAFailure() {
         fixtures::RarEntry secret = fixtures::file_entry("secret", "x");
