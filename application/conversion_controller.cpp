@@ -305,6 +305,7 @@ void ConversionController::conversionEnded(const ArchiveResult& result) {
 void ConversionController::conversionSucceeded() {
     phase_ = Phase::readyToSave;
     notify();
+    emit workEnded(WorkEnd::converted);
 }
 
 void ConversionController::failedWritingOrReading(const ArchiveResult& result) {
@@ -346,6 +347,7 @@ void ConversionController::conversionFailed(const QString& message, const QStrin
     errorMessage_ = message;
     log_(logLine);
     notify();
+    if (!message.isNull()) emit workEnded(WorkEnd::conversionFailed);
 }
 
 void ConversionController::cancel() {
@@ -375,21 +377,31 @@ void ConversionController::save() {
         },
         [self, generation = generation_](std::optional<QString> destination, Failure failure) {
             if (!self || !self->current(generation)) return;
-            self->saveProgress_.reset();
-            self->saveStopAsked_ = false;
-            if (failure) {
-                self->phase_ = Phase::readyToSave;
-                const char* message = saveFailure(failure->kind);
-                self->errorMessage_ = message ? QString::fromUtf8(message) : QString();
-                self->log_(QStringLiteral("Export ZIP: ") + failure->detail);
-            } else if (!destination) {
-                self->phase_ = Phase::readyToSave;
-            } else {
-                self->savedPath_ = *destination;
-                self->phase_ = Phase::done;
-            }
-            self->notify();
+            self->saveEnded(destination, failure);
         });
+}
+
+// Saved, closed unsaved, stopped or failed: back to waiting for a save, or done.
+void ConversionController::saveEnded(const std::optional<QString>& destination,
+                                     const Failure& failure) {
+    saveProgress_.reset();
+    saveStopAsked_ = false;
+    std::optional<WorkEnd> ended;
+    if (failure) {
+        phase_ = Phase::readyToSave;
+        const char* message = saveFailure(failure->kind);
+        errorMessage_ = message ? QString::fromUtf8(message) : QString();
+        log_(QStringLiteral("Export ZIP: ") + failure->detail);
+        if (message) ended = WorkEnd::saveFailed;
+    } else if (!destination) {
+        phase_ = Phase::readyToSave;
+    } else {
+        savedPath_ = *destination;
+        phase_ = Phase::done;
+        ended = WorkEnd::saved;
+    }
+    notify();
+    if (ended) emit workEnded(*ended);
 }
 
 void ConversionController::revealResult() {

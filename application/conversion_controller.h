@@ -36,6 +36,9 @@ class ConversionController : public QObject {
   public:
     enum class ConversionPhase { idle, ready, converting, cancelling, readyToSave, saving, done };
     Q_ENUM(ConversionPhase)
+    // How a piece of work the person may have waited for ended; a stop they asked for is none.
+    enum class WorkEnd { converted, conversionFailed, saved, saveFailed };
+    Q_ENUM(WorkEnd)
 
     using LogSink = domain::LogSink;
 
@@ -100,6 +103,8 @@ class ConversionController : public QObject {
 
   signals:
     void changed();
+    // After the change that ends a conversion or a save, but not one the person stopped.
+    void workEnded(brenmoor::application::ConversionController::WorkEnd end);
 
   private:
     void notify() { emit changed(); }
@@ -112,6 +117,8 @@ class ConversionController : public QObject {
     void jobProgressed(const archive_core::ArchiveProgress& progress);
     void conversionEnded(const archive_core::ArchiveResult& result);
     void conversionSucceeded();
+    void saveEnded(const std::optional<QString>& destination,
+                   const domain::FileGateway::Failure& failure);
     // Back to ready without the work folder; `message` is shown (null: nothing), `logLine` logged.
     void conversionFailed(const QString& message, const QString& logLine);
     // A job's file error: the file sentence, or where the temporary folder's disk ran full.

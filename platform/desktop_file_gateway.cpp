@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
-#include <QProcess>
 #include <QStorageInfo>
 #include <QTimer>
 #include <QtConcurrent>
@@ -16,8 +15,8 @@
 
 #include "core/names/volume_names.h"
 #include "platform/durable_files.h"
+#include "platform/file_manager.h"
 #include "platform/platform_error.h"
-#include "platform/toolkit_language.h"
 #include "platform/zip_export.h"
 
 namespace brenmoor::platform {
@@ -26,12 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kWorkspacePrefix[] = "brenmoor-job-";
-
-#if defined(Q_OS_WIN)
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
 
 fs::path nativePath(const QString& path) {
     return fs::path(path.toStdU16String());
@@ -301,46 +294,15 @@ void DesktopFileGateway::askToDropResult(const QString& zipName,
 }
 
 QString DesktopFileGateway::fileManager() {
-#if defined(Q_OS_WIN)
-    return QStringLiteral("explorer.exe");
-#elif defined(Q_OS_MACOS)
-    return QStringLiteral("open");
-#else
-    return QStringLiteral("xdg-open");
-#endif
+    return folderOpener();
 }
 
 void DesktopFileGateway::reveal(const QString& path, DoneVoid done) {
-    const QString folder = QFileInfo(QDir::current().absoluteFilePath(path)).absolutePath();
-    // No parent: a file manager still open when the program quits is left open, not killed.
-    auto* process = new QProcess();
-    process->setProgram(fileManager());
-    // An argument list, never a shell: the folder's name cannot change what runs.
-    process->setArguments({QDir::toNativeSeparators(folder)});
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setProcessEnvironment(usersEnvironment());
-    connect(process, &QProcess::errorOccurred, this,
-            [process, done, folder](QProcess::ProcessError error) {
-                if (error != QProcess::FailedToStart) return;
-                process->deleteLater();
-                done(WorkflowError::other(QStringLiteral("Cannot start the file manager for ") +
-                                          folder));
-            });
-    connect(process, &QProcess::finished, this,
-            [process, done, folder](int code, QProcess::ExitStatus status) {
-                process->deleteLater();
-                // xdg-open says so when it finds nothing to show a folder with (no method, 3);
-                // explorer.exe reports 1 even when it shows the folder.
-                const bool shown = status == QProcess::NormalExit && (code == 0 || kWindows);
-                if (shown) return done(std::nullopt);
-                const QString reason = QString::fromLocal8Bit(process->readAllStandardError());
-                done(WorkflowError::other(
-                    QStringLiteral("The file manager did not show %1 (exit code %2): %3")
-                        .arg(folder)
-                        .arg(code)
-                        .arg(reason.trimmed())));
-            });
-    process->start();
+    showInFileManager(this, QDir::current().absoluteFilePath(path),
+                      [done](std::optional<QString> failure) {
+                          if (failure) return done(WorkflowError::other(*failure));
+                          done(std::nullopt);
+                      });
 }
 
 }  // namespace brenmoor::platform

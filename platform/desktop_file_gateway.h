@@ -44,7 +44,8 @@ class DesktopFileGateway : public QObject, public domain::FileGateway {
     void finishPendingWork() override;
     ~DesktopFileGateway() override;
 
-    // The program that shows a folder: explorer.exe, open or xdg-open.
+    // The program that shows a folder where no file manager selects the file: explorer.exe,
+    // open or xdg-open.
     static QString fileManager();
 
   private:

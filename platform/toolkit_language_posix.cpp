@@ -2,15 +2,17 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <optional>
 
 #include "platform/toolkit_language.h"
 
 namespace brenmoor::platform {
 namespace {
 
-// Taken once, before the first change and before any other thread starts; only read after.
-QProcessEnvironment& usersOwn() {
-    static QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+// Taken before the first change, before any other thread starts; only read after. None until
+// the program changes anything: then the environment as it is now is the user's.
+std::optional<QProcessEnvironment>& usersOwn() {
+    static std::optional<QProcessEnvironment> environment;
     return environment;
 }
 
@@ -26,7 +28,7 @@ bool messagesInTheCLocale() {
 }  // namespace
 
 void speakTheProgramsLanguageInToolkits() {
-    usersOwn();
+    if (!usersOwn()) usersOwn() = QProcessEnvironment::systemEnvironment();
     // A locale forced for everything (LC_ALL=C) is the user's word for messages too.
     if (!qEnvironmentVariableIsEmpty("LC_ALL") && messagesInTheCLocale()) return;
     if (messagesInTheCLocale()) qputenv("LC_MESSAGES", "C.UTF-8");
@@ -36,7 +38,7 @@ void speakTheProgramsLanguageInToolkits() {
 }
 
 QProcessEnvironment usersEnvironment() {
-    return usersOwn();
+    return usersOwn().value_or(QProcessEnvironment::systemEnvironment());
 }
 
 }  // namespace brenmoor::platform

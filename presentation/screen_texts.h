@@ -69,6 +69,16 @@ inline constexpr char kDropNotHere[] = "Этот файл не на устрой
 inline constexpr char kDropFolder[] = "Это папка. Перетащите сам архив RAR.";
 inline constexpr char kDropNotArchive[] = "Это не RAR. Перетащите архив RAR или RAR5.";
 
+// The desktop's notice of work that ended while the window was behind others: what ended, the
+// sentence (a failure's is its message; a saved ZIP's is the status line's), and the action
+// that brings the window back.
+inline constexpr char kNoticeConverted[] = "ZIP готов";
+inline constexpr char kNoticeConvertedBody[] = "«%s» можно сохранить: осталось выбрать место.";
+inline constexpr char kNoticeConversionFailed[] = "Не удалось преобразовать";
+inline constexpr char kNoticeSaved[] = "ZIP сохранён";
+inline constexpr char kNoticeSaveFailed[] = "ZIP не сохранён";
+inline constexpr char kNoticeAction[] = "Показать окно";
+
 // Transformation core.
 inline constexpr char kCoreConverting[] = "Меняем форму…";
 inline constexpr char kCoreCancelling[] = "Останавливаем…";

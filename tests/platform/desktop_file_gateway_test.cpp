@@ -1,4 +1,8 @@
 #include <algorithm>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QStorageInfo>
 #include <QtTest>
 #include <deque>
@@ -6,6 +10,8 @@
 #include <optional>
 
 #include "platform/desktop_file_gateway.h"
+#include "tests/platform/private_session_bus.h"
+#include "tests/shared/required_tool.h"
 
 using brenmoor::domain::SaveProgress;
 using brenmoor::domain::SelectedArchive;
@@ -65,6 +71,13 @@ class DesktopFileGatewayTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // A bus of the test's own: nothing here reaches the desktop's file manager, and none
+    // answers on it unless a test starts one.
+    void initTestCase() {
+        BRENMOOR_REQUIRE_TOOL("dbus-daemon");
+        QVERIFY(bus_.start());
+    }
+
     void init() {
         auto dialogs = std::make_unique<ScriptedDialogs>();
         dialogs_ = dialogs.get();
@@ -239,6 +252,54 @@ class DesktopFileGatewayTest : public QObject {
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), zip);
         removeWorkspace(work);
+    }
+
+    // Where a file manager answers on the session bus, it is asked to show the saved file
+    // itself (ShowItems with the file's URI, which selects it) and the folder is not opened;
+    // once none answers, the folder is opened as before.
+    void revealSelectsTheFileWhereAFileManagerAnswers() {
+        const QString bin = dir_.filePath(QStringLiteral("bin-items"));
+        QVERIFY(QDir().mkpath(bin));
+        const QString record = dir_.filePath(QStringLiteral("opened.txt"));
+        const QString stub = bin + QLatin1Char('/') + DesktopFileGateway::fileManager();
+        QVERIFY(write(stub, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$BRENMOOR_RECORD\"\n"));
+        QFile::setPermissions(stub, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.toUtf8() + ':' + oldPath);
+        qputenv("BRENMOOR_RECORD", record.toUtf8());
+
+        QProcess manager;
+        manager.start(QStringLiteral(SYSTEM_PYTHON),
+                      {QStringLiteral(DESKTOP_SERVICES), QStringLiteral("--file-manager")});
+        QVERIFY(manager.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&manager] { return manager.canReadLine(); }));
+        QCOMPARE(manager.readLine().trimmed(), QByteArray("ready"));
+
+        const QString saved = dir_.filePath(QStringLiteral("Мой архив #1.zip"));
+        std::optional<std::optional<WorkflowError>> outcome;
+        gateway_->reveal(saved, [&outcome](std::optional<WorkflowError> e) { outcome = e; });
+        QTRY_VERIFY(outcome.has_value());
+        QVERIFY(!*outcome);
+        QVERIFY(QTest::qWaitFor([&manager] { return manager.canReadLine(); }));
+        const QJsonObject call = QJsonDocument::fromJson(manager.readLine()).object();
+        QCOMPARE(call[QStringLiteral("call")].toString(), QStringLiteral("ShowItems"));
+        const QJsonArray uris = call[QStringLiteral("args")].toArray().at(0).toArray();
+        QCOMPARE(uris.size(), 1);
+        QCOMPARE(QUrl(uris.at(0).toString()), QUrl::fromLocalFile(saved));
+        QVERIFY(uris.at(0).toString().startsWith(QStringLiteral("file:///")));
+        QVERIFY(!QFileInfo::exists(record));
+
+        manager.closeWriteChannel();  // the file manager leaves the bus
+        QVERIFY(manager.waitForFinished());
+        outcome.reset();
+        gateway_->reveal(saved, [&outcome](std::optional<WorkflowError> e) { outcome = e; });
+        QTRY_VERIFY(outcome.has_value());
+        QVERIFY(!*outcome);
+        QTRY_VERIFY(QFileInfo(record).size() > 0);
+        QFile opened(record);
+        QVERIFY(opened.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(opened.readAll()), dir_.path() + QLatin1Char('\n'));
+        qputenv("PATH", oldPath);
     }
 
     // A stand-in file manager first on PATH records its arguments.
@@ -426,6 +487,7 @@ class DesktopFileGatewayTest : public QObject {
         return result;
     }
 
+    PrivateSessionBus bus_;
     QTemporaryDir dir_;
     ScriptedDialogs* dialogs_ = nullptr;
     std::unique_ptr<DesktopFileGateway> gateway_;
