@@ -154,7 +154,9 @@ Item {
                 width: column.width
                 screen: page.screen
                 reduceMotion: page.reduceMotion
-                onAboutRequested: (opener, byKeyboard) => about.openFrom(opener, byKeyboard)
+                onAboutRequested: (opener, byKeyboard) => {
+                    about.openFrom(opener, byKeyboard, page.Window.activeFocusItem)
+                }
             }
             Item { width: 1; height: 22 }
         }

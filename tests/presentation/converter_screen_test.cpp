@@ -248,19 +248,27 @@ class ConverterScreenTest : public QObject {
     }
 
     // The version button takes Enter and Space itself while its focus shows (in done, the
-    // screen's Enter would open the file manager), and the keyboard comes back to it when the
-    // dialog closes, also by way of the licence page.
+    // screen's Enter would open the file manager), and the keyboard comes back to it when a
+    // dialog opened from the keyboard closes, also by way of the licence page. One opened with
+    // the mouse gives the focus back where it was: no control holds a focus that does not show.
     void theVersionButtonTakesItsKeysAndGetsTheFocusBack() {
         QVERIFY(driver_->reach(Phase::done, photos()));
         QQuickItem* version = item("version-button");
-        // Opened with the mouse: the focus goes back to the button, without a ring.
+        QQuickItem* source = childItem("source-plate", "plate-button");
+        tabTo(source);
         click("version-button");
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
         click("close-about");
         QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
-        QTRY_VERIFY(version->hasActiveFocus());
-        QVERIFY(!version->property("visualFocus").toBool());
-        // Focus a click left behind, without a ring, does not take Enter from the screen.
+        QTRY_VERIFY(source->hasActiveFocus());
+        QVERIFY(!version->hasActiveFocus());
+        source->setFocus(false);  // nothing holds the focus now
+        click("version-button");
+        QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
+        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
+        QVERIFY(!version->hasActiveFocus());
+        // The screen's Enter then, not the version button's.
         QTest::keyClick(view_.get(), Qt::Key_Return);
         QTRY_COMPARE(driver_->gateway->revealed.size(), std::size_t(1));
         QVERIFY(!object("about-dialog")->property("visible").toBool());
