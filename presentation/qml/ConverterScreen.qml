@@ -177,8 +177,13 @@ Item {
         objectName: "drop-area"
         property bool takes: false
         property string sentence: ""
+        // What the drag carries, as read when it came: a drag's data does not change, and read
+        // again at the drop it can come back empty (Qt 6.4 on X11, the first drag from another
+        // program).
+        property var carried: []
         anchors.fill: parent
         onEntered: drag => {
+            drops.carried = drag.urls
             drops.takes = page.screen.acceptsDrop(drag.urls) && !page.dialogOpen
             drops.sentence = page.dialogOpen ? "" : page.screen.dropSentence(drag.urls)
             drag.accepted = drops.takes
@@ -194,7 +199,7 @@ Item {
             // Taken, it is a copy: a file manager that offered to move the file leaves it there.
             if (!taken)
                 return
-            page.screen.dropArchive(drop.urls)
+            page.screen.dropArchive(drops.carried)
             drop.accept(Qt.CopyAction)
         }
     }
