@@ -9,8 +9,7 @@
 
 namespace brenmoor::app {
 
-AttentionWhenAway::AttentionWhenAway(QWindow& window,
-                                     application::ConversionController& controller,
+AttentionWhenAway::AttentionWhenAway(QWindow& window, application::ConversionController& controller,
                                      platform::DesktopNotices& notices)
     : QObject(&window), window_(window), notices_(notices) {
     connect(&controller, &application::ConversionController::workEnded, this,

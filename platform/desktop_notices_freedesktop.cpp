@@ -33,8 +33,8 @@ QDBusArgument& operator<<(QDBusArgument& out, const NoticeImage& image) {
 
 const QDBusArgument& operator>>(const QDBusArgument& in, NoticeImage& image) {
     in.beginStructure();
-    in >> image.width >> image.height >> image.rowStride >> image.hasAlpha >>
-        image.bitsPerSample >> image.channels >> image.pixels;
+    in >> image.width >> image.height >> image.rowStride >> image.hasAlpha >> image.bitsPerSample >>
+        image.channels >> image.pixels;
     in.endStructure();
     return in;
 }

@@ -22,10 +22,12 @@ void showInFileManager(QObject* context, const QString& path, ShownOrWhy done) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return openFolder(context, folder, std::move(done));
     QDBusMessage showItems = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    showItems << QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)}
-              << QString();
+    showItems
+        << QStringList{QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)}
+        << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(showItems, kAnswerMs), context);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
                      [watcher, context = QPointer<QObject>(context), folder, done] {

@@ -36,20 +36,19 @@ void openFolder(QObject* context, const QString& folder, ShownOrWhy done) {
                          process->deleteLater();
                          done(QStringLiteral("Cannot start the file manager for ") + folder);
                      });
-    QObject::connect(process, &QProcess::finished, context,
-                     [process, done, folder](int code, QProcess::ExitStatus status) {
-                         process->deleteLater();
-                         // explorer.exe reports 1 even when it shows the folder.
-                         const bool shown =
-                             status == QProcess::NormalExit && (code == 0 || kWindows);
-                         if (shown) return done(std::nullopt);
-                         const QString reason =
-                             QString::fromLocal8Bit(process->readAllStandardError());
-                         done(QStringLiteral("The file manager did not show %1 (exit code %2): %3")
-                                  .arg(folder)
-                                  .arg(code)
-                                  .arg(reason.trimmed()));
-                     });
+    QObject::connect(
+        process, &QProcess::finished, context,
+        [process, done, folder](int code, QProcess::ExitStatus status) {
+            process->deleteLater();
+            // explorer.exe reports 1 even when it shows the folder.
+            const bool shown = status == QProcess::NormalExit && (code == 0 || kWindows);
+            if (shown) return done(std::nullopt);
+            const QString reason = QString::fromLocal8Bit(process->readAllStandardError());
+            done(QStringLiteral("The file manager did not show %1 (exit code %2): %3")
+                     .arg(folder)
+                     .arg(code)
+                     .arg(reason.trimmed()));
+        });
     process->start();
 }
 

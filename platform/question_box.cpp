@@ -21,12 +21,12 @@ void askQuestion(QWindow* window, const Question& asked, std::function<void(bool
     question->setEscapeButton(keep);
     question->setWindowModality(Qt::ApplicationModal);
     keepAbove(*question, window);
-    QObject::connect(question, &QMessageBox::finished, question,
-                     [question, act, answer = std::move(answer),
-                      window = QPointer<QWindow>(window)] {
-                         returnKeyboard(window);
-                         answer(question->clickedButton() == act);
-                     });
+    QObject::connect(
+        question, &QMessageBox::finished, question,
+        [question, act, answer = std::move(answer), window = QPointer<QWindow>(window)] {
+            returnKeyboard(window);
+            answer(question->clickedButton() == act);
+        });
     question->show();
 }
 

@@ -2,11 +2,11 @@
 
 #include <QGuiApplication>
 #include <QWindow>
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <cstdlib>
-#include <algorithm>
+#include <cstring>
 
 #include "platform/window_attention.h"
 
@@ -38,8 +38,8 @@ void setUrgency(QWindow& window, bool urgent) {
         std::free(reply);
     }
     hints[0] = urgent ? (hints[0] | kUrgencyHint) : (hints[0] & ~kUrgencyHint);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS,
-                        XCB_ATOM_WM_HINTS, 32, kHintFields, hints.data());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS,
+                        32, kHintFields, hints.data());
     xcb_flush(connection);
 }
 

@@ -74,8 +74,8 @@ class AttentionWhenAwayTest : public QObject {
         driver_->controller.save();
         notice = nextNotice();
         QCOMPARE(notice.at(3).toString(), QStringLiteral("ZIP сохранён"));
-        QCOMPARE(notice.at(4).toString(),
-                 QStringLiteral("Файл сохранён по пути ") + dir_.filePath(QStringLiteral("saved.zip")));
+        QCOMPARE(notice.at(4).toString(), QStringLiteral("Файл сохранён по пути ") +
+                                              dir_.filePath(QStringLiteral("saved.zip")));
         QTest::qWait(100);  // the server's id has come back
 
         QVERIFY(!window_->isActive());

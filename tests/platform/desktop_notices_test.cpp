@@ -70,7 +70,8 @@ class DesktopNoticesTest : public QObject {
         QVERIFY(server_.start({QStringLiteral("--notifications")}));
         DesktopNotices notices;
         QSignalSpy activated(&notices, &DesktopNotices::activated);
-        notices.show(QStringLiteral("ZIP готов"), QStringLiteral("x"), QStringLiteral("Показать окно"));
+        notices.show(QStringLiteral("ZIP готов"), QStringLiteral("x"),
+                     QStringLiteral("Показать окно"));
         QCOMPARE(server_.nextCall()[QStringLiteral("call")].toString(), QStringLiteral("Notify"));
         QTest::qWait(100);
         QVERIFY(server_.invoke(7, "default"));  // another program's notice
@@ -92,7 +93,8 @@ class DesktopNoticesTest : public QObject {
     void withoutAServerNothingShows() {
         DesktopNotices notices;
         QSignalSpy activated(&notices, &DesktopNotices::activated);
-        notices.show(QStringLiteral("ZIP готов"), QStringLiteral("x"), QStringLiteral("Показать окно"));
+        notices.show(QStringLiteral("ZIP готов"), QStringLiteral("x"),
+                     QStringLiteral("Показать окно"));
         notices.withdraw();
         QTest::qWait(200);
         QCOMPARE(activated.count(), 0);

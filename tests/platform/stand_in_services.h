@@ -24,9 +24,7 @@ class StandInServices {
     }
 
     // The next call heard, within `ms`; an empty object if none came.
-    QJsonObject nextCall(int ms = 5000) {
-        return QJsonDocument::fromJson(nextLine(ms)).object();
-    }
+    QJsonObject nextCall(int ms = 5000) { return QJsonDocument::fromJson(nextLine(ms)).object(); }
     // Whether no call comes within `ms`.
     bool quietFor(int ms) {
         QTest::qWait(ms);

@@ -6,8 +6,8 @@
 
 #include "presentation/drop_rules.h"
 
-using brenmoor::presentation::DropVerdict;
 using brenmoor::presentation::dropSentence;
+using brenmoor::presentation::DropVerdict;
 using brenmoor::presentation::dropVerdict;
 
 Q_DECLARE_METATYPE(DropVerdict)
@@ -71,14 +71,15 @@ class DropRulesTest : public QObject {
     // One sentence each, all different, and only the one that takes says so.
     void everyRefusalHasItsOwnSentence() {
         QStringList said;
-        for (DropVerdict verdict : {DropVerdict::take, DropVerdict::busy, DropVerdict::several,
-                                    DropVerdict::notHere, DropVerdict::folder,
-                                    DropVerdict::notArchive}) {
+        for (DropVerdict verdict :
+             {DropVerdict::take, DropVerdict::busy, DropVerdict::several, DropVerdict::notHere,
+              DropVerdict::folder, DropVerdict::notArchive}) {
             said << dropSentence(verdict);
             QVERIFY(!said.back().isEmpty());
         }
         QCOMPARE(QSet<QString>(said.begin(), said.end()).size(), said.size());
-        QCOMPARE(dropSentence(DropVerdict::take), QStringLiteral("Отпустите, чтобы добавить архив"));
+        QCOMPARE(dropSentence(DropVerdict::take),
+                 QStringLiteral("Отпустите, чтобы добавить архив"));
         QCOMPARE(dropSentence(DropVerdict::several),
                  QStringLiteral("Перетащите один архив: по одному за раз."));
     }
