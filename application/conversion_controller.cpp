@@ -32,16 +32,20 @@ const char* chooseFailure(WorkflowError::Kind kind) {
         case WorkflowError::Kind::NotFound:
             return texts::kNotFound;
         case WorkflowError::Kind::SourceOverwrite:
+        case WorkflowError::Kind::Cancelled:
         case WorkflowError::Kind::Other:
             return texts::kOpenFailed;
     }
     return texts::kOpenFailed;
 }
 
+// Null for a save the person stopped: nothing to tell.
 const char* saveFailure(WorkflowError::Kind kind) {
     switch (kind) {
         case WorkflowError::Kind::SourceOverwrite:
             return texts::kSourceOverwrite;
+        case WorkflowError::Kind::Cancelled:
+            return nullptr;
         case WorkflowError::Kind::NotFound:
         case WorkflowError::Kind::Other:
             return texts::kSaveFailed;
@@ -119,6 +123,10 @@ bool ConversionController::isConverting() const {
     return factsOf(phase_).converting;
 }
 
+bool ConversionController::canCancel() const {
+    return isConverting() || (isSaving() && saveProgress_ && !saveStopAsked_);
+}
+
 bool ConversionController::isSaving() const {
     return factsOf(phase_).saving;
 }
@@ -140,6 +148,10 @@ bool ConversionController::canConvert() const {
 
 bool ConversionController::canSave() const {
     return !busy() && hasResult() && !isSaved();
+}
+
+bool ConversionController::hasUnsavedResult() const {
+    return hasResult() && !isSaving() && !isSaved();
 }
 
 QString ConversionController::outputName() const {
@@ -187,9 +199,24 @@ domain::FileGateway::Done<domain::SelectedArchive> ConversionController::choosin
     return [self = QPointer<ConversionController>(this), generation = generation_](
                std::optional<domain::SelectedArchive> chosen, Failure failure) {
         if (!self || !self->current(generation)) return;
-        if (chosen && !failure) self->archiveChosen(std::move(*chosen));
+        if (chosen && !failure) return self->choiceMade(std::move(*chosen));
         self->finishChoosing(failure);
     };
+}
+
+void ConversionController::choiceMade(domain::SelectedArchive chosen) {
+    if (!hasUnsavedResult()) {
+        archiveChosen(std::move(chosen));
+        return finishChoosing(std::nullopt);
+    }
+    QPointer<ConversionController> self(this);
+    gateway_->askToDropResult(
+        outputName(), domain::UnsavedResultLeaving::forAnotherArchive,
+        [self, chosen, generation = generation_](std::optional<bool> dropIt, Failure failure) {
+            if (!self || !self->current(generation)) return;
+            if (!failure && dropIt.value_or(false)) self->archiveChosen(chosen);
+            self->finishChoosing(failure);
+        });
 }
 
 void ConversionController::archiveChosen(domain::SelectedArchive chosen) {
@@ -279,6 +306,7 @@ void ConversionController::conversionEnded(const ArchiveResult& result) {
 void ConversionController::conversionSucceeded() {
     phase_ = Phase::readyToSave;
     notify();
+    emit workEnded(WorkEnd::converted);
 }
 
 void ConversionController::failedWritingOrReading(const ArchiveResult& result) {
@@ -320,10 +348,16 @@ void ConversionController::conversionFailed(const QString& message, const QStrin
     errorMessage_ = message;
     log_(logLine);
     notify();
+    if (!message.isNull()) emit workEnded(WorkEnd::conversionFailed);
 }
 
 void ConversionController::cancel() {
-    if (!isConverting()) return;
+    if (!canCancel()) return;
+    if (isSaving()) {
+        saveStopAsked_ = true;
+        gateway_->cancelExport();
+        return notify();
+    }
     phase_ = Phase::cancelling;
     converter_.cancel();
     notify();
@@ -337,20 +371,38 @@ void ConversionController::save() {
     QPointer<ConversionController> self(this);
     gateway_->exportZip(
         archive_->path, resultPath(), outputName(),
+        [self, generation = generation_](domain::SaveProgress progress) {
+            if (!self || !self->current(generation) || !self->isSaving()) return;
+            self->saveProgress_ = progress;
+            self->notify();
+        },
         [self, generation = generation_](std::optional<QString> destination, Failure failure) {
             if (!self || !self->current(generation)) return;
-            if (failure) {
-                self->phase_ = Phase::readyToSave;
-                self->errorMessage_ = QString::fromUtf8(saveFailure(failure->kind));
-                self->log_(QStringLiteral("Export ZIP: ") + failure->detail);
-            } else if (!destination) {
-                self->phase_ = Phase::readyToSave;
-            } else {
-                self->savedPath_ = *destination;
-                self->phase_ = Phase::done;
-            }
-            self->notify();
+            self->saveEnded(destination, failure);
         });
+}
+
+// Saved, closed unsaved, stopped or failed: back to waiting for a save, or done.
+void ConversionController::saveEnded(const std::optional<QString>& destination,
+                                     const Failure& failure) {
+    saveProgress_.reset();
+    saveStopAsked_ = false;
+    std::optional<WorkEnd> ended;
+    if (failure) {
+        phase_ = Phase::readyToSave;
+        const char* message = saveFailure(failure->kind);
+        errorMessage_ = message ? QString::fromUtf8(message) : QString();
+        log_(QStringLiteral("Export ZIP: ") + failure->detail);
+        if (message) ended = WorkEnd::saveFailed;
+    } else if (!destination) {
+        phase_ = Phase::readyToSave;
+    } else {
+        savedPath_ = *destination;
+        phase_ = Phase::done;
+        ended = WorkEnd::saved;
+    }
+    notify();
+    if (ended) emit workEnded(*ended);
 }
 
 void ConversionController::revealResult() {
@@ -361,6 +413,14 @@ void ConversionController::revealResult() {
         self->errorMessage_ = QString::fromUtf8(texts::kRevealFailed);
         self->notify();
     });
+}
+
+void ConversionController::confirmClosing(std::function<void(bool)> done) {
+    if (!hasUnsavedResult()) return done(true);
+    gateway_->askToDropResult(outputName(), domain::UnsavedResultLeaving::withTheWindow,
+                              [done = std::move(done)](std::optional<bool> dropIt, Failure) {
+                                  done(dropIt.value_or(false));
+                              });
 }
 
 void ConversionController::shutDown() {

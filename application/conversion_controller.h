@@ -36,6 +36,9 @@ class ConversionController : public QObject {
   public:
     enum class ConversionPhase { idle, ready, converting, cancelling, readyToSave, saving, done };
     Q_ENUM(ConversionPhase)
+    // How a piece of work the person may have waited for ended; a stop they asked for is none.
+    enum class WorkEnd { converted, conversionFailed, saved, saveFailed };
+    Q_ENUM(WorkEnd)
 
     using LogSink = domain::LogSink;
 
@@ -52,6 +55,8 @@ class ConversionController : public QObject {
     QString errorMessage() const { return errorMessage_; }  // null when there is none
     QString savedPath() const { return savedPath_; }
     QString workspacePath() const { return workspacePath_; }
+    // How far the running save has copied; none while none copies (its dialog is open).
+    std::optional<domain::SaveProgress> saveProgress() const { return saveProgress_; }
     // What the phase means, each fact said once (a new phase is one row of the table in the
     // .cpp); the guards of the actions and everything the screen derives use these.
     // Choosing, a job or a save is under way: every action but cancel and revealResult waits.
@@ -60,6 +65,8 @@ class ConversionController : public QObject {
     bool isWorking() const;
     // A job runs that has not been asked to stop.
     bool isConverting() const;
+    // What cancel() would stop now: a conversion, or a save that copies.
+    bool canCancel() const;
     // The save dialog is open or the export runs.
     bool isSaving() const;
     // The ZIP was saved; savedPath tells where.
@@ -69,6 +76,9 @@ class ConversionController : public QObject {
     // What convert() and save() would act on now.
     bool canConvert() const;
     bool canSave() const;
+    // A converted ZIP waits that was not saved: choosing another archive or closing the window
+    // would give it up, so the person is asked first.
+    bool hasUnsavedResult() const;
     QString outputName() const;
     QString savedName() const;
 
@@ -82,6 +92,10 @@ class ConversionController : public QObject {
 
     static QString phaseText(ConversionPhase phase);
 
+    // Before the window closes: `done` gets whether it may, at once where no converted ZIP would
+    // be lost, else once the person has answered whether to give it up.
+    void confirmClosing(std::function<void(bool mayClose)> done);
+
     // For quitting (called on the application's aboutToQuit): stops a running conversion, waits for
     // it and for the gateway's pending work, and removes the work folder, whose ZIP nobody can save
     // now.
@@ -89,16 +103,22 @@ class ConversionController : public QObject {
 
   signals:
     void changed();
+    // After the change that ends a conversion or a save, but not one the person stopped.
+    void workEnded(brenmoor::application::ConversionController::WorkEnd end);
 
   private:
     void notify() { emit changed(); }
     void cleanWorkspace();
     domain::FileGateway::Done<domain::SelectedArchive> choosingDone();
+    // `chosen` replaces the archive, where no ZIP waits unsaved or the person gives it up.
+    void choiceMade(domain::SelectedArchive chosen);
     void archiveChosen(domain::SelectedArchive chosen);
     void finishChoosing(const domain::FileGateway::Failure& failure);
     void jobProgressed(const archive_core::ArchiveProgress& progress);
     void conversionEnded(const archive_core::ArchiveResult& result);
     void conversionSucceeded();
+    void saveEnded(const std::optional<QString>& destination,
+                   const domain::FileGateway::Failure& failure);
     // Back to ready without the work folder; `message` is shown (null: nothing), `logLine` logged.
     void conversionFailed(const QString& message, const QString& logLine);
     // A job's file error: the file sentence, or where the temporary folder's disk ran full.
@@ -117,6 +137,8 @@ class ConversionController : public QObject {
     QString savedPath_;
     QString workspacePath_;
     bool choosing_ = false;
+    std::optional<domain::SaveProgress> saveProgress_;  // of the save that copies now
+    bool saveStopAsked_ = false;
     std::uint64_t generation_ = 0;  // advanced by shutDown()
 };
 

@@ -26,6 +26,18 @@ struct SelectedArchive {
     friend bool operator==(const SelectedArchive&, const SelectedArchive&) = default;
 };
 
+// How far a save has copied the converted ZIP, in bytes.
+struct SaveProgress {
+    qint64 copied = 0;
+    qint64 total = 0;
+
+    friend bool operator==(const SaveProgress&, const SaveProgress&) = default;
+};
+
+// Where a converted ZIP that was not saved would go: dropped for another archive, or with the
+// program, as its window closes.
+enum class UnsavedResultLeaving { forAnotherArchive, withTheWindow };
+
 // The system temporary folder, where work folders are made, and the bytes free on its disk.
 struct TemporarySpace {
     QString folder;
@@ -52,8 +64,17 @@ class FileGateway {
     virtual void createWorkspace(Done<QString> done) = 0;
     virtual void removeWorkspace(const QString& path, DoneVoid done) = 0;
     virtual void temporarySpace(Done<TemporarySpace> done) = 0;
+    // Asks where to save and copies there. Once a destination is chosen, `progressed` hears the
+    // copy as it goes; cancelExport() stops it, and the save then fails as cancelled, the
+    // destination as it was.
     virtual void exportZip(const QString& sourcePath, const QString& resultPath,
-                           const QString& suggestedName, Done<QString> done) = 0;
+                           const QString& suggestedName,
+                           std::function<void(SaveProgress)> progressed, Done<QString> done) = 0;
+    virtual void cancelExport() = 0;
+    // Asks whether the converted ZIP named `zipName`, not saved, may be given up as it leaves;
+    // true to give it up.
+    virtual void askToDropResult(const QString& zipName, UnsavedResultLeaving leaving,
+                                 Done<bool> done) = 0;
     // Shows the folder of `path` in the file manager; fails when that cannot be started or
     // reports that it could not show it.
     virtual void reveal(const QString& path, DoneVoid done) = 0;

@@ -15,7 +15,8 @@ namespace brenmoor::domain {
 inline QString filledSentence(std::string_view sentence, std::initializer_list<QString> values) {
     std::vector<std::string> utf8;
     utf8.reserve(values.size());
-    for (const QString& value : values) utf8.push_back(value.toStdString());
+    for (const QString& value : values)
+        utf8.push_back(value.toStdString());
     const std::vector<std::string_view> views(utf8.begin(), utf8.end());
     return QString::fromStdString(brenmoor::texts::filled(sentence, views));
 }

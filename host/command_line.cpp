@@ -37,11 +37,11 @@ CommandLine readCommandLine(const QStringList& arguments) {
         const QString& argument = arguments.at(i);
         if (!optionsEnded && argument == QStringLiteral("--")) {
             optionsEnded = true;
-        } else if (!optionsEnded && (argument == QStringLiteral("--help") ||
-                                     argument == QStringLiteral("-h"))) {
+        } else if (!optionsEnded &&
+                   (argument == QStringLiteral("--help") || argument == QStringLiteral("-h"))) {
             return CommandLine{CommandLine::Request::help, std::nullopt, {}};
-        } else if (!optionsEnded && (argument == QStringLiteral("--version") ||
-                                     argument == QStringLiteral("-v"))) {
+        } else if (!optionsEnded &&
+                   (argument == QStringLiteral("--version") || argument == QStringLiteral("-v"))) {
             line.request = CommandLine::Request::version;
         } else if (!optionsEnded && isOption(argument)) {
             if (line.request == CommandLine::Request::openWindow) {

@@ -13,6 +13,7 @@
 #include "host/host_window.h"
 #include "host/scene_graph.h"
 #include "platform/memory_tuning.h"
+#include "platform/toolkit_language.h"
 #include "platform/termination_signals.h"
 
 namespace {
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
         case CommandLine::Request::usageError:  // Qt's own options are known only to Qt
             break;
     }
+    brenmoor::platform::speakTheProgramsLanguageInToolkits();
     brenmoor::platform::keepFreedMemory();
     brenmoor::host::failStartOnFatalMessages();
     keepNothingBetweenRuns();

@@ -7,6 +7,9 @@
 #include "application/conversion_controller.h"
 #include "archive_core/native_archive_converter.h"
 #include "core/include/brenmoor_core.h"
+#include "main/attention_when_away.h"
+#include "main/close_asks_first.h"
+#include "platform/desktop_notices.h"
 #include "platform/file_gateway_factory.h"
 #include "platform/launcher_progress_factory.h"
 #include "platform/motion_preference.h"
@@ -28,6 +31,7 @@ class Application::Parts {
     std::unique_ptr<presentation::ConverterScreenModel> screen;
     std::unique_ptr<platform::LauncherProgress> launcher;
     platform::MotionPreference motion;
+    platform::DesktopNotices desktopNotices;
 };
 
 Application::Application(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
@@ -52,6 +56,9 @@ std::unique_ptr<Application> Application::start(QQuickView& view, QString* error
         BRENMOOR_STANDARD_MAX_BYTES, BRENMOOR_STANDARD_MAX_ENTRIES);
     parts->controller =
         std::make_unique<application::ConversionController>(*parts->converter, gateway);
+    // The window owns both.
+    new CloseAsksFirst(view, *parts->controller);
+    new AttentionWhenAway(view, *parts->controller, parts->desktopNotices);
     // A thread still running at exit would abort the process: quitting stops the work first.
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
                      parts->controller.get(), &application::ConversionController::shutDown);

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
-#include <QProcess>
 #include <QStorageInfo>
 #include <QTimer>
 #include <QtConcurrent>
@@ -16,6 +15,7 @@
 
 #include "core/names/volume_names.h"
 #include "platform/durable_files.h"
+#include "platform/file_manager.h"
 #include "platform/platform_error.h"
 #include "platform/zip_export.h"
 
@@ -25,12 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kWorkspacePrefix[] = "brenmoor-job-";
-
-#if defined(Q_OS_WIN)
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
 
 fs::path nativePath(const QString& path) {
     return fs::path(path.toStdU16String());
@@ -44,6 +38,8 @@ using Failure = FileGateway::Failure;
 WorkflowError currentFailure() {
     try {
         throw;
+    } catch (const CopyStopped& e) {
+        return WorkflowError::cancelled(QStringLiteral("Save cancelled"));
     } catch (const PlatformError& e) {
         switch (e.code()) {
             case PlatformError::Code::sourceOverwrite:
@@ -147,15 +143,25 @@ void DesktopFileGateway::finishPendingWork() {
     pool_.waitForDone();
 }
 
+FileGateway::Done<domain::SelectedArchive> DesktopFileGateway::remembering(
+    Done<domain::SelectedArchive> done) {
+    return [self = QPointer<DesktopFileGateway>(this), done](
+               std::optional<domain::SelectedArchive> chosen, Failure failure) {
+        if (self && chosen) self->lastFolder_ = QFileInfo(chosen->path).absolutePath();
+        done(std::move(chosen), std::move(failure));
+    };
+}
+
 void DesktopFileGateway::chooseArchive(Done<domain::SelectedArchive> done) {
-    dialogs_->openArchive([done](std::optional<QString> path) {
+    dialogs_->openArchive(lastFolder_, [done = remembering(std::move(done))](
+                                           std::optional<QString> path) {
         if (!path) return done(std::nullopt, std::nullopt);
         describeArchive(*path, done);
     });
 }
 
 void DesktopFileGateway::selectArchive(const QString& path, Done<domain::SelectedArchive> done) {
-    later(this, [path, done] { describeArchive(path, done); });
+    later(this, [path, done = remembering(std::move(done))] { describeArchive(path, done); });
 }
 
 void DesktopFileGateway::releaseArchive(const domain::SelectedArchive&, DoneVoid done) {
@@ -217,77 +223,86 @@ void DesktopFileGateway::temporarySpace(Done<domain::TemporarySpace> done) {
 }
 
 void DesktopFileGateway::exportZip(const QString& sourcePath, const QString& resultPath,
-                                   const QString& suggestedName, Done<QString> done) {
+                                   const QString& suggestedName,
+                                   std::function<void(domain::SaveProgress)> progressed,
+                                   Done<QString> done) {
     QPointer<DesktopFileGateway> self(this);
     // The dialog starts beside the source archive, where its ZIP most likely belongs.
     const QString folder = QFileInfo(sourcePath).absolutePath();
     dialogs_->saveZip(
         folder, suggestedName, sourcePath,
-        [self, sourcePath, resultPath, done](std::optional<QString> chosen) {
+        [self, sourcePath, resultPath, progressed, done](std::optional<QString> chosen) {
             if (!self) return;
             if (!chosen) return done(std::nullopt, std::nullopt);
-            const QString destination = *chosen;
-            // Written by the export's thread, read once it has finished.
-            auto problems = std::make_shared<QStringList>();
-            offUiThread(
-                self, self->pool_,
-                [destination, sourcePath, resultPath, problems] {
-                    exportZipFile(nativePath(destination), nativePath(sourcePath),
-                                  nativePath(resultPath),
-                                  [problems](const fs::filesystem_error& e) {
-                                      problems->append(QString::fromLocal8Bit(e.what()));
-                                  });
-                },
-                [self, done, destination, problems](Failure failure) {
-                    for (const QString& problem : *problems) {
-                        if (self->log_) self->log_(QStringLiteral("Export ZIP: ") + problem);
-                    }
-                    if (failure) return done(std::nullopt, failure);
-                    done(destination, std::nullopt);
-                });
+            self->startExport(*chosen, sourcePath, resultPath, progressed, done);
         });
 }
 
+void DesktopFileGateway::startExport(const QString& destination, const QString& sourcePath,
+                                     const QString& resultPath,
+                                     const std::function<void(domain::SaveProgress)>& progressed,
+                                     const Done<QString>& done) {
+    const qint64 total = QFileInfo(resultPath).size();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    exportStop_ = stop;
+    // Told on the copy's thread; the UI thread hears each thousandth of the whole once. The
+    // gateway outlives the copy (its pool is waited for), so `this` is there to post to.
+    auto told = std::make_shared<std::uint64_t>(0);  // the copy's thread's only
+    const CopyWatch watch{
+        [this, total, told, progressed](std::uint64_t copied) {
+            const std::uint64_t step = std::max<std::uint64_t>(1, std::uint64_t(total) / 1000);
+            if (copied / step == *told / step && copied != std::uint64_t(total)) return;
+            *told = copied;
+            QMetaObject::invokeMethod(
+                this, [progressed, copied, total] {
+                    if (progressed) progressed({qint64(copied), total});
+                },
+                Qt::QueuedConnection);
+        },
+        [stop] { return stop->load(); }};
+    if (progressed) progressed({0, total});
+    // Written by the export's thread, read once it has finished.
+    auto problems = std::make_shared<QStringList>();
+    QPointer<DesktopFileGateway> self(this);
+    offUiThread(
+        this, pool_,
+        [destination, sourcePath, resultPath, problems, watch] {
+            exportZipFile(nativePath(destination), nativePath(sourcePath), nativePath(resultPath),
+                          [problems](const fs::filesystem_error& e) {
+                              problems->append(QString::fromLocal8Bit(e.what()));
+                          },
+                          watch);
+        },
+        [self, done, destination, problems, stop](Failure failure) {
+            if (self && self->exportStop_ == stop) self->exportStop_.reset();
+            for (const QString& problem : *problems) {
+                if (self && self->log_) self->log_(QStringLiteral("Export ZIP: ") + problem);
+            }
+            if (failure) return done(std::nullopt, failure);
+            done(destination, std::nullopt);
+        });
+}
+
+void DesktopFileGateway::cancelExport() {
+    if (exportStop_) exportStop_->store(true);
+}
+
+void DesktopFileGateway::askToDropResult(const QString& zipName,
+                                         domain::UnsavedResultLeaving leaving, Done<bool> done) {
+    dialogs_->askToDropResult(zipName, leaving,
+                              [done](bool dropIt) { done(dropIt, std::nullopt); });
+}
+
 QString DesktopFileGateway::fileManager() {
-#if defined(Q_OS_WIN)
-    return QStringLiteral("explorer.exe");
-#elif defined(Q_OS_MACOS)
-    return QStringLiteral("open");
-#else
-    return QStringLiteral("xdg-open");
-#endif
+    return folderOpener();
 }
 
 void DesktopFileGateway::reveal(const QString& path, DoneVoid done) {
-    const QString folder = QFileInfo(QDir::current().absoluteFilePath(path)).absolutePath();
-    // No parent: a file manager still open when the program quits is left open, not killed.
-    auto* process = new QProcess();
-    process->setProgram(fileManager());
-    // An argument list, never a shell: the folder's name cannot change what runs.
-    process->setArguments({QDir::toNativeSeparators(folder)});
-    process->setStandardOutputFile(QProcess::nullDevice());
-    connect(process, &QProcess::errorOccurred, this,
-            [process, done, folder](QProcess::ProcessError error) {
-                if (error != QProcess::FailedToStart) return;
-                process->deleteLater();
-                done(WorkflowError::other(QStringLiteral("Cannot start the file manager for ") +
-                                          folder));
-            });
-    connect(process, &QProcess::finished, this,
-            [process, done, folder](int code, QProcess::ExitStatus status) {
-                process->deleteLater();
-                // xdg-open says so when it finds nothing to show a folder with (no method, 3);
-                // explorer.exe reports 1 even when it shows the folder.
-                const bool shown = status == QProcess::NormalExit && (code == 0 || kWindows);
-                if (shown) return done(std::nullopt);
-                const QString reason = QString::fromLocal8Bit(process->readAllStandardError());
-                done(WorkflowError::other(
-                    QStringLiteral("The file manager did not show %1 (exit code %2): %3")
-                        .arg(folder)
-                        .arg(code)
-                        .arg(reason.trimmed())));
-            });
-    process->start();
+    showInFileManager(this, QDir::current().absoluteFilePath(path),
+                      [done](std::optional<QString> failure) {
+                          if (failure) return done(WorkflowError::other(*failure));
+                          done(std::nullopt);
+                      });
 }
 
 }  // namespace brenmoor::platform

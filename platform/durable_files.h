@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 // The operating system's part of the export and the work folders. Each failure is a
@@ -14,9 +16,26 @@ namespace brenmoor::platform {
 std::filesystem::path makePrivateFolder(const std::filesystem::path& parent,
                                         std::string_view prefix);
 
+// What a copy tells as it goes, and what stops it. Both are called on the copying thread:
+// `progressed` after each piece with the bytes copied so far, `stopped` before each piece.
+struct CopyWatch {
+    std::function<void(std::uint64_t copied)> progressed;
+    std::function<bool()> stopped;
+};
+
+// A copy that `stopped` ended before it was done; the new file is partial.
+class CopyStopped : public std::runtime_error {
+  public:
+    CopyStopped() : std::runtime_error("Copy stopped") {}
+};
+
 // Copies `from` into the new file `to` (an existing file is an error, never replaced), with
-// ordinary permissions, and flushes it to the device before returning.
-void copyAndFlush(const std::filesystem::path& from, const std::filesystem::path& to);
+// ordinary permissions, and flushes it to the device before returning. Where both are on one
+// file system the system copies without the data passing through the program (Linux: a clone
+// with FICLONE where the file system shares blocks, else copy_file_range), piece by piece, so
+// `watch` hears each piece and may stop it; elsewhere it reads and writes.
+void copyAndFlush(const std::filesystem::path& from, const std::filesystem::path& to,
+                  const CopyWatch& watch = {});
 
 // Makes renames inside `folder` durable. A no-op where the file system journals them itself.
 void flushFolder(const std::filesystem::path& folder);

@@ -5,6 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__linux__)
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
+
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -19,6 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kChunkSize = 1 << 20;
+// A piece the kernel copies at once: small enough that a stop is heard within moments on a
+// slow disk, large enough that the calls cost nothing.
+constexpr std::size_t kKernelPiece = std::size_t(16) << 20;
 
 [[noreturn]] void failErrno(const char* what, const fs::path& path) {
     throw fs::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
@@ -49,6 +57,74 @@ void writeAll(int fd, const char* data, std::size_t size, const fs::path& path) 
     }
 }
 
+// The next piece may be copied: the watch has not stopped the copy.
+void goOn(const CopyWatch& watch) {
+    if (watch.stopped && watch.stopped()) throw CopyStopped();
+}
+
+void tell(const CopyWatch& watch, std::uint64_t copied) {
+    if (watch.progressed) watch.progressed(copied);
+}
+
+#if defined(__linux__)
+// Whether the kernel cannot copy between these two (another file system, a kernel or file
+// system without the call): the bytes go through the program instead.
+bool kernelCannot(int error) {
+    return error == EXDEV || error == ENOSYS || error == EOPNOTSUPP || error == EINVAL ||
+           error == EBADF || error == ETXTBSY;
+}
+
+// The whole file at once, sharing its blocks (btrfs, XFS): true when the file system did it.
+bool cloned(int in, int out, std::uint64_t size, const CopyWatch& watch) {
+    goOn(watch);
+    if (::ioctl(out, FICLONE, in) != 0) return false;
+    tell(watch, size);
+    return true;
+}
+
+// Piece by piece in the kernel; false, before anything was written, where it cannot.
+bool copiedInTheKernel(int in, int out, const CopyWatch& watch, const fs::path& from) {
+    std::uint64_t copied = 0;
+    for (;;) {
+        goOn(watch);
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kKernelPiece, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && copied == 0 && kernelCannot(errno)) return false;
+        if (n < 0) failErrno("copy", from);
+        if (n == 0) return true;
+        copied += static_cast<std::uint64_t>(n);
+        tell(watch, copied);
+    }
+}
+#endif
+
+void copiedThroughTheProgram(int in, int out, const CopyWatch& watch, const fs::path& from,
+                             const fs::path& to) {
+    std::vector<char> buffer(kChunkSize);
+    std::uint64_t copied = 0;
+    for (;;) {
+        goOn(watch);
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failErrno("read", from);
+        if (n == 0) break;
+        writeAll(out, buffer.data(), static_cast<std::size_t>(n), to);
+        copied += static_cast<std::uint64_t>(n);
+        tell(watch, copied);
+    }
+}
+
+void copyData(int in, int out, const CopyWatch& watch, const fs::path& from, const fs::path& to) {
+#if defined(__linux__)
+    struct stat source {};
+    if (::fstat(in, &source) != 0) failErrno("status", from);
+    const auto size = static_cast<std::uint64_t>(source.st_size);
+    if (size > 0 && cloned(in, out, size, watch)) return;
+    if (copiedInTheKernel(in, out, watch, from)) return;
+#endif
+    copiedThroughTheProgram(in, out, watch, from, to);
+}
+
 }  // namespace
 
 fs::path makePrivateFolder(const fs::path& parent, std::string_view prefix) {
@@ -58,19 +134,13 @@ fs::path makePrivateFolder(const fs::path& parent, std::string_view prefix) {
     return fs::path(pattern);
 }
 
-void copyAndFlush(const fs::path& from, const fs::path& to) {
+void copyAndFlush(const fs::path& from, const fs::path& to, const CopyWatch& watch) {
     const Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) failErrno("open", from);
     Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (out.get() < 0) failErrno("create", to);
-    std::vector<char> buffer(kChunkSize);
-    for (;;) {
-        const ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failErrno("read", from);
-        if (n == 0) break;
-        writeAll(out.get(), buffer.data(), static_cast<std::size_t>(n), to);
-    }
+    copyData(in.get(), out.get(), watch, from, to);
+    goOn(watch);
     if (::fsync(out.get()) != 0) failErrno("flush", to);
     if (::close(out.release()) != 0) failErrno("close", to);
 }

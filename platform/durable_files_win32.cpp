@@ -70,7 +70,7 @@ fs::path makePrivateFolder(const fs::path& parent, std::string_view prefix) {
                                std::make_error_code(std::errc::file_exists));
 }
 
-void copyAndFlush(const fs::path& from, const fs::path& to) {
+void copyAndFlush(const fs::path& from, const fs::path& to, const CopyWatch& watch) {
     const Handle in(::CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (in.get() == INVALID_HANDLE_VALUE) failLastError("open", from);
@@ -78,7 +78,9 @@ void copyAndFlush(const fs::path& from, const fs::path& to) {
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
     if (out.get() == INVALID_HANDLE_VALUE) failLastError("create", to);
     std::vector<char> buffer(kChunkSize);
+    std::uint64_t copied = 0;
     for (;;) {
+        if (watch.stopped && watch.stopped()) throw CopyStopped();
         DWORD read = 0;
         if (!::ReadFile(in.get(), buffer.data(), kChunkSize, &read, nullptr)) {
             failLastError("read", from);
@@ -91,7 +93,10 @@ void copyAndFlush(const fs::path& from, const fs::path& to) {
             }
             done += written;
         }
+        copied += read;
+        if (watch.progressed) watch.progressed(copied);
     }
+    if (watch.stopped && watch.stopped()) throw CopyStopped();
     if (!::FlushFileBuffers(out.get())) failLastError("flush", to);
 }
 

@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "domain/dialog_texts.h"
+#include "domain/filled_sentence.h"
 #include "platform/dialog_file_list.h"
 #include "platform/dialog_palette.h"
+#include "platform/question_box.h"
 #include "platform/replace_question.h"
 #include "platform/window_keyboard.h"
 #include "platform/zip_export.h"
@@ -22,6 +24,12 @@ std::filesystem::path nativePath(const QString& path) {
 struct TypeGroup {
     const char* label;
     const char* endings;
+};
+
+// What a dialog is called and what its confirm button says.
+struct DialogWords {
+    const char* title;
+    const char* accept;
 };
 
 // A set of characters, "[r-z]", with the other letter case of each of its letters and ranges
@@ -54,7 +62,7 @@ QString anyCasePattern(const QString& pattern) {
 }
 
 QFileDialog* makeDialog(QWindow* window, QFileDialog::AcceptMode mode, TypeGroup group,
-                        const QString& acceptText) {
+                        DialogWords words) {
     // Qt's widget dialog may put up messages of its own (a folder that cannot be read): dark too.
     QApplication::setPalette(darkDialogPalette(), "QMessageBox");
     auto* dialog = new QFileDialog();
@@ -65,7 +73,9 @@ QFileDialog* makeDialog(QWindow* window, QFileDialog::AcceptMode mode, TypeGroup
                                                         : QFileDialog::AnyFile);
     // Set before it opens, when a native chooser takes its options.
     dialog->setNameFilter(anyCaseNameFilter(group.label, group.endings));
-    dialog->setLabelText(QFileDialog::Accept, acceptText);
+    dialog->setLabelText(QFileDialog::Accept, QString::fromUtf8(words.accept));
+    // A native chooser has no title of its own: it takes the one given.
+    dialog->setWindowTitle(QString::fromUtf8(words.title));
     keepAbove(*dialog, window);
     return dialog;
 }
@@ -116,18 +126,19 @@ QString anyCaseNameFilter(const char* group, const char* endings) {
     return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(group), patterns.join(u' '));
 }
 
-void QtFileDialogs::openArchive(Answer answer) {
+void QtFileDialogs::openArchive(const QString& folder, Answer answer) {
     const TypeGroup rar{domain::texts::kRarTypeGroup, domain::texts::kRarEndings};
-    ask(makeDialog(window_, QFileDialog::AcceptOpen, rar,
-                   QString::fromUtf8(domain::texts::kOpenArchiveButton)),
-        window_, rar, std::move(answer));
+    QFileDialog* dialog = makeDialog(window_, QFileDialog::AcceptOpen, rar,
+                                     {domain::texts::kOpenTitle, domain::texts::kOpenArchiveButton});
+    if (!folder.isEmpty()) dialog->setDirectory(folder);
+    ask(dialog, window_, rar, std::move(answer));
 }
 
 void QtFileDialogs::saveZip(const QString& folder, const QString& suggestedName,
                             const QString& sourcePath, Answer answer) {
     const TypeGroup zip{domain::texts::kZipTypeGroup, domain::texts::kZipEndings};
     QFileDialog* dialog = makeDialog(window_, QFileDialog::AcceptSave, zip,
-                                     QString::fromUtf8(domain::texts::kSaveZipButton));
+                                     {domain::texts::kSaveTitle, domain::texts::kSaveZipButton});
     // No default suffix: the name comes back as typed, and the ending is added below, once.
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setDirectory(folder);
@@ -139,6 +150,22 @@ void QtFileDialogs::saveZip(const QString& folder, const QString& suggestedName,
             saveAs(withZipEnding(*chosen), sourcePath, answer);
         },
         suggestedName);
+}
+
+void QtFileDialogs::askToDropResult(const QString& zipName, domain::UnsavedResultLeaving leaving,
+                                    std::function<void(bool)> answer) {
+    using domain::UnsavedResultLeaving;
+    namespace words = domain::texts;
+    const bool closing = leaving == UnsavedResultLeaving::withTheWindow;
+    askQuestion(window_,
+        {QStringLiteral("unsaved-question"), QString::fromUtf8(words::kUnsavedTitle),
+         domain::filledSentence(
+             closing ? words::kUnsavedOnCloseQuestion : words::kUnsavedForAnotherQuestion,
+             {zipName}),
+         QString(),
+         QString::fromUtf8(closing ? words::kDropOnCloseButton : words::kDropForAnotherButton),
+         QString::fromUtf8(words::kKeepResultButton)},
+        std::move(answer));
 }
 
 void QtFileDialogs::saveAs(const QString& destination, const QString& sourcePath,

@@ -32,9 +32,12 @@ class QtFileDialogs : public FileDialogs {
   public:
     explicit QtFileDialogs(QWindow* window = nullptr) : window_(window) {}
 
-    void openArchive(Answer answer) override;
+    void openArchive(const QString& folder, Answer answer) override;
     void saveZip(const QString& folder, const QString& suggestedName, const QString& sourcePath,
                  Answer answer) override;
+    // Modal to the window, keeping the ZIP unless told otherwise.
+    void askToDropResult(const QString& zipName, domain::UnsavedResultLeaving leaving,
+                         std::function<void(bool)> answer) override;
 
   private:
     void saveAs(const QString& destination, const QString& sourcePath, const Answer& answer);

@@ -153,15 +153,17 @@ bool overwritesSource(const fs::path& destination, const fs::path& sourcePath) {
 }
 
 void exportZipFile(const fs::path& destination, const fs::path& sourcePath,
-                   const fs::path& resultPath, const ExportProblem& laterProblem) {
+                   const fs::path& resultPath, const ExportProblem& laterProblem,
+                   const CopyWatch& watch) {
     protectSource(destination, sourcePath, resultPath);
     const fs::path parent = fs::absolute(destination).parent_path();
     // What a killed or crashed save left here goes first.
     removeAbandonedFolders(parent, kExportPrefix);
     const ExportFolder folder(parent, laterProblem);
     const fs::path temporary = folder.path() / "result.zip";
-    copyAndFlush(resultPath, temporary);
+    copyAndFlush(resultPath, temporary, watch);
     protectSource(destination, sourcePath, resultPath);
+    if (watch.stopped && watch.stopped()) throw CopyStopped();  // the last moment it may
     fs::rename(temporary, destination);
     flushFolderAfterRename(parent, laterProblem);
 }

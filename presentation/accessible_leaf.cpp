@@ -43,11 +43,11 @@ QAccessible::State AccessibleLeaf::shownState() const {
     return state;
 }
 
-QString AccessibleLeaf::attached(const char* name) const {
+QVariant AccessibleLeaf::attachedValue(const char* name) const {
     if (!item_) return {};
     const QQmlProperty property(item_, QStringLiteral("Accessible.") + QLatin1String(name),
                                 qmlContext(item_));
-    return property.read().toString();
+    return property.read();
 }
 
 }  // namespace brenmoor::presentation

@@ -32,7 +32,8 @@ class AccessibleLeaf : public QAccessibleInterface {
     // Invalid once the item is gone; invisible while it, or its window, does not show.
     QAccessible::State shownState() const;
     // The item's Accessible.<name>, as its QML sets it.
-    QString attached(const char* name) const;
+    QString attached(const char* name) const { return attachedValue(name).toString(); }
+    QVariant attachedValue(const char* name) const;
 
   private:
     QPointer<QQuickItem> item_;

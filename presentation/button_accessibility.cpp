@@ -1,5 +1,6 @@
-// The accessible node of an AbstractButton: a leaf with role Button, its Accessible name and
-// description, its enabled state, focus, and the press action while enabled.
+// The accessible node of an AbstractButton: a leaf with role Button (or the role its QML names),
+// its Accessible name and description, its enabled state, focus, and the press action while
+// enabled.
 
 #include "presentation/button_accessibility.h"
 
@@ -30,7 +31,12 @@ class AccessibleButton : public AccessibleLeaf, public QAccessibleActionInterfac
     AccessibleButton(const AccessibleButton&) = delete;
     AccessibleButton& operator=(const AccessibleButton&) = delete;
 
-    QAccessible::Role role() const override { return QAccessible::Button; }
+    // A button, unless its QML names another role (an entry of a list).
+    QAccessible::Role role() const override {
+        const int named = attachedValue("role").toInt();
+        return named != QAccessible::NoRole ? static_cast<QAccessible::Role>(named)
+                                            : QAccessible::Button;
+    }
 
     QAccessible::State state() const override {
         QAccessible::State state = shownState();

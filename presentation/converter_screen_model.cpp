@@ -1,11 +1,11 @@
 #include "presentation/converter_screen_model.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 #include "generated/version.h"
 #include "presentation/changed_value.h"
 #include "presentation/count_words.h"
+#include "presentation/drop_rules.h"
 #include "presentation/progress_detail.h"
 #include "presentation/screen_texts.h"
 #include "presentation/screen_words.h"
@@ -137,11 +137,12 @@ ConverterScreenModel::Shown ConverterScreenModel::screenValues() const {
     now.mainLine = mainLineNow();
     now.detailLine = detailLineNow();
     now.percent = percentNow().value_or(-1);
-    now.cancelVisible = controller_.isWorking();
-    now.cancelEnabled = controller_.isConverting();
+    // A save that copies can be stopped as a conversion can; its dialog is the desktop's.
+    now.cancelVisible = controller_.isWorking() || controller_.saveProgress().has_value();
+    now.cancelEnabled = controller_.canCancel();
     now.errorMessage = controller_.errorMessage();
     now.canChoose = !controller_.busy();
-    now.canCancel = controller_.isConverting();
+    now.canCancel = controller_.canCancel();
     now.canSave = controller_.canSave();
     return now;
 }
@@ -152,13 +153,18 @@ QString ConverterScreenModel::mainLineNow() const {
 }
 
 std::optional<int> ConverterScreenModel::percentNow() const {
+    if (const std::optional<domain::SaveProgress> saving = controller_.saveProgress()) {
+        return runningPercent(saving->copied, saving->total);
+    }
     if (!controller_.isConverting()) return std::nullopt;
     const archive_core::ArchiveProgress progress = controller_.progress();
-    return brenmoor::texts::whole_percent(static_cast<std::uint64_t>(progress.bytes),
-                                          static_cast<std::uint64_t>(progress.totalBytes));
+    return runningPercent(progress.bytes, progress.totalBytes);
 }
 
 QString ConverterScreenModel::detailLineNow() const {
+    if (const std::optional<domain::SaveProgress> saving = controller_.saveProgress()) {
+        return shareDetail(saving->copied, saving->total);
+    }
     const archive_core::ArchiveProgress progress = controller_.progress();
     if (percentNow()) return progressDetail(progress.bytes, progress.totalBytes, secondsLeft_);
     if (controller_.isSaved()) return bytesText(progress.bytes) + text(words::kProcessed);
@@ -182,8 +188,11 @@ void ConverterScreenModel::chooseArchive() {
 }
 
 bool ConverterScreenModel::acceptsDrop(const QList<QUrl>& urls) const {
-    return !controller_.busy() && urls.size() == 1 && urls.front().isLocalFile() &&
-           !QFileInfo(urls.front().toLocalFile()).isDir();
+    return dropVerdict(urls, !controller_.busy()) == DropVerdict::take;
+}
+
+QString ConverterScreenModel::dropSentence(const QList<QUrl>& urls) const {
+    return presentation::dropSentence(dropVerdict(urls, !controller_.busy()));
 }
 
 void ConverterScreenModel::dropArchive(const QList<QUrl>& urls) {
@@ -191,7 +200,7 @@ void ConverterScreenModel::dropArchive(const QList<QUrl>& urls) {
 }
 
 void ConverterScreenModel::cancel() {
-    if (controller_.isConverting()) controller_.cancel();
+    if (controller_.canCancel()) controller_.cancel();
 }
 
 void ConverterScreenModel::save() {

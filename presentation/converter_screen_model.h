@@ -66,9 +66,11 @@ class ConverterScreenModel : public QObject {
     // Enter: choose, convert, save or reveal, by phase.
     Q_INVOKABLE void primaryAction();
     Q_INVOKABLE void chooseArchive();
-    // A drop chooses what it carries when it is one local file, not a folder, at a time an
-    // archive may be chosen.
+    // A drop chooses what it carries when it is one local file the open dialog would offer, at
+    // a time an archive may be chosen (presentation/drop_rules.h).
     Q_INVOKABLE bool acceptsDrop(const QList<QUrl>& urls) const;
+    // What is said while the drag of `urls` is over the window: what a drop does, or why not.
+    Q_INVOKABLE QString dropSentence(const QList<QUrl>& urls) const;
     Q_INVOKABLE void dropArchive(const QList<QUrl>& urls);
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void save();

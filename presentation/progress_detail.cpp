@@ -12,11 +12,6 @@ namespace {
 
 namespace words = texts;
 
-std::optional<int> wholePercent(qint64 done, qint64 total) {
-    return brenmoor::texts::whole_percent(static_cast<std::uint64_t>(done),
-                                          static_cast<std::uint64_t>(total));
-}
-
 // `value` rounded to the nearest multiple of `step`, at least `step`.
 qint64 roundedTo(double value, qint64 step) {
     return std::max<qint64>(step, std::llround(value / static_cast<double>(step)) * step);
@@ -45,12 +40,27 @@ QString timeLeftText(double seconds) {
     return aboutHours(roundedTo(minutes, 10));
 }
 
-QString progressDetail(qint64 done, qint64 total, std::optional<double> secondsLeft) {
+std::optional<int> runningPercent(qint64 done, qint64 total) {
+    const std::optional<int> whole = brenmoor::texts::whole_percent(
+        static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total));
+    return whole ? std::optional(std::min(*whole, 99)) : std::nullopt;
+}
+
+QString shareDetail(qint64 done, qint64 total) {
     QString detail = bytesText(std::min(done, total)) + text(words::kOf) + bytesText(total);
-    if (const std::optional<int> percent = wholePercent(done, total)) {
+    if (const std::optional<int> percent = runningPercent(done, total)) {
         detail += text(words::kSeparator) + QString::number(*percent) + text(words::kPercent);
     }
-    if (secondsLeft) detail += text(words::kSeparator) + timeLeftText(*secondsLeft);
+    return detail;
+}
+
+QString progressDetail(qint64 done, qint64 total, std::optional<double> secondsLeft) {
+    QString detail = shareDetail(done, total);
+    if (total > 0 && done >= total) {
+        detail += text(words::kSeparator) + text(words::kFinishingZip);
+    } else if (secondsLeft) {
+        detail += text(words::kSeparator) + timeLeftText(*secondsLeft);
+    }
     return detail;
 }
 

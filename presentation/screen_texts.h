@@ -27,6 +27,8 @@ inline constexpr char kSeparator[] = " · ";
 inline constexpr char kPercent[] = " %";
 inline constexpr char kLeftAbout[] = "осталось около ";
 inline constexpr char kLeftFewSeconds[] = "осталось несколько секунд";
+// Once everything is read: the ZIP's last blocks and its directory are being written.
+inline constexpr char kFinishingZip[] = "дописываем ZIP";
 inline constexpr char kSecondsUnit[] = " с";
 inline constexpr char kMinutesUnit[] = " мин";
 inline constexpr char kHoursUnit[] = " ч";
@@ -58,6 +60,24 @@ inline constexpr char kZipWillAppear[] = "Здесь появится ZIP";
 inline constexpr char kFindFile[] = "Нажмите, чтобы найти файл";
 inline constexpr char kChoosePlace[] = "Выберите, куда сохранить · ";
 inline constexpr char kAfterConversion[] = "После преобразования";
+
+// While a drag is over the window: what a drop would do, or why it would not.
+inline constexpr char kDropTake[] = "Отпустите, чтобы добавить архив";
+inline constexpr char kDropBusy[] = "Сейчас идёт работа. Перетащите архив, когда она закончится.";
+inline constexpr char kDropSeveral[] = "Перетащите один архив: по одному за раз.";
+inline constexpr char kDropNotHere[] = "Этот файл не на устройстве. Сначала сохраните его.";
+inline constexpr char kDropFolder[] = "Это папка. Перетащите сам архив RAR.";
+inline constexpr char kDropNotArchive[] = "Это не RAR. Перетащите архив RAR или RAR5.";
+
+// The desktop's notice of work that ended while the window was behind others: what ended, the
+// sentence (a failure's is its message; a saved ZIP's is the status line's), and the action
+// that brings the window back.
+inline constexpr char kNoticeConverted[] = "ZIP готов";
+inline constexpr char kNoticeConvertedBody[] = "«%s» можно сохранить: осталось выбрать место.";
+inline constexpr char kNoticeConversionFailed[] = "Не удалось преобразовать";
+inline constexpr char kNoticeSaved[] = "ZIP сохранён";
+inline constexpr char kNoticeSaveFailed[] = "ZIP не сохранён";
+inline constexpr char kNoticeAction[] = "Показать окно";
 
 // Transformation core.
 inline constexpr char kCoreConverting[] = "Меняем форму…";

@@ -13,16 +13,22 @@ Popup {
     property bool reduceMotion: false
     // Opened from the keyboard: the focused button shows its ring; from the mouse it does not.
     property bool openedByKeyboard: false
-    // What opened the dialog; it has the keyboard again once the dialog closes for good.
+    // What opened the dialog; it has the keyboard again once a dialog opened from the keyboard
+    // closes for good. One opened with the pointer gives the focus back where it was before
+    // (no control took it for a click), so no control holds a focus that does not show.
     property Item opener: null
+    property Item focusBefore: null
     // Where the dialog goes when it closes now, instead of back to its opener.
     property Popup successor: null
     signal licencesRequested(bool byKeyboard)
 
-    // `from` is kept when it is null: coming back from the licence page.
-    function openFrom(from, byKeyboard) {
-        if (from)
+    // `from` and `focused` (what had the focus) are kept when `from` is null: coming back from
+    // the licence page.
+    function openFrom(from, byKeyboard, focused) {
+        if (from) {
             about.opener = from
+            about.focusBefore = focused ?? null
+        }
         about.successor = null
         about.openedByKeyboard = byKeyboard
         open()
@@ -59,11 +65,14 @@ Popup {
         closeButton.focusReason = reason  // also when the button kept its focus from last time
     }
     onClosed: {
-        if (about.successor || !about.opener)
+        if (about.successor)
+            return
+        const back = about.openedByKeyboard ? about.opener : about.focusBefore
+        if (!back || !back.visible || !back.enabled)
             return
         const reason = about.openedByKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason
-        about.opener.forceActiveFocus(reason)
-        about.opener.focusReason = reason  // the ring only when the keyboard brought it here
+        back.forceActiveFocus(reason)
+        back.focusReason = reason
     }
 
     contentItem: Column {  // qmllint disable deferred-property-id

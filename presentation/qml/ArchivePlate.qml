@@ -16,12 +16,16 @@ Item {
 
     readonly property bool enabledCard: card.enabled
     readonly property bool hovered: hover.hovered || awaitingDrop
-    readonly property bool focused: tapArea.visualFocus
+    // Its keyboard focus shows while the keyboard is in use, also after a dialog or another
+    // window had the keyboard for a while.
+    readonly property bool focused: InputMode.keyboard && tapArea.activeFocus
     readonly property bool lifted: (hovered || focused) && enabledCard
     readonly property color cardColor: !card.isOutput ? Theme.peach
                                      : card.complete ? Theme.lavender : Theme.pendingCard
     readonly property color foreground: !card.isOutput || card.complete ? Theme.onCoral
                                                                           : Theme.mutedInk
+    // The card's one control, which holds the keyboard focus.
+    readonly property Item button: tapArea
     // Where the frame is right now, animation included.
     readonly property real tiltAngle: tilt.angle
     readonly property real liftOffset: lift.y

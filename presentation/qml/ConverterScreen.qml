@@ -40,6 +40,39 @@ Item {
         onActivated: page.screen.save()
     }
 
+    // Keyboard focus whose control can no longer act (Space on the core starts the work and
+    // takes the core's action away; the cancel button goes when the work ends) goes to the
+    // control furthest along the work that can act now: the cancel button while converting,
+    // the result card once the ZIP is there; where none can (cancelling, saving), as soon as one
+    // can. Focus never drops to nothing under the person's keys.
+    property Item focusHolder: null
+    property bool focusAdrift: false
+    readonly property Item focusTarget: {
+        const controls = [statusLine.cancelButton].concat(station.controls)
+        return controls.find(control => control.visible && control.enabled) ?? null
+    }
+    onFocusTargetChanged: if (page.focusAdrift) Qt.callLater(page.settleFocus)
+
+    function settleFocus() {
+        const window = page.Window.window
+        if (!page.focusAdrift || !window || !window.active || page.dialogOpen || !page.focusTarget)
+            return
+        page.focusAdrift = false
+        page.focusTarget.forceActiveFocus(Qt.TabFocusReason)  // qmllint disable property type
+    }
+
+    Window.onActiveFocusItemChanged: {
+        const now = Window.activeFocusItem
+        if (now && now.activeFocusOnTab) {
+            page.focusHolder = now
+            page.focusAdrift = false
+        } else if (page.focusHolder && !(page.focusHolder.visible && page.focusHolder.enabled)) {
+            page.focusAdrift = true
+            Qt.callLater(page.settleFocus)
+        }
+    }
+    Window.onActiveChanged: if (page.focusAdrift) Qt.callLater(page.settleFocus)
+
     // A new message is brought into view at once, however small the window and wherever the
     // page was scrolled: it says why nothing else happened.
     readonly property string errorMessage: page.screen.errorMessage
@@ -88,6 +121,7 @@ Item {
             }
             Item { width: 1; height: page.compact ? 30 : 24 }
             Station {
+                id: station
                 objectName: "station"
                 width: column.width
                 height: implicitHeight
@@ -95,9 +129,11 @@ Item {
                 compact: page.compact
                 reduceMotion: page.reduceMotion
                 awaitingDrop: drops.takes
+                dropSentence: drops.sentence
             }
             Item { width: 1; height: 22 }
             StatusLine {
+                id: statusLine
                 objectName: "status-line"
                 width: column.width
                 height: implicitHeight
@@ -118,30 +154,52 @@ Item {
                 width: column.width
                 screen: page.screen
                 reduceMotion: page.reduceMotion
-                onAboutRequested: (opener, byKeyboard) => about.openFrom(opener, byKeyboard)
+                onAboutRequested: (opener, byKeyboard) => {
+                    about.openFrom(opener, byKeyboard, page.Window.activeFocusItem)
+                }
             }
             Item { width: 1; height: 22 }
         }
     }
 
     // A file dropped anywhere on the window is chosen as with Ctrl+O; anything else is refused
-    // as it enters, so the cursor says so.
+    // as it enters, so the source and its cursor say so, and the station says why while the
+    // drag is there: until it leaves the window or is let go.
+    WindowDrags {
+        window: page.Window.window
+        onEnded: {
+            drops.takes = false
+            drops.sentence = ""
+        }
+    }
     DropArea {
         id: drops
         objectName: "drop-area"
         property bool takes: false
+        property string sentence: ""
+        // What the drag carries, as read when it came: a drag's data does not change, and read
+        // again at the drop it can come back empty (Qt 6.4 on X11, the first drag from another
+        // program).
+        property var carried: []
         anchors.fill: parent
         onEntered: drag => {
+            drops.carried = drag.urls
             drops.takes = page.screen.acceptsDrop(drag.urls) && !page.dialogOpen
+            drops.sentence = page.dialogOpen ? "" : page.screen.dropSentence(drag.urls)
             drag.accepted = drops.takes
         }
-        onExited: drops.takes = false
+        onExited: {
+            drops.takes = false
+            drops.sentence = ""
+        }
         onDropped: drop => {
             const taken = drops.takes
             drops.takes = false
+            drops.sentence = ""
+            // Taken, it is a copy: a file manager that offered to move the file leaves it there.
             if (!taken)
                 return
-            page.screen.dropArchive(drop.urls)
+            page.screen.dropArchive(drops.carried)
             drop.accept(Qt.CopyAction)
         }
     }

@@ -12,6 +12,7 @@ Popup {
     property bool reduceMotion: false
     property int selected: -1
     property string selectedText: ""
+    property string selectedName: ""
     property bool openedByKeyboard: false
 
     function openFrom(byKeyboard) {
@@ -37,6 +38,7 @@ Popup {
     Overlay.modal: Scrim { reduceMotion: licencePage.reduceMotion }
     onAboutToShow: {
         selected = -1
+        selectedName = ""
         selectedText = ""
         licences.load()
     }
@@ -83,6 +85,8 @@ Popup {
             color: Theme.errorInk
             font.pixelSize: 12
         }
+        // Reached by Tab after the close button; the arrows, Home and End move through the
+        // entries, and the notice shown follows the entry with the focus.
         ListView {
             id: packages
             objectName: "licence-packages"
@@ -91,8 +95,18 @@ Popup {
             width: Math.min(260, parent.width / 3)
             height: parent.height - y - 20
             clip: true
+            activeFocusOnTab: true
+            keyNavigationEnabled: true
             model: licencePage.licences
             currentIndex: licencePage.selected
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_Home || event.key === Qt.Key_End) {
+                    packages.currentIndex = event.key === Qt.Key_Home ? 0 : packages.count - 1
+                    event.accepted = true
+                }
+            }
+            Accessible.role: Accessible.List
+            Accessible.name: FixedTexts.licences
             delegate: ItemDelegate {
                 id: row
                 required property int index
@@ -100,21 +114,42 @@ Popup {
                 required property var noticeTexts
                 width: packages.width
                 text: row.packageName
+                // The list's current entry takes its keyboard focus.
+                focus: ListView.isCurrentItem
+                focusPolicy: Qt.NoFocus  // qmllint disable property type
                 highlighted: row.index === licencePage.selected
+                Accessible.role: Accessible.ListItem
+                Accessible.name: row.packageName
                 // A plain tint, not the style's ripple: Qt 6.4 can leave a ripple's disc behind,
-                // drawn over the title, until the pointer moves.
+                // drawn over the title, until the pointer moves. The entry with the keyboard's
+                // focus has a ring.
                 background: Rectangle {
-                    color: Theme.ink
+                    color: Qt.rgba(Theme.ink.r, Theme.ink.g, Theme.ink.b,
+                                   row.highlighted ? 0.10 : row.down ? 0.08 : row.hovered ? 0.05 : 0)
                     radius: 8
-                    opacity: row.highlighted ? 0.10
-                           : row.down ? 0.08
-                           : row.hovered || row.visualFocus ? 0.05 : 0
+                    border.width: InputMode.keyboard && row.activeFocus ? 2 : 0
+                    border.color: Theme.ink
                 }
-                onClicked: {
+                function choose() {
                     licencePage.selected = row.index
+                    licencePage.selectedName = row.packageName
                     licencePage.selectedText = row.noticeTexts.join("\n\n")
                 }
+                ListView.onIsCurrentItemChanged: if (ListView.isCurrentItem) row.choose()
+                onClicked: row.choose()
             }
+        }
+        // Where the keyboard's focus is, a ring around the notice, clear of its text.
+        Rectangle {
+            x: noticeScroll.x - 8
+            y: noticeScroll.y - 6
+            width: noticeScroll.width + 8
+            height: noticeScroll.height + 12
+            color: "transparent"
+            radius: 8
+            border.width: 2
+            border.color: Theme.ink
+            visible: InputMode.keyboard && noticeText.activeFocus
         }
         ScrollView {
             id: noticeScroll
@@ -127,7 +162,15 @@ Popup {
             // Lines wrap at the page's width: there is nothing to scroll sideways to.
             contentWidth: availableWidth
             ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+            readonly property Flickable flick: contentItem as Flickable
+            function scrollBy(amount) {
+                const limit = Math.max(0, flick.contentHeight - flick.height)
+                flick.contentY = Math.max(0, Math.min(limit, flick.contentY + amount))
+            }
+            // The notice, reached by Tab after the list and scrolled from the keyboard: the
+            // arrows by three lines, Page Up and Page Down by a page, Home and End to either end.
             Text {
+                id: noticeText
                 objectName: "licence-text"
                 width: noticeScroll.availableWidth
                 // The scroll bar's thumb sits over this margin, never over the text.
@@ -139,6 +182,23 @@ Popup {
                 lineHeightMode: Text.FixedHeight
                 lineHeight: 11 * 1.5
                 wrapMode: Text.Wrap
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Document
+                Accessible.name: licencePage.selectedName
+                Accessible.focusable: true
+                Keys.onPressed: event => {
+                    const line = 3 * noticeText.lineHeight
+                    const page = noticeScroll.height - line
+                    const moves = {
+                        [Qt.Key_Down]: line, [Qt.Key_Up]: -line,
+                        [Qt.Key_PageDown]: page, [Qt.Key_PageUp]: -page,
+                        [Qt.Key_End]: Infinity, [Qt.Key_Home]: -Infinity
+                    }
+                    if (moves[event.key] === undefined)
+                        return
+                    noticeScroll.scrollBy(moves[event.key])
+                    event.accepted = true
+                }
             }
         }
     }

@@ -11,6 +11,11 @@ Rectangle {
     property bool compact: false
     property bool reduceMotion: false
     property bool awaitingDrop: false
+    // While a drag is over the window, what a drop would do or why not.
+    property string dropSentence: ""
+
+    // The controls of the three, furthest along the work first.
+    readonly property var controls: [output.button, core.button, source.button]
 
     readonly property real insetX: compact ? 24 : 34
     readonly property real insetY: compact ? 34 : 32
@@ -28,8 +33,9 @@ Rectangle {
     implicitHeight: contentHeight + 2 * insetY + 2
     color: Theme.stationFill
     radius: 24
-    border.width: 1
-    border.color: Qt.rgba(Theme.line.r, Theme.line.g, Theme.line.b, 0.6)
+    // A drag the window would take lights the station's edge: it is the drop target.
+    border.width: awaitingDrop ? 2 : 1
+    border.color: awaitingDrop ? Theme.lavender : Qt.rgba(Theme.line.r, Theme.line.g, Theme.line.b, 0.6)
     // Only the faint backdrop reaches near the corners; a rectangular clip inside the border
     // shows the same as the rounded one.
     clip: true
@@ -65,6 +71,15 @@ Rectangle {
         x: 1 + station.insetX + (station.compact ? (station.contentWidth - width) / 2
                                                  : 2 * station.gap + station.cardWidth)
         y: 1 + station.insetY + (station.compact ? source.height : (station.rowHeight - height) / 2)
+    }
+
+    DropHint {
+        objectName: "drop-hint"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 10
+        z: 1
+        sentence: station.dropSentence
+        takes: station.awaitingDrop
     }
 
     ArchivePlate {

@@ -12,6 +12,8 @@ Item {
     required property ConverterScreenModel screen
     property bool reduceMotion: false
 
+    readonly property Item cancelButton: cancel
+
     implicitHeight: Math.max(3 + 18, textColumn.implicitHeight, cancel.visible ? cancel.height : 0)
 
     Icon {

@@ -16,6 +16,8 @@ AbstractButton {
     // True while the click being handled comes from Enter or Space, not from the pointer: a
     // dialog it opens then shows where the keyboard is.
     property bool clickFromKeys: false
+    // Its keyboard focus shows while the keyboard is in use.
+    readonly property bool focusShown: InputMode.keyboard && button.activeFocus
 
     function clickByKey() {
         button.clickFromKeys = true
@@ -36,7 +38,7 @@ AbstractButton {
     // Enter belongs to the button whose focus shows, before the window's shortcuts; focus
     // that a click left behind does not take it from the screen.
     Keys.onShortcutOverride: event => {
-        event.accepted = button.visualFocus && event.modifiers === Qt.NoModifier
+        event.accepted = button.focusShown && event.modifiers === Qt.NoModifier
             && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
     }
     Keys.onReturnPressed: button.clickByKey()
@@ -67,9 +69,9 @@ AbstractButton {
         color: button.textColor
         opacity: !button.enabled ? 0
                : button.down ? 0.16
-               : button.visualFocus ? 0.12
+               : button.focusShown ? 0.12
                : button.hovered ? 0.08 : 0
-        border.width: button.visualFocus ? 1 : 0
+        border.width: button.focusShown ? 1 : 0
         border.color: button.textColor
         Behavior on opacity {
             enabled: !button.reduceMotion

@@ -16,7 +16,9 @@ Item {
     readonly property bool active: root.coreState.complete || enabledButton || root.coreState.busy
     readonly property color accent: root.coreState.complete ? Theme.lavender : Theme.coral
     readonly property bool hovered: buttonHover.hovered
-    readonly property bool focused: tapArea.visualFocus
+    readonly property bool focused: InputMode.keyboard && tapArea.activeFocus
+    // The core's one control, which holds the keyboard focus.
+    readonly property Item button: tapArea
     readonly property int buttonTop: compact ? 36 : 77
     // The orbit's turn, 0 to 1 every seven seconds, on and on while work runs. Pausing keeps
     // the value: the arcs stop where they are and go on from there, never from the start.

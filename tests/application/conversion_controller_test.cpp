@@ -312,15 +312,118 @@ class ConversionControllerTest : public QObject {
         QVERIFY(QFile::exists(driver_->controller.workspacePath() + QStringLiteral("/result.zip")));
     }
 
-    void choosingAnotherArchiveDropsAWaitingZip() {
+    // Another archive chosen or given while a converted ZIP waits unsaved: the person is asked
+    // once, naming the ZIP, whether to give it up; keeping it (the default) changes nothing,
+    // giving it up chooses the other archive and drops the ZIP. A saved ZIP is not asked about.
+    // A save tells how far it has copied, and can be stopped while it copies (not while its
+    // dialog is open): back to a ZIP waiting to be saved, no message, the stop in the log; the
+    // next save goes through.
+    void aSaveTellsItsCopyAndCanBeStopped() {
         convertGood();
+        driver_->gateway->exportCopying = true;
+        driver_->controller.save();
+        QCOMPARE(driver_->controller.phase(), Phase::saving);
+        QVERIFY(!driver_->controller.canCancel());  // the dialog's turn
+        QTRY_VERIFY(driver_->controller.saveProgress().has_value());
+        QVERIFY(driver_->controller.canCancel());
+        driver_->gateway->tellCopied(30, 100);
+        QCOMPARE(*driver_->controller.saveProgress(), (brenmoor::domain::SaveProgress{30, 100}));
+        QSignalSpy changes(&driver_->controller, &ConversionController::changed);
+        driver_->controller.cancel();
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(driver_->gateway->cancelledExports, 1);
+        QVERIFY(!driver_->controller.canCancel());
+        driver_->controller.cancel();  // asked once
+        QCOMPARE(driver_->gateway->cancelledExports, 1);
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
+        QVERIFY(driver_->controller.errorMessage().isNull());
+        QVERIFY(!driver_->controller.saveProgress());
+        QCOMPARE(driver_->log, QStringList{QStringLiteral("Export ZIP: Save cancelled")});
+        QVERIFY(QFile::exists(driver_->controller.workspacePath() + QStringLiteral("/result.zip")));
+
+        driver_->controller.save();
+        QTRY_VERIFY(driver_->gateway->copying());
+        driver_->gateway->finishCopy();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::done);
+        QVERIFY(!driver_->controller.saveProgress());
+        QVERIFY(!driver_->controller.canCancel());
+    }
+
+    void choosingAnotherArchiveAsksFirst_data() {
+        QTest::addColumn<bool>("given");  // on the command line or dropped, not from the dialog
+        QTest::addColumn<bool>("dropIt");
+        QTest::newRow("chosen, kept") << false << false;
+        QTest::newRow("chosen, given up") << false << true;
+        QTest::newRow("dropped, kept") << true << false;
+        QTest::newRow("dropped, given up") << true << true;
+    }
+
+    void choosingAnotherArchiveAsksFirst() {
+        QFETCH(bool, given);
+        QFETCH(bool, dropIt);
+        convertGood();
+        QVERIFY(driver_->controller.hasUnsavedResult());
         const QString work = driver_->controller.workspacePath();
-        choose(path("secret.rar"));
+        driver_->gateway->dropUnsaved = dropIt;
+        if (given) {
+            driver_->controller.chooseArchiveAt(path("secret.rar"));
+            QTRY_VERIFY(!driver_->controller.busy());
+        } else {
+            choose(path("secret.rar"));
+        }
+        QCOMPARE(driver_->gateway->dropQuestions.size(), std::size_t(1));
+        QCOMPARE(driver_->gateway->dropQuestions[0].first, QStringLiteral("good.zip"));
+        QCOMPARE(driver_->gateway->dropQuestions[0].second,
+                 brenmoor::domain::UnsavedResultLeaving::forAnotherArchive);
+        if (!dropIt) {
+            QCOMPARE(driver_->controller.phase(), Phase::readyToSave);
+            QCOMPARE(driver_->controller.archive()->path, path("good.rar"));
+            QCOMPARE(driver_->controller.workspacePath(), work);
+            QVERIFY(QFile::exists(work + QStringLiteral("/result.zip")));
+            QVERIFY(driver_->gateway->removed.empty());
+            QVERIFY(driver_->controller.errorMessage().isNull());
+            return;
+        }
         QCOMPARE(driver_->controller.phase(), Phase::ready);
         QVERIFY(driver_->controller.workspacePath().isNull());
         QCOMPARE(driver_->gateway->released, (std::vector<QString>{path("good.rar")}));
         QTRY_VERIFY(!QDir(work).exists());
         QCOMPARE(driver_->controller.progress(), ArchiveProgress{});
+
+        // Saved, nothing is lost by the next choice: no question.
+        driver_->controller.convert();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::ready);  // the protected one is refused
+        convertGood();
+        driver_->controller.save();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::done);
+        QVERIFY(!driver_->controller.hasUnsavedResult());
+        choose(path("good.rar"));
+        QCOMPARE(driver_->gateway->dropQuestions.size(), std::size_t(1));
+    }
+
+    // Closing the window: at once where no converted ZIP would be lost, else only once the
+    // person gives it up.
+    void closingWithAZipNotSaved() {
+        std::vector<bool> answers;
+        const auto record = [&answers](bool mayClose) { answers.push_back(mayClose); };
+        driver_->controller.confirmClosing(record);
+        QCOMPARE(answers, std::vector<bool>{true});
+        convertGood();
+        for (const bool dropIt : {false, true}) {
+            driver_->gateway->dropUnsaved = dropIt;
+            driver_->controller.confirmClosing(record);
+            QTRY_COMPARE(answers.size(), std::size_t(dropIt ? 3 : 2));
+            QCOMPARE(answers.back(), dropIt);
+        }
+        QCOMPARE(driver_->gateway->dropQuestions.size(), std::size_t(2));
+        QCOMPARE(driver_->gateway->dropQuestions[0].second,
+                 brenmoor::domain::UnsavedResultLeaving::withTheWindow);
+        QCOMPARE(driver_->controller.phase(), Phase::readyToSave);  // asking changes nothing
+        driver_->controller.save();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::done);
+        driver_->controller.confirmClosing(record);
+        QCOMPARE(answers.back(), true);
+        QCOMPARE(driver_->gateway->dropQuestions.size(), std::size_t(2));
     }
 
     void revealFailureAndCleanupFailure() {

@@ -20,11 +20,15 @@ namespace {
 class PickArchive : public platform::FileDialogs {
   public:
     explicit PickArchive(QString path) : path_(std::move(path)) {}
-    void openArchive(Answer answer) override {
+    void openArchive(const QString&, Answer answer) override {
         QTimer::singleShot(0, [answer, path = path_] { answer(path); });
     }
     void saveZip(const QString&, const QString&, const QString&, Answer answer) override {
         QTimer::singleShot(0, [answer] { answer(std::nullopt); });
+    }
+    void askToDropResult(const QString&, domain::UnsavedResultLeaving,
+                         std::function<void(bool)> answer) override {
+        QTimer::singleShot(0, [answer] { answer(false); });
     }
 
   private:

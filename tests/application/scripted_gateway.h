@@ -31,8 +31,16 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
     // The save dialog answers exportDestination at once; the copy then runs until
     // finishPendingWork(), like the real gateway's work off the UI thread.
     bool exportRuns = false;
+    // The save dialog answers exportDestination at once; the copy then waits, telling what
+    // tellCopied() tells, until finishCopy() or cancelExport().
+    bool exportCopying = false;
+    int cancelledExports = 0;
     std::vector<QString> events;  // "export finished", "removed <folder>", in order
     bool revealFails = false;
+    // What the person answers when asked whether to give up a ZIP not saved (yes, unless a test
+    // is about the question); each question is noted with the ZIP's name.
+    bool dropUnsaved = true;
+    std::vector<std::pair<QString, brenmoor::domain::UnsavedResultLeaving>> dropQuestions;
     qint64 temporaryFree = qint64(1) << 40;  // what temporarySpace() reports free in "/tmp"
     int spaceAsked = 0;
 
@@ -100,8 +108,22 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
         later([done, fails] { done(fails ? error("folder is busy") : Failure()); });
     }
     void exportZip(const QString&, const QString& resultPath, const QString& suggestedName,
+                   std::function<void(brenmoor::domain::SaveProgress)> progressed,
                    Done<QString> done) override {
         exported.push_back(suggestedName);
+        if (exportCopying) {
+            copyProgress_ = progressed;
+            copyDone_ = [this, done, resultPath](bool finished) {
+                if (!finished) {
+                    return done(std::nullopt, brenmoor::domain::WorkflowError::cancelled(
+                                                  QStringLiteral("Save cancelled")));
+                }
+                QFile::copy(resultPath, exportDestination);
+                done(exportDestination, std::nullopt);
+            };
+            later([progressed] { progressed({0, 100}); });
+            return;
+        }
         if (exportRuns) {
             running_ = [this, done, resultPath] {
                 QFile::copy(resultPath, exportDestination);
@@ -129,6 +151,14 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
             }
         });
     }
+    void tellCopied(qint64 copied, qint64 total) { copyProgress_({copied, total}); }
+    void finishCopy() { std::exchange(copyDone_, nullptr)(true); }
+    bool copying() const { return static_cast<bool>(copyDone_); }
+    void cancelExport() override {
+        ++cancelledExports;
+        if (!copyDone_) return;
+        later([done = std::exchange(copyDone_, nullptr)] { done(false); });
+    }
     void finishPendingWork() override {
         if (running_) std::exchange(running_, nullptr)();
     }
@@ -138,6 +168,11 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
             done(brenmoor::domain::TemporarySpace{QStringLiteral("/tmp"), temporaryFree},
                  std::nullopt);
         });
+    }
+    void askToDropResult(const QString& zipName, brenmoor::domain::UnsavedResultLeaving leaving,
+                         Done<bool> done) override {
+        dropQuestions.emplace_back(zipName, leaving);
+        later([this, done] { done(dropUnsaved, std::nullopt); });
     }
     void reveal(const QString& path, DoneVoid done) override {
         revealed.push_back(path);
@@ -159,4 +194,6 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
     std::function<void()> heldExport_;
     std::function<void()> heldChoose_;
     std::function<void()> running_;
+    std::function<void(brenmoor::domain::SaveProgress)> copyProgress_;
+    std::function<void(bool finished)> copyDone_;
 };

@@ -489,6 +489,33 @@ class Session:
             values = values[2 + width * height:]
         return icons
 
+    def window_title(self, window):
+        """The title a window manager shows for an X window: _NET_WM_NAME, else WM_NAME."""
+        with self.x_connection() as connection:
+            drawable = connection.create_resource_object("window", int(window))
+            name = drawable.get_full_property(connection.intern_atom("_NET_WM_NAME"),
+                                              connection.intern_atom("UTF8_STRING"))
+            return name.value.decode() if name else (drawable.get_wm_name() or "")
+
+    def gtk_chooser_words(self):
+        """Every name in the accessibility tree of GTK's chooser (GTK registers it as an
+        application of its own)."""
+        desktop = pyatspi.Registry.getDesktop(0)
+        words = set()
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is None or app.name == "Brenmoor":
+                continue
+            stack = [app]
+            while stack:
+                node = stack.pop()
+                if node is None:
+                    continue
+                if node.name:
+                    words.add(node.name)
+                stack.extend(node.getChildAtIndex(k) for k in range(min(node.childCount, 200)))
+        return words
+
     def title_bar_variant(self):
         with self.x_connection() as connection:
             window = connection.create_resource_object("window", int(self.main_window))
@@ -614,8 +641,13 @@ def run(session):
     check(written == [], f"written at start: {written}")
     check(sorted(os.listdir(session.files)) == files_before, "the files folder changed")
 
-    # 2. Ctrl+O, the path typed into the open dialog, Enter: the card names the archive.
-    session.choose("Big.rar")
+    # 2. Ctrl+O, the path typed into the open dialog, Enter: the card names the archive. The
+    #    dialog has the title Qt's own gives it, in Russian.
+    session.keys("ctrl+o")
+    title = session.window_title(session.dialog())
+    check(title == "Открыть", f"the open dialog's title: {title!r}")
+    session.answer_dialog(os.path.join(session.files, "Big.rar"))
+    wait_for("Big.rar on the source card", lambda: session.button("Изменить архив. Big.rar"))
     session.wait_status(READY)
     card = session.button("Изменить архив. Big.rar")
     check(card.description == "128,0 МиБ · оригинал сохранится",
@@ -649,7 +681,18 @@ def run(session):
     first = session.status_counts() or ""
     check(re.search(r" из 128,0 МиБ · \d+ %", first) is not None,
           f"status description while converting: {first!r}")
-    session.wait_status(READY_TO_SAVE, timeout=120)
+    #    While it runs the share never says 100 %, nor a time left once all is read: the ZIP
+    #    is still being finished then.
+    seen = set()
+    def finished_converting():
+        seen.add(session.status_counts())
+        return session.status() == READY_TO_SAVE
+    wait_for("the conversion's end", finished_converting, timeout=120)
+    told = sorted(text for text in seen if text and " из " in text)
+    check(told and not any("100 %" in text or
+                           ("128,0 МиБ из 128,0 МиБ" in text and "осталось" in text)
+                           for text in told),
+          f"the share while converting: {told}")
     final = session.status_counts()
     check(final != first and final.startswith("128,0 МиБ обработано"),
           f"status description at the end: {final!r} (first {first!r})")
@@ -658,7 +701,7 @@ def run(session):
     _, updates = wait_for("the task-bar entry cleared", session.launcher_settled)
     shown = [float(u["progress"]) for u in updates[len(earlier):]
              if u.get("progress-visible") == "true"]
-    check(shown and all(0 <= share <= 1 for share in shown) and shown == sorted(shown),
+    check(shown and all(0 <= share < 1 for share in shown) and shown == sorted(shown),
           f"task-bar entry updates: {updates}")
     session.shot("converted")
 
@@ -880,12 +923,18 @@ def run(session):
 
     # 13. Where the desktop offers its own file chooser (GTK's here, through Qt's platform
     #     theme), both questions go through it, and the keyboard is the window's again after
-    #     each. Saving with what the dialog suggests puts Old.zip beside Old.rar.
+    #     each. Each has its title, and GTK's own words are the program's Russian, though the
+    #     environment says C. Saving with what the dialog suggests puts Old.zip beside Old.rar.
     session.start_app(theme="gtk3")
     gtk_open(session, "Old.rar", first=True)
     session.keys("ctrl+s")
-    session.dialog()
+    chooser = session.dialog()
     time.sleep(0.5)
+    title = session.window_title(chooser)
+    check(title == "Сохранить как", f"GTK's save dialog's title: {title!r}")
+    words = wait_for("GTK's words", session.gtk_chooser_words)
+    check({"Имя", "Другие места"} <= words and "Other Locations" not in words,
+          f"GTK's chooser speaks another language: {sorted(words)[:40]}")
     session.shot("gtk-save")
     session.xdotool("key", "--clearmodifiers", "Return")
     suggested = os.path.join(session.files, "Old.zip")
@@ -938,10 +987,12 @@ def run(session):
 def gtk_open(session, name, first=False):
     """Chooses `name` in GTK's open dialog and converts it; the keyboard comes back after."""
     session.keys("ctrl+o")
-    session.dialog()
+    chooser = session.dialog()
     time.sleep(0.5)
     if first:
         session.shot("gtk-open")
+        title = session.window_title(chooser)
+        check(title == "Открыть", f"GTK's open dialog's title: {title!r}")
     session.xdotool("type", "--delay", "5", os.path.join(session.files, name))
     session.xdotool("key", "--clearmodifiers", "Return")
     wait_for(f"{name} on the source card", lambda: session.button("Изменить архив. " + name))

@@ -42,21 +42,19 @@ class CommandLineTest : public QObject {
                               << QString();
         QTest::newRow("short help")
             << QStringList{"brenmoor", "a.rar", "-h"} << Request::help << QString() << QString();
-        QTest::newRow("version")
-            << QStringList{"brenmoor", "--version"} << Request::version << QString() << QString();
+        QTest::newRow("version") << QStringList{"brenmoor", "--version"} << Request::version
+                                 << QString() << QString();
         QTest::newRow("short version")
             << QStringList{"brenmoor", "-v", "a.rar"} << Request::version << QString() << QString();
-        QTest::newRow("help before the version")
-            << QStringList{"brenmoor", "--version", "--help"} << Request::help << QString()
-            << QString();
+        QTest::newRow("help before the version") << QStringList{"brenmoor", "--version", "--help"}
+                                                 << Request::help << QString() << QString();
         QTest::newRow("unknown") << QStringList{"brenmoor", "--bogus", "a.rar"}
                                  << Request::usageError << QString() << QStringLiteral("--bogus");
         QTest::newRow("the first unknown is named")
             << QStringList{"brenmoor", "a.rar", "-x", "--y"} << Request::usageError << QString()
             << QStringLiteral("-x");
-        QTest::newRow("help past an unknown one")
-            << QStringList{"brenmoor", "--bogus", "--help"} << Request::help << QString()
-            << QString();
+        QTest::newRow("help past an unknown one") << QStringList{"brenmoor", "--bogus", "--help"}
+                                                  << Request::help << QString() << QString();
         QTest::newRow("version past an unknown one")
             << QStringList{"brenmoor", "--bogus", "--version"} << Request::version << QString()
             << QString();

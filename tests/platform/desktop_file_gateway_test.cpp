@@ -1,4 +1,8 @@
 #include <algorithm>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QStorageInfo>
 #include <QtTest>
 #include <deque>
@@ -6,7 +10,10 @@
 #include <optional>
 
 #include "platform/desktop_file_gateway.h"
+#include "tests/platform/private_session_bus.h"
+#include "tests/shared/required_tool.h"
 
+using brenmoor::domain::SaveProgress;
 using brenmoor::domain::SelectedArchive;
 using brenmoor::domain::TemporarySpace;
 using brenmoor::domain::WorkflowError;
@@ -22,7 +29,16 @@ class ScriptedDialogs : public FileDialogs {
     std::vector<QString> suggestedNames;
     std::vector<QString> saveFolders;
 
-    void openArchive(Answer answer) override { reply(std::move(answer)); }
+    std::vector<QString> openFolders;
+
+    void openArchive(const QString& folder, Answer answer) override {
+        openFolders.push_back(folder);
+        reply(std::move(answer));
+    }
+    void askToDropResult(const QString&, brenmoor::domain::UnsavedResultLeaving,
+                         std::function<void(bool)> answer) override {
+        QTimer::singleShot(0, [answer] { answer(false); });
+    }
     void saveZip(const QString& folder, const QString& suggestedName, const QString&,
                  Answer answer) override {
         saveFolders.push_back(folder);
@@ -55,6 +71,13 @@ class DesktopFileGatewayTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // A bus of the test's own: nothing here reaches the desktop's file manager, and none
+    // answers on it unless a test starts one.
+    void initTestCase() {
+        BRENMOOR_REQUIRE_TOOL("dbus-daemon");
+        QVERIFY(bus_.start());
+    }
+
     void init() {
         auto dialogs = std::make_unique<ScriptedDialogs>();
         dialogs_ = dialogs.get();
@@ -136,6 +159,10 @@ class DesktopFileGatewayTest : public QObject {
                  QStringLiteral("No such file: ") + dir_.filePath(QStringLiteral("gone.rar")));
 
         // Given instead of chosen: the same description, the same failure.
+        const QString elsewhere = dir_.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(write(elsewhere + QStringLiteral("/Other.rar"), "r"));
+        QVERIFY(!select(elsewhere + QStringLiteral("/Other.rar")).error);
         Result<SelectedArchive> given = select(rar);
         QVERIFY(!given.error);
         QCOMPARE(given.value->value(), chosen.value->value());
@@ -147,6 +174,14 @@ class DesktopFileGatewayTest : public QObject {
         QCOMPARE(select(dangling).error->kind, WorkflowError::Kind::NotFound);
         // A folder is there, but is no archive.
         QCOMPARE(select(dir_.path()).error->kind, WorkflowError::Kind::Other);
+
+        // The open dialog starts where the last archive was chosen (in the dialog, given or
+        // dropped), first where it starts by itself; a failed choice moves nothing.
+        QVERIFY(select(elsewhere + QStringLiteral("/gone.rar")).error);
+        dialogs_->answers = {std::nullopt};
+        QVERIFY(!choose().error);
+        QCOMPARE(dialogs_->openFolders,
+                 (std::vector<QString>{QString(), QString(), dir_.path(), dir_.path()}));
     }
 
     void exportingBehindTheSaveDialog() {
@@ -178,6 +213,93 @@ class DesktopFileGatewayTest : public QObject {
         QCOMPARE(dialogs_->suggestedNames[0], QStringLiteral("in.zip"));
         QCOMPARE(dialogs_->saveFolders[0], QFileInfo(source).absolutePath());
         removeWorkspace(work);
+    }
+
+    // A save tells its copy as it goes, from nothing to the whole; one stopped while it copies
+    // fails as cancelled and leaves the destination as it was.
+    void aSaveIsToldAndCanBeStopped() {
+        const QString source = dir_.filePath(QStringLiteral("in.rar"));
+        const QString work = createWorkspace();
+        const QString result = work + QStringLiteral("/result.zip");
+        QVERIFY(write(source, "rar"));
+        QByteArray zip(64 << 20, '\0');
+        for (qsizetype i = 0; i < zip.size(); i += 4096) zip[i] = char(i / 4096);
+        QVERIFY(write(result, zip));
+        const QString destination = dir_.filePath(QStringLiteral("told.zip"));
+        QVERIFY(write(destination, "previous"));
+        dialogs_->answers = {destination, destination};
+
+        std::vector<SaveProgress> told;
+        Result<QString> stopped =
+            exportZip(source, result, &told, [this] { gateway_->cancelExport(); });
+        QVERIFY(stopped.error);
+        QCOMPARE(stopped.error->kind, WorkflowError::Kind::Cancelled);
+        QFile kept(destination);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("previous"));
+        kept.close();
+        QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral(".brenmoor-export-*")},
+                                              QDir::Dirs | QDir::Hidden),
+                 QStringList());
+
+        told.clear();
+        Result<QString> saved = exportZip(source, result, &told);
+        QVERIFY(!saved.error);
+        QCOMPARE(told.front(), (SaveProgress{0, zip.size()}));
+        QCOMPARE(told.back(), (SaveProgress{zip.size(), zip.size()}));
+        QVERIFY(std::is_sorted(told.begin(), told.end(),
+                               [](SaveProgress a, SaveProgress b) { return a.copied < b.copied; }));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), zip);
+        removeWorkspace(work);
+    }
+
+    // Where a file manager answers on the session bus, it is asked to show the saved file
+    // itself (ShowItems with the file's URI, which selects it) and the folder is not opened;
+    // once none answers, the folder is opened as before.
+    void revealSelectsTheFileWhereAFileManagerAnswers() {
+        const QString bin = dir_.filePath(QStringLiteral("bin-items"));
+        QVERIFY(QDir().mkpath(bin));
+        const QString record = dir_.filePath(QStringLiteral("opened.txt"));
+        const QString stub = bin + QLatin1Char('/') + DesktopFileGateway::fileManager();
+        QVERIFY(write(stub, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$BRENMOOR_RECORD\"\n"));
+        QFile::setPermissions(stub, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.toUtf8() + ':' + oldPath);
+        qputenv("BRENMOOR_RECORD", record.toUtf8());
+
+        QProcess manager;
+        manager.start(QStringLiteral(SYSTEM_PYTHON),
+                      {QStringLiteral(DESKTOP_SERVICES), QStringLiteral("--file-manager")});
+        QVERIFY(manager.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&manager] { return manager.canReadLine(); }));
+        QCOMPARE(manager.readLine().trimmed(), QByteArray("ready"));
+
+        const QString saved = dir_.filePath(QStringLiteral("Мой архив #1.zip"));
+        std::optional<std::optional<WorkflowError>> outcome;
+        gateway_->reveal(saved, [&outcome](std::optional<WorkflowError> e) { outcome = e; });
+        QTRY_VERIFY(outcome.has_value());
+        QVERIFY(!*outcome);
+        QVERIFY(QTest::qWaitFor([&manager] { return manager.canReadLine(); }));
+        const QJsonObject call = QJsonDocument::fromJson(manager.readLine()).object();
+        QCOMPARE(call[QStringLiteral("call")].toString(), QStringLiteral("ShowItems"));
+        const QJsonArray uris = call[QStringLiteral("args")].toArray().at(0).toArray();
+        QCOMPARE(uris.size(), 1);
+        QCOMPARE(QUrl(uris.at(0).toString()), QUrl::fromLocalFile(saved));
+        QVERIFY(uris.at(0).toString().startsWith(QStringLiteral("file:///")));
+        QVERIFY(!QFileInfo::exists(record));
+
+        manager.closeWriteChannel();  // the file manager leaves the bus
+        QVERIFY(manager.waitForFinished());
+        outcome.reset();
+        gateway_->reveal(saved, [&outcome](std::optional<WorkflowError> e) { outcome = e; });
+        QTRY_VERIFY(outcome.has_value());
+        QVERIFY(!*outcome);
+        QTRY_VERIFY(QFileInfo(record).size() > 0);
+        QFile opened(record);
+        QVERIFY(opened.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(opened.readAll()), dir_.path() + QLatin1Char('\n'));
+        qputenv("PATH", oldPath);
     }
 
     // A stand-in file manager first on PATH records its arguments.
@@ -346,17 +468,26 @@ class DesktopFileGatewayTest : public QObject {
         (void)QTest::qWaitFor([&] { return result.value.has_value(); });
         return result;
     }
-    Result<QString> exportZip(const QString& source, const QString& resultPath) {
+    // `progressed` hears the copy; `whileCopying`, when given, is called at its first piece.
+    Result<QString> exportZip(const QString& source, const QString& resultPath,
+                              std::vector<SaveProgress>* progressed = nullptr,
+                              const std::function<void()>& whileCopying = {}) {
         Result<QString> result;
-        gateway_->exportZip(source, resultPath, QStringLiteral("in.zip"),
-                            [&result](std::optional<QString> d, std::optional<WorkflowError> e) {
-                                result.value = d;
-                                result.error = e;
-                            });
+        gateway_->exportZip(
+            source, resultPath, QStringLiteral("in.zip"),
+            [progressed, whileCopying](SaveProgress progress) {
+                if (progressed) progressed->push_back(progress);
+                if (whileCopying && progress.copied > 0) whileCopying();
+            },
+            [&result](std::optional<QString> d, std::optional<WorkflowError> e) {
+                result.value = d;
+                result.error = e;
+            });
         (void)QTest::qWaitFor([&] { return result.value.has_value(); }, 20000);
         return result;
     }
 
+    PrivateSessionBus bus_;
     QTemporaryDir dir_;
     ScriptedDialogs* dialogs_ = nullptr;
     std::unique_ptr<DesktopFileGateway> gateway_;

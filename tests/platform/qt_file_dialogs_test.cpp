@@ -191,16 +191,20 @@ class QtFileDialogsTest : public QObject {
             dialog->reject();
     }
 
+    // It starts in the folder given (the last archive's), not the working folder, under the
+    // title Qt's own dialog has; a native chooser gets the same title.
     void theOpenDialogListsRarFilesInAnyCaseAndAnswersThePath() {
+        QDir::setCurrent(QDir::rootPath());
         QtFileDialogs dialogs;
-        dialogs.openArchive(answers_.recorder());
+        dialogs.openArchive(dir_->path(), answers_.recorder());
         QFileDialog* dialog = openDialog();
         QVERIFY(dialog != nullptr);
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Открыть"));
         QCOMPARE(confirmText(dialog), QStringLiteral("Добавить архив"));
         QCOMPARE(dialog->nameFilters(),
                  QStringList{QStringLiteral("RAR (*.rar *.[r-z][0-9][0-9])")});
-        dialog->setDirectory(dir_->path());
+        QCOMPARE(dialog->directory().absolutePath(), dir_->path());
         QTRY_COMPARE(listedFiles(dialog), (QStringList{"Backup.RAR", "Mixed.Rar", "old.R00",
                                                        "old.r01", "old.s00", "small.rar"}));
 
@@ -227,7 +231,7 @@ class QtFileDialogsTest : public QObject {
 
     void closingEitherDialogAnswersNoneOnce() {
         QtFileDialogs dialogs;
-        dialogs.openArchive(answers_.recorder());
+        dialogs.openArchive(QString(), answers_.recorder());
         QVERIFY(openDialog() != nullptr);
         openDialog()->reject();
         dialogs.saveZip(dir_->path(), QStringLiteral("Backup.zip"), source(), answers_.recorder());
@@ -242,7 +246,7 @@ class QtFileDialogsTest : public QObject {
         QWindow window;
         window.show();
         QtFileDialogs dialogs(&window);
-        dialogs.openArchive(answers_.recorder());
+        dialogs.openArchive(QString(), answers_.recorder());
         QVERIFY(openDialog() != nullptr);
         QCOMPARE(openDialog()->windowHandle()->transientParent(), &window);
         QVERIFY(openDialog()->isModal());
@@ -262,6 +266,7 @@ class QtFileDialogsTest : public QObject {
         QFileDialog* dialog = openDialog();
         QVERIFY(dialog != nullptr);
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Сохранить как"));
         QCOMPARE(confirmText(dialog), QStringLiteral("Сохранить ZIP"));
         QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("ZIP (*.zip)")});
         QCOMPARE(dialog->directory().absolutePath(), dir_->path());
@@ -434,7 +439,7 @@ class QtFileDialogsTest : public QObject {
         window.show();
         QVERIFY(focusOn(&window));
         QtFileDialogs dialogs(&window);
-        dialogs.openArchive(answers_.recorder());
+        dialogs.openArchive(QString(), answers_.recorder());
         QFileDialog* dialog = openDialog();
         QVERIFY(dialog != nullptr);
         QVERIFY(focusOn(dialog->windowHandle()));
@@ -457,7 +462,7 @@ class QtFileDialogsTest : public QObject {
         window.show();
         QVERIFY(focusOn(&window));
         QtFileDialogs dialogs(&window);
-        dialogs.openArchive(answers_.recorder());
+        dialogs.openArchive(QString(), answers_.recorder());
         QFileDialog* first = openDialog();
         QVERIFY(first != nullptr);
         QVERIFY(focusOn(first->windowHandle()));

@@ -9,6 +9,8 @@
 #include <cwctype>
 #endif
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "platform/zip_export.h"
 #include "tests/platform/zip_export_fixture.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/test_data.h"
 
 namespace brenmoor::platform {
 namespace {
@@ -109,6 +112,42 @@ TEST_F(ZipExportTest, AFolderIsNoFileName) {
         EXPECT_EQ(error.path1(), out_);
     }
     EXPECT_TRUE(fs::is_empty(out_));
+}
+
+// The copy is told piece by piece, up to the whole, and is the same bytes, across the pieces the
+// system copies at once; empty too.
+TEST_F(ZipExportTest, TheCopyIsToldAsItGoes) {
+    for (const std::size_t size : {std::size_t(0), std::size_t(1), (std::size_t(40) << 20) + 7}) {
+        SCOPED_TRACE(size);
+        const std::string bytes = testing::random_bytes(size, 9);
+        write_file(result_, bytes);
+        std::vector<std::uint64_t> told;
+        exportZipFile(out_ / "told.zip", source_, result_, {},
+                      {[&told](std::uint64_t copied) { told.push_back(copied); }, {}});
+        EXPECT_EQ(read_file(out_ / "told.zip"), bytes);
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+        EXPECT_EQ(told.empty() ? 0 : told.back(), size);
+        EXPECT_EQ(told.empty(), size == 0);
+        fs::remove(out_ / "told.zip");
+    }
+}
+
+// A save stopped while it copies, or once it has copied all, leaves the destination as it was
+// and no export folder; it is a stop, not a file-system error.
+TEST_F(ZipExportTest, AStoppedSaveLeavesTheDestinationAsItWas) {
+    write_file(result_, testing::random_bytes(std::size_t(3) << 20, 4));
+    write_file(out_ / "keep.zip", "previous content");
+    for (const bool atTheEnd : {false, true}) {
+        SCOPED_TRACE(atTheEnd);
+        bool stop = false;
+        const CopyWatch watch{[&](std::uint64_t copied) {
+                                  stop = !atTheEnd || copied == (std::uint64_t(3) << 20);
+                              },
+                              [&] { return stop; }};
+        EXPECT_THROW(exportZipFile(out_ / "keep.zip", source_, result_, {}, watch), CopyStopped);
+        EXPECT_EQ(read_file(out_ / "keep.zip"), "previous content");
+        EXPECT_TRUE(no_export_folder_left());
+    }
 }
 
 }  // namespace

@@ -208,6 +208,57 @@ class ConverterScreenModelTest : public QObject {
         QVERIFY(model_->output()->enabled());
     }
 
+    // A drop chooses the one RAR it carries, as the open dialog would; a picture, a folder or
+    // two files are not taken, each told why, and nothing is dropped while the work runs.
+    void dropsTakeOneArchive() {
+        const QUrl rar = QUrl::fromLocalFile(dir_.filePath(QStringLiteral("photos.rar")));
+        const QUrl picture = QUrl::fromLocalFile(dir_.filePath(QStringLiteral("picture.png")));
+        const QUrl folder = QUrl::fromLocalFile(dir_.path());
+        for (const QList<QUrl>& refused : {QList<QUrl>{picture}, QList<QUrl>{folder},
+                                           QList<QUrl>{rar, rar}}) {
+            QVERIFY(!model_->acceptsDrop(refused));
+            QVERIFY(model_->dropSentence(refused) != model_->dropSentence({rar}));
+            model_->dropArchive(refused);
+            QCOMPARE(driver_->controller.phase(), Phase::idle);
+            QVERIFY(!driver_->controller.busy());
+        }
+        QCOMPARE(model_->dropSentence({picture}),
+                 QStringLiteral("Это не RAR. Перетащите архив RAR или RAR5."));
+        QVERIFY(model_->acceptsDrop({rar}));
+        model_->dropArchive({rar});
+        QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
+        QCOMPARE(driver_->controller.archive()->path, rar.toLocalFile());
+
+        driver_->gateway->holdWorkspace = true;
+        driver_->controller.convert();
+        QVERIFY(!model_->acceptsDrop({rar}));
+        QCOMPARE(model_->dropSentence({picture}), model_->dropSentence({rar}));
+        driver_->gateway->releaseHeldWorkspace();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
+    }
+
+    // A save that copies shows its share, as a conversion does, and Escape or the cancel button
+    // stops it.
+    void aSaveShowsItsShareAndCanBeStopped() {
+        QVERIFY(driver_->reach(Phase::readyToSave, photos()));
+        driver_->gateway->exportCopying = true;
+        model_->save();
+        QVERIFY(!model_->cancelVisible());
+        QTRY_VERIFY(model_->cancelVisible());
+        driver_->gateway->tellCopied(1536, 4096);
+        QCOMPARE(model_->detailLine(), QStringLiteral("1,5 КиБ из 4,0 КиБ · 37 %"));
+        QCOMPARE(model_->percent(), 37);
+        QCOMPARE(model_->core()->percent(), 37);
+        QCOMPARE(model_->mainLine(), QStringLiteral("Сохраняем готовый архив"));
+        QVERIFY(model_->cancelEnabled() && model_->canCancel());
+        model_->cancel();
+        QVERIFY(!model_->cancelEnabled() && !model_->canCancel());
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
+        QVERIFY(!model_->cancelVisible());
+        QCOMPARE(model_->percent(), -1);
+        QVERIFY(!model_->hasError());
+    }
+
     // A failed conversion: ready texts, the message below, Enter converts again.
     void afterAFailure() {
         fixtures::RarEntry secret = fixtures::file_entry("secret", "x");
@@ -354,10 +405,17 @@ class ConverterScreenModelTest : public QObject {
         now += 500;
         QTRY_COMPARE(model_->detailLine(),
                      QStringLiteral("20,0 КиБ из 40,0 КиБ · 50 % · осталось около 35 с"));
+        // Everything read while the job still writes the ZIP's end: not 100 % yet, and no time.
+        setCounters(10, 40960);
+        now += 1000;
+        QTRY_COMPARE(model_->detailLine(),
+                     QStringLiteral("40,0 КиБ из 40,0 КиБ · 99 % · дописываем ZIP"));
+        QCOMPARE(model_->percent(), 99);
+        QCOMPARE(model_->core()->percent(), 99);
 
         // Cancelling tells the counts, as an archive that declares nothing does.
         driver_->controller.cancel();
-        QCOMPARE(model_->detailLine(), QStringLiteral("20,0 КиБ обработано · записей: 3"));
+        QCOMPARE(model_->detailLine(), QStringLiteral("40,0 КиБ обработано · записей: 10"));
         QCOMPARE(model_->percent(), -1);
         QCOMPARE(model_->core()->percent(), -1);
         QTRY_COMPARE(driver_->controller.phase(), Phase::ready);

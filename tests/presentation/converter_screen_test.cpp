@@ -248,19 +248,27 @@ class ConverterScreenTest : public QObject {
     }
 
     // The version button takes Enter and Space itself while its focus shows (in done, the
-    // screen's Enter would open the file manager), and the keyboard comes back to it when the
-    // dialog closes, also by way of the licence page.
+    // screen's Enter would open the file manager), and the keyboard comes back to it when a
+    // dialog opened from the keyboard closes, also by way of the licence page. One opened with
+    // the mouse gives the focus back where it was: no control holds a focus that does not show.
     void theVersionButtonTakesItsKeysAndGetsTheFocusBack() {
         QVERIFY(driver_->reach(Phase::done, photos()));
         QQuickItem* version = item("version-button");
-        // Opened with the mouse: the focus goes back to the button, without a ring.
+        QQuickItem* source = childItem("source-plate", "plate-button");
+        tabTo(source);
         click("version-button");
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
         click("close-about");
         QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
-        QTRY_VERIFY(version->hasActiveFocus());
-        QVERIFY(!version->property("visualFocus").toBool());
-        // Focus a click left behind, without a ring, does not take Enter from the screen.
+        QTRY_VERIFY(source->hasActiveFocus());
+        QVERIFY(!version->hasActiveFocus());
+        source->setFocus(false);  // nothing holds the focus now
+        click("version-button");
+        QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
+        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
+        QVERIFY(!version->hasActiveFocus());
+        // The screen's Enter then, not the version button's.
         QTest::keyClick(view_.get(), Qt::Key_Return);
         QTRY_COMPARE(driver_->gateway->revealed.size(), std::size_t(1));
         QVERIFY(!object("about-dialog")->property("visible").toBool());
@@ -605,6 +613,122 @@ class ConverterScreenTest : public QObject {
         QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
     }
 
+    // Keyboard focus whose control can no longer act goes to the one furthest along the work
+    // that can: from the core to the cancel button while converting, on to the result card
+    // once the ZIP is there; from the cancel button, once the stopped job has ended, back to
+    // the core. It shows all the way, and a screen reader hears where it is.
+    void focusGoesWhereTheWorkGoes() {
+        QVERIFY(driver_->reach(Phase::ready, photos()));
+        QQuickItem* cancel = item("cancel-action");
+        QQuickItem* convert = item("transform-action");
+        for (const bool stop : {false, true}) {
+            tabTo(convert);
+            driver_->gateway->holdWorkspace = true;
+            QTest::keyClick(view_.get(), Qt::Key_Space);
+            QCOMPARE(driver_->controller.phase(), Phase::converting);
+            QTRY_VERIFY(cancel->hasActiveFocus());
+            QVERIFY(cancel->property("focusShown").toBool());
+            QCOMPARE(focusedNode(), QStringLiteral("Отменить"));
+            if (stop) {
+                QTest::keyClick(view_.get(), Qt::Key_Space);
+                QCOMPARE(driver_->controller.phase(), Phase::cancelling);
+            }
+            driver_->gateway->releaseHeldWorkspace();
+            QTRY_VERIFY(!driver_->controller.busy());
+            if (stop) {
+                QTRY_VERIFY(convert->hasActiveFocus());
+                QVERIFY(item("transformation-core")->property("focused").toBool());
+                QCOMPARE(focusedNode(), QStringLiteral("Преобразовать"));
+            } else {
+                QCOMPARE(driver_->controller.phase(), Phase::readyToSave);
+                QTRY_VERIFY(childItem("output-plate", "plate-button")->hasActiveFocus());
+                QVERIFY(item("output-plate")->property("focused").toBool());
+                QCOMPARE(focusedNode(), QStringLiteral("Сохранить ZIP. Photos.zip"));
+                QVERIFY(driver_->reach(Phase::ready, photos()));
+            }
+        }
+    }
+
+    // The ring follows the focus held, not the way it came: the window losing and getting back
+    // its activation (a file dialog, another program) keeps it; a pointer's press hides it until
+    // a key is pressed again.
+    void theRingStaysWithTheFocusHeld() {
+        QVERIFY(driver_->reach(Phase::ready, photos()));
+        QQuickItem* source = item("source-plate");
+        tabTo(childItem("source-plate", "plate-button"));
+        QVERIFY(source->property("focused").toBool());
+        QWindow other;
+        other.resize(200, 200);
+        other.show();
+        other.requestActivate();
+        QTRY_VERIFY(!view_->isActive());
+        QVERIFY(!source->property("focused").toBool());
+        view_->requestActivate();
+        QTRY_VERIFY(view_->isActive());
+        QTRY_VERIFY(source->property("focused").toBool());
+        QTest::mousePress(view_.get(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(view_.get(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(childItem("source-plate", "plate-button")->hasActiveFocus());
+        QVERIFY(!source->property("focused").toBool());
+        QTest::keyClick(view_.get(), Qt::Key_Shift);
+        QTRY_VERIFY(source->property("focused").toBool());
+    }
+
+    // The licence page from the keyboard: Tab goes from the close button to the list, where
+    // each entry is named and the arrows move through them with the notice following, to the
+    // notice, which the keys scroll, and back to the close button.
+    void theLicencePageWorksFromTheKeyboard() {
+        QQuickItem* version = item("version-button");
+        tabTo(version);
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
+        QTest::keyClick(view_.get(), Qt::Key_Tab, Qt::ShiftModifier);
+        QTRY_VERIFY(item("view-licences")->hasActiveFocus());
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTRY_VERIFY(object("licence-page")->property("opened").toBool());
+        QTRY_VERIFY(item("close-licences")->hasActiveFocus());
+
+        QStringList entries;
+        collectNodes(QAccessible::queryAccessibleInterface(view_.get()), QAccessible::ListItem,
+                     &entries);
+        QCOMPARE(entries.size(), licences_->rowCount());
+        QCOMPARE(entries.front(), QStringLiteral("libarchive"));
+
+        QTest::keyClick(view_.get(), Qt::Key_Tab);
+        QTRY_COMPARE(focusedNode(), entries.front());
+        const QString first = item("licence-text")->property("text").toString();
+        QTest::keyClick(view_.get(), Qt::Key_End);
+        QTRY_COMPARE(focusedNode(), entries.back());
+        QTest::keyClick(view_.get(), Qt::Key_Home);
+        QTRY_COMPARE(focusedNode(), entries.front());
+        // libunarr shares libarchive's notice; the Material icons have one of their own.
+        QTest::keyClick(view_.get(), Qt::Key_Down);
+        QTest::keyClick(view_.get(), Qt::Key_Down);
+        QTRY_COMPARE(focusedNode(), entries.at(2));
+        QVERIFY(item("licence-text")->property("text").toString() != first);
+
+        QTest::keyClick(view_.get(), Qt::Key_Tab);
+        QQuickItem* text = item("licence-text");
+        QTRY_VERIFY(text->hasActiveFocus());
+        QCOMPARE(focusedNode(), entries.at(2));  // the notice, named for its entry
+        auto* flick = text->parentItem()->parentItem();
+        QCOMPARE(flick->property("contentY").toReal(), 0.0);
+        QTest::keyClick(view_.get(), Qt::Key_PageDown);
+        QTRY_VERIFY(flick->property("contentY").toReal() > 100);
+        QTest::keyClick(view_.get(), Qt::Key_End);
+        QTRY_COMPARE(flick->property("contentY").toReal(),
+                     flick->property("contentHeight").toReal() - flick->height());
+        QTest::keyClick(view_.get(), Qt::Key_Home);
+        QTRY_COMPARE(flick->property("contentY").toReal(), 0.0);
+
+        QTest::keyClick(view_.get(), Qt::Key_Tab);
+        QTRY_VERIFY(item("close-licences")->hasActiveFocus());
+        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
+        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QTRY_VERIFY(version->hasActiveFocus());
+    }
+
     // The arcs turn while busy, stop where they are, and go on from there; with reduced
     // motion they do not move, and a card lifts at once.
     void motion() {
@@ -779,6 +903,16 @@ class ConverterScreenTest : public QObject {
     void repeatKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         qt_handleKeyEvent(view_.get(), QEvent::KeyPress, key, modifiers, QString(), true);
         qt_handleKeyEvent(view_.get(), QEvent::KeyRelease, key, modifiers, QString(), true);
+    }
+    // The name of the node a screen reader is told has the focus.
+    QString focusedNode() const {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(view_.get());
+        while (node != nullptr) {
+            QAccessibleInterface* next = node->focusChild();
+            if (next == nullptr || next == node) break;
+            node = next;
+        }
+        return node != nullptr ? node->text(QAccessible::Name) : QString();
     }
     static void collectNodes(QAccessibleInterface* node, QAccessible::Role role,
                              QStringList* names) {

@@ -50,11 +50,16 @@ class ProgressDetailTest : public QObject {
                                  << "1,20 ГиБ из 4,00 ГиБ · 30 % · осталось около 20 с";
         QTest::newRow("not yet settled") << qint64(512) << qint64(2048) << std::optional<double>()
                                          << "512 Б из 2,0 КиБ · 25 %";
-        QTest::newRow("done") << qint64(2048) << qint64(2048) << std::optional(0.0)
-                              << "2,0 КиБ из 2,0 КиБ · 100 % · осталось несколько секунд";
+        QTest::newRow("the last byte to read")
+            << qint64(2047) << qint64(2048) << std::optional(0.5)
+            << "2,0 КиБ из 2,0 КиБ · 99 % · осталось несколько секунд";
+        // All read, the ZIP still being finished: neither 100 % nor a time the reading's pace
+        // cannot tell.
+        QTest::newRow("all read") << qint64(2048) << qint64(2048) << std::optional(0.0)
+                                  << "2,0 КиБ из 2,0 КиБ · 99 % · дописываем ZIP";
         // More read than declared (a header that undercounts): never past the whole.
         QTest::newRow("past the total") << qint64(3000) << qint64(2048) << std::optional<double>()
-                                        << "2,0 КиБ из 2,0 КиБ · 100 %";
+                                        << "2,0 КиБ из 2,0 КиБ · 99 % · дописываем ZIP";
     }
 
     void theDetailTellsTheShareAndTheTimeLeft() {
