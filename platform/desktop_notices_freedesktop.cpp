@@ -11,7 +11,7 @@
 
 #include "platform/desktop_notices.h"
 
-// The icon as the notification specification's "image-data" hint carries it: (iiibiiay).
+// The icon as the desktop notifications' "image-data" hint carries it: (iiibiiay).
 struct NoticeImage {
     int width = 0;
     int height = 0;
