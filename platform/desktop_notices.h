@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 namespace brenmoor::platform {
 
@@ -30,7 +31,21 @@ class DesktopNotices : public QObject {
     void actionInvoked(uint id, const QString& action);
 
   private:
-    uint shown_ = 0;  // the server's id of the notice shown, 0 for none
+    struct Notice {
+        QString summary;
+        QString body;
+        QString action;
+    };
+    void send(const Notice& notice);
+    void answered(std::optional<uint> id);
+
+    // All on the GUI thread. The server's id of the notice shown, 0 for none; while a notice
+    // is on its way its id is not known yet, and what comes meanwhile waits for it, so the next
+    // notice takes its place and a withdrawal reaches it.
+    uint shown_ = 0;
+    bool waiting_ = false;
+    std::optional<Notice> next_;
+    bool withdrawAsked_ = false;
 };
 
 }  // namespace brenmoor::platform

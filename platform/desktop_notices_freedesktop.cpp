@@ -11,7 +11,7 @@
 
 #include "platform/desktop_notices.h"
 
-// The icon as the notification specification's "image-data" hint carries it: (iiibiiay).
+// The icon as the desktop notifications' "image-data" hint carries it: (iiibiiay).
 struct NoticeImage {
     int width = 0;
     int height = 0;
@@ -77,6 +77,16 @@ DesktopNotices::DesktopNotices(QObject* parent) : QObject(parent) {
 DesktopNotices::~DesktopNotices() = default;
 
 void DesktopNotices::show(const QString& summary, const QString& body, const QString& action) {
+    const Notice notice{summary, body, action};
+    withdrawAsked_ = false;
+    if (waiting_) {
+        next_ = notice;
+        return;
+    }
+    send(notice);
+}
+
+void DesktopNotices::send(const Notice& notice) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
     QVariantMap hints{{QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName()},
@@ -87,17 +97,30 @@ void DesktopNotices::show(const QString& summary, const QString& body, const QSt
     QDBusMessage notify =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     notify << QGuiApplication::applicationDisplayName() << shown_
-           << QGuiApplication::desktopFileName() << summary << body
-           << QStringList{kDefaultAction, action} << hints << -1;
+           << QGuiApplication::desktopFileName() << notice.summary << notice.body
+           << QStringList{kDefaultAction, notice.action} << hints << -1;
+    waiting_ = true;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(notify), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         watcher->deleteLater();
         const QDBusPendingReply<uint> reply = *watcher;
-        if (!reply.isError()) shown_ = reply.value();
+        answered(reply.isError() ? std::nullopt : std::optional(reply.value()));
     });
 }
 
+void DesktopNotices::answered(std::optional<uint> id) {
+    waiting_ = false;
+    if (id) shown_ = *id;
+    if (next_) return send(*std::exchange(next_, std::nullopt));
+    if (std::exchange(withdrawAsked_, false)) withdraw();
+}
+
 void DesktopNotices::withdraw() {
+    if (waiting_) {
+        next_.reset();
+        withdrawAsked_ = true;
+        return;
+    }
     if (shown_ == 0) return;
     QDBusMessage close = QDBusMessage::createMethodCall(kService, kPath, kInterface,
                                                         QStringLiteral("CloseNotification"));

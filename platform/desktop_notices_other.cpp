@@ -9,5 +9,7 @@ DesktopNotices::~DesktopNotices() = default;
 void DesktopNotices::show(const QString&, const QString&, const QString&) {}
 void DesktopNotices::withdraw() {}
 void DesktopNotices::actionInvoked(uint, const QString&) {}
+void DesktopNotices::send(const Notice&) {}
+void DesktopNotices::answered(std::optional<uint>) {}
 
 }  // namespace brenmoor::platform

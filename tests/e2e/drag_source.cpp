@@ -2,6 +2,8 @@
 // drags the URLs given (file:// URLs for paths), and the action the target took is printed
 // when the drag ends ("copy", "ignore"). Usage: drag_source URL-OR-PATH...
 
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
@@ -26,6 +28,11 @@ class DragSource : public QWidget {
         carried->setUrls(urls_);
         drag->setMimeData(carried);
         const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::LinkAction);
+        // What the drag sent last (the leave that ends a refused one) is on its way to the
+        // target before anyone hears it ended and stops this program.
+        if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+            xcb_flush(x11->connection());
+        }
         std::printf("%s\n", done == Qt::IgnoreAction ? "ignore" : "copy");
         std::fflush(stdout);
     }

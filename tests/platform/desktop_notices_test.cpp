@@ -65,6 +65,31 @@ class DesktopNoticesTest : public QObject {
         server_.stop();
     }
 
+    // Told again before the server gave the first notice's id back, the notices still take its
+    // place: the last one shows, one between never does.
+    void noticesInQuickSuccessionReplaceEachOther() {
+        QVERIFY(server_.start({QStringLiteral("--notifications")}));
+        DesktopNotices notices;
+        for (const char* summary : {"ZIP готов", "ZIP сохранён", "ZIP не сохранён"})
+            notices.show(QString::fromUtf8(summary), QStringLiteral("x"),
+                         QStringLiteral("Показать окно"));
+        QJsonArray first = server_.nextCall()[QStringLiteral("args")].toArray();
+        QCOMPARE(first.at(1).toInt(), 0);
+        QCOMPARE(first.at(3).toString(), QStringLiteral("ZIP готов"));
+        QJsonArray last = server_.nextCall()[QStringLiteral("args")].toArray();
+        QCOMPARE(last.at(1).toInt(), 1);
+        QCOMPARE(last.at(3).toString(), QStringLiteral("ZIP не сохранён"));
+        QVERIFY(server_.quietFor(300));
+        // Taken away while the next one is on its way: it is closed once its id is known.
+        notices.show(QStringLiteral("ZIP готов"), QStringLiteral("y"),
+                     QStringLiteral("Показать окно"));
+        notices.withdraw();
+        QCOMPARE(server_.nextCall()[QStringLiteral("call")].toString(), QStringLiteral("Notify"));
+        const QJsonObject closed = server_.nextCall();
+        QCOMPARE(closed[QStringLiteral("call")].toString(), QStringLiteral("CloseNotification"));
+        QCOMPARE(closed[QStringLiteral("args")].toArray().at(0).toInt(), 1);
+    }
+
     // Its action, and only its own, is heard; taken away, it is closed on the server.
     void theActionIsHeardAndTheNoticeWithdrawn() {
         QVERIFY(server_.start({QStringLiteral("--notifications")}));
@@ -73,7 +98,7 @@ class DesktopNoticesTest : public QObject {
         notices.show(QStringLiteral("ZIP готов"), QStringLiteral("x"),
                      QStringLiteral("Показать окно"));
         QCOMPARE(server_.nextCall()[QStringLiteral("call")].toString(), QStringLiteral("Notify"));
-        QTest::qWait(100);
+        QTest::qWait(100);  // the id has come back: the action is heard as the notice's
         QVERIFY(server_.invoke(7, "default"));  // another program's notice
         QVERIFY(server_.invoke(1, "default"));
         QTRY_COMPARE(activated.count(), 1);
