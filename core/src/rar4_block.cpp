@@ -95,7 +95,7 @@ std::size_t minimum_header_size(unsigned type, std::uint16_t flags) {
     const bool has_long = (flags & LONG_BLOCK) != 0;
     if (type == MAIN_HEAD) return BASE_SIZE + MAIN_FIELDS_SIZE + ((flags & MHD_ENCRYPTVER) ? 1 : 0);
     if (type == FILE_HEAD || type == NEWSUB_HEAD) return BASE_SIZE + FILE_FIELDS_SIZE;
-    if (is_old_block(type) || type == ENDARC_HEAD) return BASE_SIZE + (has_long ? 4 : 0);
+    if (rar4_crc_covers_data(type)) return BASE_SIZE + (has_long ? 4 : 0);
     return 0;
 }
 
@@ -114,13 +114,15 @@ bool rar4_header_crc_matches(std::string_view header, unsigned type, std::uint16
            header_crc_matches(header, before_comment(header, type, flags));
 }
 
-std::uint16_t rar4_header_crc(std::string_view header, unsigned type, std::uint16_t flags,
-                              bool whole) {
-    const std::size_t covered = whole ? header.size() : before_comment(header, type, flags);
+std::uint16_t rar4_header_crc(std::string_view header) {
     return static_cast<std::uint16_t>(
         crc32(0L, reinterpret_cast<const Bytef*>(header.data() + 2),
-              static_cast<uInt>(covered - 2)) &
+              static_cast<uInt>(header.size() - 2)) &
         0xFFFFu);
+}
+
+bool rar4_crc_covers_data(unsigned type) {
+    return is_old_block(type) || type == ENDARC_HEAD;
 }
 
 std::optional<Rar4Block> decode_rar4_header(std::string_view header, std::uint64_t offset) {
@@ -146,7 +148,7 @@ std::optional<Rar4Block> decode_rar4_header(std::string_view header, std::uint64
             }
             block.data_size |= little_endian(header, 32, 4) << 32;
         }
-    } else if ((is_old_block(block.type) || block.type == ENDARC_HEAD) && block.has(LONG_BLOCK)) {
+    } else if (rar4_crc_covers_data(block.type) && block.has(LONG_BLOCK)) {
         block.data_size = little_endian(header, 7, 4);
     }
     if (block.type == ENDARC_HEAD) block.volume_number = end_volume_number(header, block.flags);
@@ -197,12 +199,14 @@ Rar4Blocks::Step Rar4Blocks::next(Rar4Block& block) {
     const std::optional<Rar4Block> decoded = decode_rar4_header(*header, offset_);
     if (!decoded) return Step::Damaged;
     block = *decoded;
-    if (is_old_block(block.type) || block.type == ENDARC_HEAD) {
+    if (rar4_crc_covers_data(block.type)) {
         // libarchive reads these blocks' CRC over their data as well; RAR itself writes the
         // sub-blocks and recovery records of RAR 2.x with a CRC of the header alone.
         if (!header_crc_matches(*header)) {
+            // Read before the CRC over the data, whose reading may reuse the header's bytes.
+            const std::uint64_t stored = little_endian(*header, 0, 2);
             const auto crc = file_.crc32(offset_ + 2, block.header_size - 2 + block.data_size);
-            if (!crc || (*crc & 0xFFFFu) != little_endian(*header, 0, 2)) return Step::Damaged;
+            if (!crc || (*crc & 0xFFFFu) != stored) return Step::Damaged;
         }
     } else if (!rar4_header_crc_matches(*header, block.type, block.flags)) {
         return Step::Damaged;

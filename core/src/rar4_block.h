@@ -63,10 +63,13 @@ Rar4Base decode_rar4_base(std::string_view bytes);
 std::optional<Rar4Block> decode_rar4_header(std::string_view header, std::uint64_t offset);
 
 // Whether a header's CRC matches as RAR writes it: over the whole header, or in RAR 2.x up to
-// where its comment starts. And the CRC of a header so, `whole` or up to the comment.
+// where its comment starts. And the CRC over the whole header.
 bool rar4_header_crc_matches(std::string_view header, unsigned type, std::uint16_t flags);
-std::uint16_t rar4_header_crc(std::string_view header, unsigned type, std::uint16_t flags,
-                              bool whole);
+std::uint16_t rar4_header_crc(std::string_view header);
+
+// Whether libarchive's reader takes a block's CRC over its data as well as its header: the old
+// blocks' and the end block's.
+bool rar4_crc_covers_data(unsigned type);
 
 // Reads the blocks of one archive in order, starting right after the signature.
 class Rar4Blocks {

@@ -1,13 +1,16 @@
 // RAR 1.5-4.x pieces for the decrypting view: with the main header's password flag, each later
 // block decrypted from its salt and AES-128 (and the flag cleared); file headers with the
 // password flag rewritten without it and without their salt, their data decrypted with the
-// cipher of their version (AES-128 from RAR 2.9, the RAR 2.0 cipher, the RAR 1.5 cipher).
+// cipher of their version (AES-128 from RAR 2.9, the RAR 2.0 cipher, the RAR 1.5 cipher); every
+// block with the CRC libarchive's reader checks.
 
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <zlib.h>
 
 #include "core/src/crypto/aes_cbc.h"
 #include "core/src/crypto/rar3_keys.h"
@@ -36,9 +39,9 @@ std::span<const std::uint8_t> bytes_of(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// The CRC a rewritten header gets, over as much as the original's covered.
-void set_crc(std::string& header, unsigned type, std::uint16_t flags, bool whole) {
-    put_le(header, 0, rar4_header_crc(header, type, flags, whole), 2);
+// The CRC of a rewritten header, over all of it as libarchive checks it.
+void set_crc(std::string& header) {
+    put_le(header, 0, rar4_header_crc(header), 2);
 }
 
 class Rar4Pieces : public FilePieces {
@@ -56,11 +59,29 @@ class Rar4Pieces : public FilePieces {
         const std::optional<std::string> header =
             headers_encrypted_ ? next_encrypted_header() : next_clear_header();
         if (!header) {
+            if (ends_unmarked()) {
+                pieces.push_back(header_piece(end_block()));
+                ended_ = true;
+                return true;
+            }
             pass_on_rest(pieces);
             return !pieces.empty();
         }
         block(*header, pieces);
         return true;
+    }
+
+    // RAR 2.x writes no end block, and libarchive's reader takes the end of the bytes after
+    // an old block for a truncated archive; an archive that is not a volume ends where its
+    // last sound block does. A volume's end is left for the walk to tell.
+    bool ends_unmarked() const { return !volume_ && offset_ == file_->size(); }
+
+    static std::string end_block() {
+        std::string block(BASE_SIZE, '\0');
+        block[2] = static_cast<char>(ENDARC_HEAD);
+        put_le(block, 5, BASE_SIZE, 2);
+        set_crc(block);
+        return block;
     }
 
   private:
@@ -110,37 +131,54 @@ class Rar4Pieces : public FilePieces {
 
     void block(std::string header, std::vector<PlainPiece>& pieces) {
         const Rar4Base base = decode_rar4_base(header);
-        const bool intact = rar4_header_crc_matches(header, base.type, base.flags);
+        const std::optional<Rar4Block> decoded = decode_rar4_header(header, offset_);
+        const std::optional<std::uint16_t> checked =
+            decoded ? libarchive_crc(header, *decoded) : std::nullopt;
+        const bool intact = rar4_header_crc_matches(header, base.type, base.flags) ||
+                            (checked && *checked == base.crc);
         if (first_encrypted_) {
             // No check value: a first header that does not decrypt to one tells.
             first_encrypted_ = false;
             if (!intact) refuse(RunStatus::WrongPassword, "Wrong password");
         }
-        const std::optional<Rar4Block> decoded = decode_rar4_header(header, offset_);
-        if (!intact || !decoded) {
+        if (!intact || !checked) {
             pieces.push_back(header_piece(std::move(header)));  // the walk finds it damaged
             pass_on_rest(pieces);
             return;
         }
+        if (decoded->type == MAIN_HEAD) volume_ = decoded->has(MHD_VOLUME);
         if (decoded->type == MAIN_HEAD && decoded->has(MHD_PASSWORD)) {
             return open_encryption(std::move(header), *decoded, pieces);
         }
         if (decoded->file && decoded->file->has(FHD_PASSWORD)) {
             return rewrite_protected(std::move(header), *decoded, pieces);
         }
+        put_le(header, 0, *checked, 2);
         pieces.push_back(header_piece(std::move(header)));
         data_as_it_lies(decoded->data_size, pieces);
         if (decoded->type == ENDARC_HEAD) ended_ = true;
     }
 
+    // The CRC libarchive's reader checks a block against, which RAR 2.x's own do not match:
+    // over the whole header and, for an old block, its data after it. The second decoder,
+    // which accepts RAR 2.x's, cannot read a protected archive.
+    std::optional<std::uint16_t> libarchive_crc(std::string_view header, const Rar4Block& block) {
+        const std::uint16_t of_header = rar4_header_crc(header);
+        if (!rar4_crc_covers_data(block.type) || block.data_size == 0) return of_header;
+        const std::optional<std::uint32_t> of_data = file_->crc32(offset_, block.data_size);
+        if (!of_data) return std::nullopt;
+        const uLong of_both = crc32_combine(
+            crc32(0L, reinterpret_cast<const Bytef*>(header.data() + 2),
+                  static_cast<uInt>(header.size() - 2)),
+            *of_data, static_cast<z_off_t>(block.data_size));
+        return static_cast<std::uint16_t>(of_both & 0xFFFFu);
+    }
+
     // The main header of an archive whose later headers are encrypted, as a plain one's.
     void open_encryption(std::string header, const Rar4Block& main,
                          std::vector<PlainPiece>& pieces) {
-        const bool whole =
-            rar4_header_crc(header, main.type, main.flags, true) == decode_rar4_base(header).crc;
-        const std::uint16_t flags = main.flags & ~MHD_PASSWORD;
-        put_le(header, 3, flags, 2);
-        set_crc(header, main.type, flags, whole);
+        put_le(header, 3, main.flags & ~MHD_PASSWORD, 2);
+        set_crc(header);
         pieces.push_back(header_piece(std::move(header)));
         headers_encrypted_ = true;
         first_encrypted_ = true;
@@ -184,20 +222,19 @@ class Rar4Pieces : public FilePieces {
                     std::span<const std::uint8_t>(), std::span<const std::uint8_t>());
             });
 
-        const bool whole =
-            rar4_header_crc(header, block.type, block.flags, true) == decode_rar4_base(header).crc;
         if (file.has(FHD_SALT)) header.erase(salt_at, SALT_SIZE);
         const std::uint16_t flags = block.flags & ~(FHD_PASSWORD | FHD_SALT);
         put_le(header, 3, flags, 2);
         put_le(header, 5, header.size(), 2);
         put_le(header, 7, part.presented.length & 0xFFFFFFFFu, 4);
         if (file.has(FHD_LARGE)) put_le(header, 32, part.presented.length >> 32, 4);
-        set_crc(header, block.type, flags, whole);
+        set_crc(header);
 
         push_protected(std::move(header), ProtectionFacts{}, part, pieces);
     }
 
     bool headers_encrypted_ = false;
+    bool volume_ = false;  // the main header's volume flag
     bool first_encrypted_ = false;  // the next block is the first encrypted header
 };
 

@@ -243,6 +243,17 @@ class ProtectedFixtureTest : public ::testing::TestWithParam<FixtureCase> {
         a.encryption->rar5_tweaked_checksums = c.tweaked;
         for (RarEntry& e : a.entries)
             e.rar4_version = static_cast<std::uint8_t>(c.version);
+        // RAR 2.x's own blocks, whose CRCs cover less than libarchive's reader checks.
+        if (!c.rar5 && c.version == 20) {
+            a.rar4_archive_comment = "archive comment";
+            a.entries[0].rar4_comment = "file comment";
+            a.entries[2].rar4_comment = "plain file comment";
+        } else if (!c.rar5 && c.version < 20) {
+            a.entries[0].rar4_unix_owner = true;
+            a.entries[2].rar4_unix_owner = true;
+            a.rar4_recovery_record = true;
+            a.end_block = false;
+        }
         return a;
     }
 
