@@ -254,7 +254,15 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"--frobnicate", "a.rar"}, 64, "unknown option --frobnicate"},
                       UsageCase{{"-j", "0", "a.rar"}, 64, "whole number from 1"},
                       UsageCase{{"--threads=two", "a.rar"}, 64, "whole number from 1"},
-                      UsageCase{{"a.rar", "-j"}, 64, "needs a number of threads"}));
+                      UsageCase{{"a.rar", "-j"}, 64, "needs a number of threads"},
+                      UsageCase{{"--password-fd", "x", "a.rar"}, 64, "whole number from 0"},
+                      UsageCase{{"--password-fd=-1", "a.rar"}, 64, "whole number from 0"},
+                      UsageCase{{"a.rar", "--password-fd"}, 64, "needs a descriptor number"},
+                      UsageCase{{"--password-file=", "a.rar"}, 64, "needs a file name"},
+                      UsageCase{{"--password-fd", "3", "--password-file", "p", "a.rar"}, 64,
+                                "only one of --password-file and --password-fd"},
+                      UsageCase{{"--password-file", "p", "--password-file=q", "a.rar"}, 64,
+                                "only one of --password-file and --password-fd"}));
 
 // The ZIP is the same bytes on any number of threads, however the option is written.
 TEST_F(CliTest, ThreadsChangeNothingInTheZip) {
