@@ -1,10 +1,18 @@
 // Micro figures for the core's per-entry work that does not depend on zlib: the name policy and
-// the header walk.
+// the header walk; and for protected archives the key derivations (RAR5 at WinRAR's 2^15 rounds
+// and at the 2^24 a header may ask for, RAR 2.9's fixed 2^18) and the throughput of what runs
+// over every byte (AES-256-CBC, BLAKE2sp, WinZip's AES-CTR with its HMAC).
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <string>
 
+#include "core/src/crypto/aes_cbc.h"
+#include "core/src/crypto/blake2sp.h"
+#include "core/src/crypto/rar3_keys.h"
+#include "core/src/crypto/rar5_keys.h"
+#include "core/src/crypto/winzip_aes_stream.h"
 #include "core/src/entry_name.h"
 #include "core/src/job.h"
 #include "core/src/rar_header_index.h"
@@ -39,6 +47,75 @@ void BM_IndexHeaders(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_IndexHeaders)->Args({20000, 0})->Args({20000, 1})->Unit(benchmark::kMillisecond);
+
+const core::crypto::Secret kPassword("benchmark pässword", 19);
+
+void BM_Rar5KeyDerivation(benchmark::State& state) {
+    const std::array<std::uint8_t, core::crypto::kRar5SaltSize> salt{1, 2, 3};
+    const auto log2_count = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        const core::crypto::Rar5Keys keys =
+            core::crypto::derive_rar5_keys(kPassword, salt, log2_count, {});
+        benchmark::DoNotOptimize(keys.key.data());
+    }
+}
+BENCHMARK(BM_Rar5KeyDerivation)->Arg(15)->Arg(24)->Unit(benchmark::kMillisecond);
+
+void BM_Rar3KeyDerivation(benchmark::State& state) {
+    const std::array<std::uint8_t, core::crypto::kRar3SaltSize> salt{1, 2, 3};
+    for (auto _ : state) {
+        const core::crypto::Rar3Keys keys = core::crypto::derive_rar3_keys(kPassword, salt, {});
+        benchmark::DoNotOptimize(keys.key.data());
+    }
+}
+BENCHMARK(BM_Rar3KeyDerivation)->Unit(benchmark::kMillisecond);
+
+// What runs over every byte of a protected archive, a MiB at a time.
+constexpr std::size_t kBufferSize = 1 << 20;
+
+void BM_Aes256CbcDecrypt(benchmark::State& state) {
+    const std::array<std::uint8_t, 32> key{7};
+    const std::array<std::uint8_t, 16> iv{9};
+    core::crypto::AesCbcDecryptor decryptor(key, iv);
+    std::string buffer(kBufferSize, 'x');
+    for (auto _ : state) {
+        decryptor.decrypt({reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()});
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBufferSize));
+}
+BENCHMARK(BM_Aes256CbcDecrypt);
+
+void BM_Blake2sp(benchmark::State& state) {
+    core::crypto::Blake2spHasher hasher;
+    const std::string buffer(kBufferSize, 'x');
+    for (auto _ : state)
+        hasher.update({reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size()});
+    benchmark::DoNotOptimize(hasher.finish());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBufferSize));
+}
+BENCHMARK(BM_Blake2sp);
+
+void BM_WinZipAesEncrypt(benchmark::State& state) {
+    const std::array<std::uint8_t, core::crypto::kWinZipSaltSize> salt{5};
+    const core::crypto::WinZipKeys keys = core::crypto::derive_winzip_keys(kPassword, salt);
+    core::crypto::WinZipEncryptor encryptor(keys);
+    std::string buffer(kBufferSize, 'x');
+    for (auto _ : state) {
+        encryptor.encrypt({reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()});
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(encryptor.finish());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBufferSize));
+}
+BENCHMARK(BM_WinZipAesEncrypt);
+
+void BM_WinZipKeyDerivation(benchmark::State& state) {
+    const std::array<std::uint8_t, core::crypto::kWinZipSaltSize> salt{5};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::crypto::derive_winzip_keys(kPassword, salt).verifier);
+}
+BENCHMARK(BM_WinZipKeyDerivation)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -10,6 +10,11 @@
 //   rar29-solid-small.rar  the first two of those files as a solid stream, for peak memory
 //   links.rar        120 symbolic links whose headers each hold a 1 MiB target, for the walk's
 //                    peak memory against what headers hold (the conversion refuses the links)
+//   copies-solid.rar  a solid RAR5 archive, packed to 6 kB: 64 MiB of data, a 1-byte file and 200
+//                     copies of that file
+//   copies-many.rar   20 000 small stored files, the last 1 000 of them copies of earlier ones,
+//                     each copy's target before the one of the copy before it
+//   copies-solid-plain.rar, copies-many-plain.rar  the same with the copies' data stored
 // With --zip64 it writes only zip64.rar instead: one 4.5 GiB entry and 70 000 small ones, the
 // shape that needs ZIP64 in the result (streamed, never held in memory).
 
@@ -23,6 +28,8 @@
 #include <zlib.h>
 
 #include "tests/support/rar29_packer.h"
+#include "tests/support/rar5_packer.h"
+#include "tests/support/rar_entries.h"
 #include "tests/support/rar_writer.h"
 
 namespace fs = std::filesystem;
@@ -131,6 +138,45 @@ void write_links(const fs::path& path) {
     write_file(path, write_rar5(archive));
 }
 
+// RAR5 file copies, whose cost grew with the copies times what lies before their targets: a
+// solid archive makes libarchive decode everything before a target again for each copy.
+void write_copies(const fs::path& dir) {
+    RarArchive solid;
+    solid.rar5_archive_flags = 0x0004;  // solid
+    std::string before;
+    for (std::size_t i = 0; i < (64u << 20); ++i)
+        before.push_back("0123"[i % 4]);
+    solid.entries.push_back(packed_rar5_entry("before.bin", before, false));
+    solid.entries.push_back(packed_rar5_entry("one.txt", "1", true));
+    RarArchive solid_plain = solid;
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "copy" + std::to_string(i) + ".txt";
+        solid.entries.push_back(copy_of(name, "one.txt", 1));
+        solid_plain.entries.push_back(packed_rar5_entry(name, "1", true));
+    }
+    write_file(dir / "copies-solid.rar", write_rar5(solid));
+    write_file(dir / "copies-solid-plain.rar", write_rar5(solid_plain));
+
+    RarArchive many;
+    RarArchive many_plain;
+    std::vector<std::string> data;
+    for (int i = 0; i < 19000; ++i) {
+        data.push_back(text_data(64 + generator() % 1024));
+        const std::string name = "file" + std::to_string(i) + ".txt";
+        many.entries.push_back(file_entry(name, data.back()));
+        many_plain.entries.push_back(file_entry(name, data.back()));
+    }
+    for (int i = 0; i < 1000; ++i) {
+        const int target = 18999 - i * 19;
+        const std::string name = "copy" + std::to_string(i) + ".txt";
+        many.entries.push_back(copy_of(name, "file" + std::to_string(target) + ".txt",
+                                       data[static_cast<std::size_t>(target)].size()));
+        many_plain.entries.push_back(file_entry(name, data[static_cast<std::size_t>(target)]));
+    }
+    write_file(dir / "copies-many.rar", write_rar5(many));
+    write_file(dir / "copies-many-plain.rar", write_rar5(many_plain));
+}
+
 void write_zip64(const fs::path& path) {
     constexpr std::uint64_t kHugeSize = 4608ull << 20;  // 4.5 GiB
     const std::string block = text_data(1 << 20);
@@ -177,5 +223,6 @@ int main(int argc, char** argv) {
     write_flat(dir / "flat-1g.rar", 1024);
     write_rar29(dir);
     write_links(dir / "links.rar");
+    write_copies(dir);
     return 0;
 }

@@ -3,7 +3,8 @@
 # alternating rounds, and prints a Markdown table of median wall times, their ratio, peak
 # memory and the ZIPs' sizes. Also times the large archive on 1, 2 and every thread, gzip -6
 # over its bytes (the single-core deflate yardstick), and brenmoor-convert's peak memory for a
-# 10 MB and a 1 GB archive.
+# 10 MB and a 1 GB archive, RAR5 file copies against the same files stored in full, and a ZIP
+# protected with a password against a plain one.
 #   bench/run.sh            ROUNDS=5 by default; inputs are written once into build-bench/inputs
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,9 +12,9 @@ rounds=${ROUNDS:-5}
 
 ./scripts/install-deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench --target brenmoor-convert make_bench_inputs >/dev/null
+cmake --build build-bench --target brenmoor-convert make_bench_inputs protected_zip_bench >/dev/null
 inputs=build-bench/inputs
-[ -f "$inputs/set.part01.rar" ] || build-bench/bench/make_bench_inputs "$inputs"
+[ -f "$inputs/set.part01.rar" ] && [ -f "$inputs/copies-many.rar" ] || build-bench/bench/make_bench_inputs "$inputs"
 convert=build-bench/cli/brenmoor-convert
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -144,6 +145,34 @@ echo "|---|---|---|"
 rm -f "$work/links"
 run_timed links "$convert" -q -o "$work/out.zip" "$inputs/links.rar"
 awk -v m="$(cut -d' ' -f2 "$work/links")" 'BEGIN { printf "| links | 120.0 MiB | %.1f |\n", m/1024 }'
+
+# RAR5 file copies, against the same archives with the copies' data stored in full: 200 copies of
+# a 1-byte file behind 64 MiB of solid data, and 1 000 copies in a 20 000-file archive, each
+# copy's target before the one of the copy before it. bsdtar writes copies empty, so it is left
+# out.
+echo
+echo "| RAR5 file copies | size | brenmoor-convert s | stored in full s | peak MiB |"
+echo "|---|---|---|---|---|"
+for kind in solid many; do
+  rm -f "$work/copies" "$work/full"
+  for _ in $(seq "$rounds"); do
+    run_timed copies "$convert" -q -o "$work/out.zip" "$inputs/copies-$kind.rar"
+    run_timed full "$convert" -q -o "$work/out.zip" "$inputs/copies-$kind-plain.rar"
+  done
+  awk -v n="$kind" -v s="$(stat -c %s "$inputs/copies-$kind.rar")" \
+    -v a="$(cut -d' ' -f1 "$work/copies" | median)" -v b="$(cut -d' ' -f1 "$work/full" | median)" \
+    -v m="$(cut -d' ' -f2 "$work/copies" | max)" \
+    'BEGIN { printf "| %s | %.1f MiB | %.3f | %.3f | %.1f |\n", n, s/1048576, a, b, m/1024 }'
+done
+
+# A ZIP protected with a password (WinZip AES-256) against a plain one: every file's key
+# derivation (PBKDF2-HMAC-SHA1, 1000 rounds, on the compressing threads) and the encryption.
+echo
+echo "| archive | plain ZIP s | protected ZIP s | protected / plain |"
+echo "|---|---|---|---|"
+for rar in large small-files; do
+  build-bench/bench/protected_zip_bench "$inputs/$rar.rar" "$work" "$rounds"
+done
 
 # RAR 2.9 compressed data: the same files once as a solid stream, which only the second decoder
 # reads, and once compressed file by file, which libarchive reads; unar (an independent RAR

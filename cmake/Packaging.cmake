@@ -1,7 +1,8 @@
-# How Brenmoor installs on Linux and becomes a Debian package. The program loads the core
-# library from its own folder, so both live in one private folder of the package; `brenmoor` on
-# the PATH is a relative link to the program there, and brenmoor-convert finds the same library
-# through its RPATH. Nothing of the tests, the benchmark or the fuzz target is installed.
+# How Brenmoor installs on Linux, by `cmake --install` and so in the Debian package (debian/).
+# The program loads the core library from its own folder, so both live in one private folder;
+# `brenmoor` on the PATH is a relative link to the program there, and brenmoor-convert finds the
+# same library through its RPATH. Nothing of the tests, the benchmark or the fuzz target is
+# installed.
 if(NOT UNIX OR APPLE)
   return()
 endif()
@@ -54,40 +55,20 @@ foreach(size IN LISTS BRENMOOR_ICON_SIZES)
     RENAME brenmoor.png)
 endforeach()
 
-# The Debian package. dpkg-shlibdeps finds the shared libraries the binaries link; the QML
-# modules the screen imports are loaded at run time, so they are named here.
-set(BRENMOOR_PACKAGE_MAINTAINER "Brenmoor maintainers <brenmoor@example.org>" CACHE STRING
-  "Maintainer field of the Debian package")
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME brenmoor)
-set(CPACK_PACKAGE_VENDOR Brenmoor)
-set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converts RAR archives into ZIP archives")
-string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-  "Brenmoor turns one RAR archive (RAR 1.5 to 4.x or RAR5) into a new ZIP archive"
-  "with the same files and folders, strictly and locally: the source is never"
-  "written and nothing leaves the machine. Archives it cannot convert faithfully"
-  "are refused with a clear reason."
-  ""
-  "The package holds the desktop program and brenmoor-convert, a command-line"
-  "converter for scripts.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BRENMOOR_PACKAGE_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(brenmoor_qml_modules
-  qml6-module-qtquick
-  qml6-module-qtquick-controls
-  qml6-module-qtquick-templates
-  qml6-module-qtquick-window
-  qml6-module-qtquick-layouts
-  qml6-module-qtqml-workerscript)
-list(TRANSFORM brenmoor_qml_modules APPEND " (>= ${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR})")
-list(JOIN brenmoor_qml_modules ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-# The desktop's own file choosers: the XDG portal's, else GTK's; Qt's widget dialog otherwise.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "xdg-utils, qt6-translations-l10n, qt6-xdgdesktopportal-platformtheme, qt6-gtk-platformtheme")
-include(CPack)
+# The manual pages, each language below the manual folder as it was made (man1/, ru/man1/).
+get_property(page_root GLOBAL PROPERTY BRENMOOR_MANUAL_PAGE_ROOT)
+get_property(pages GLOBAL PROPERTY BRENMOOR_MANUAL_PAGES)
+foreach(page IN LISTS pages)
+  cmake_path(RELATIVE_PATH page BASE_DIRECTORY "${page_root}" OUTPUT_VARIABLE below)
+  cmake_path(GET below PARENT_PATH folder)
+  install(FILES "${page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/${folder}")
+endforeach()
+
+# brenmoor-convert's completion, named after the command, where bash-completion loads it from
+# when the command is first completed.
+get_property(completion GLOBAL PROPERTY BRENMOOR_BASH_COMPLETION)
+install(FILES "${completion}" DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions")
+
+# The AppStream metadata (assets/metainfo.cmake).
+get_property(metainfo GLOBAL PROPERTY BRENMOOR_METAINFO)
+install(FILES "${metainfo}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")

@@ -24,6 +24,9 @@ namespace fs = std::filesystem;
 // Small limits keep each run short while still exercising both limit checks.
 constexpr std::uint64_t kMaxBytes = 4 << 20;
 constexpr std::uint64_t kMaxEntries = 64;
+// What the seeds are protected with; an archive that asks for a password gets this one, as the
+// programs give theirs after the first answer.
+constexpr const char* kPassword = "fuzz";
 
 struct Workspace {
     Workspace() {
@@ -87,6 +90,9 @@ bool same_bytes(const fs::path& path, const std::uint8_t* data, std::size_t size
            (size == 0 || std::memcmp(bytes.data(), data, size) == 0);
 }
 
+void check_one_run(const Workspace& workspace, const std::uint8_t* data, std::size_t size,
+                   const char* password, int& status_out);
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -95,16 +101,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(workspace.input, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
+    int status = 0;
+    check_one_run(workspace, data, size, nullptr, status);
+    if (status == BRENMOOR_ENCRYPTED) check_one_run(workspace, data, size, kPassword, status);
+    return 0;
+}
+
+namespace {
+
+void check_one_run(const Workspace& workspace, const std::uint8_t* data, std::size_t size,
+                   const char* password, int& status_out) {
     std::error_code ignored;
     fs::remove(workspace.output, ignored);
-
     brenmoor_job* job =
         brenmoor_create(workspace.input.c_str(), workspace.output.c_str(), kMaxBytes, kMaxEntries);
     if (job == nullptr) abort();
+    if (password != nullptr && brenmoor_set_password(job, password) != BRENMOOR_OK) abort();
     const int status = brenmoor_run(job);
+    status_out = status;
     const std::string error = brenmoor_error(job);
     const bool output_exists = fs::exists(fs::symlink_status(workspace.output));
-    if (status < 0 || status > 10) broken_promise("status out of range", status, error.c_str());
+    if (status < 0 || status > BRENMOOR_WRONG_PASSWORD) {
+        broken_promise("status out of range", status, error.c_str());
+    }
     if (status != 0 && output_exists) broken_promise("output left behind", status, error.c_str());
     if (status == 0 && !output_exists) broken_promise("success without output", status, "");
     if (status != 0 && error.empty()) broken_promise("failure without text", status, "");
@@ -122,5 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (zip.entries != brenmoor_entries(job)) broken_promise("entries miscounted", status, "");
     }
     brenmoor_destroy(job);
-    return 0;
 }
+
+}  // namespace

@@ -86,5 +86,32 @@ int main(int argc, char** argv) {
     rar2.rar4_recovery_record = true;
     rar2.end_block = false;
     write_file(dir / "rar4-rar2-blocks.rar", write_rar4(rar2));
+
+    // Protected archives, with the password the fuzzer gives: data only and headers too, each
+    // cipher RAR 1.5-4.x knows, RAR5 with and without tweaked checksums.
+    RarEncryption fuzz;
+    fuzz.password = "fuzz";
+    fuzz.rar5_kdf_log2 = 4;
+    RarEntry hidden = file_entry("hidden.txt", "protected data of some length");
+    hidden.encrypted = true;
+    RarArchive protected_archive{{file_entry("plain.txt", "clear"), hidden, directory_entry("d")}};
+    protected_archive.encryption = fuzz;
+    for (const bool headers : {false, true}) {
+        RarArchive a = protected_archive;
+        a.encrypted_headers = headers;
+        const std::string kind = headers ? "headers" : "data";
+        write_file(dir / ("rar5-protected-" + kind + ".rar"), write_rar5(a));
+        write_file(dir / ("rar4-protected-" + kind + ".rar"), write_rar4(a));
+    }
+    RarArchive untweaked = protected_archive;
+    untweaked.encryption->rar5_tweaked_checksums = false;
+    write_file(dir / "rar5-protected-untweaked.rar", write_rar5(untweaked));
+    for (const std::uint8_t version : {std::uint8_t{15}, std::uint8_t{20}}) {
+        RarArchive old_cipher = protected_archive;
+        for (RarEntry& e : old_cipher.entries)
+            e.rar4_version = version;
+        write_file(dir / ("rar4-protected-v" + std::to_string(version) + ".rar"),
+                   write_rar4(old_cipher));
+    }
     return 0;
 }

@@ -4,9 +4,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libarchive-dev zlib1g-dev libunarr-dev
+  libarchive-dev zlib1g-dev libunarr-dev nettle-dev libb2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libarchive-tools unar unzip 7zip
+  libarchive-tools unar unzip 7zip python3-rarfile python3-cryptography
   clang libclang-rt-14-dev
   time gzip
   qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -17,7 +17,8 @@ packages=(
   fonts-roboto-unhinted fonts-noto-core woff2
   xdg-utils libxcb1-dev
   xvfb xauth xdotool xclip dbus-daemon dbus-bin at-spi2-core python3-pyatspi python3-gi python3-xlib imagemagick
-  desktop-file-utils
+  desktop-file-utils appstream
+  dpkg-dev debhelper fakeroot lintian man-db groff-base bash-completion
   gettext locales
   g++-mingw-w64-x86-64-posix wine64
 )

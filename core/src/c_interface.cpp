@@ -40,7 +40,7 @@ std::int32_t status_code(RunStatus status) {
 }
 
 // A password for the job, before its run.
-std::int32_t set_secret(brenmoor_job* job, brenmoor::core::SecretText Job::*secret,
+std::int32_t set_secret(brenmoor_job* job, brenmoor::core::crypto::Secret Job::*secret,
                         const char* utf8) noexcept {
     if (job == nullptr || job->started.load()) return status_code(RunStatus::InvalidJob);
     const std::string_view text = utf8 == nullptr ? std::string_view() : std::string_view(utf8);
@@ -48,7 +48,7 @@ std::int32_t set_secret(brenmoor_job* job, brenmoor::core::SecretText Job::*secr
         return status_code(RunStatus::InvalidJob);
     }
     try {
-        (job->*secret).assign(text);
+        job->*secret = brenmoor::core::crypto::Secret(text.data(), text.size());
     } catch (...) {
         return status_code(RunStatus::InternalFailure);
     }

@@ -11,6 +11,8 @@
 #include "core/src/libarchive_pass.h"
 #include "core/src/locale_scope.h"
 #include "core/src/output_file.h"
+#include "core/src/protected_reader.h"
+#include "core/src/protection.h"
 #include "core/src/rar_header_index.h"
 #include "core/src/rar_reader.h"
 #include "core/src/second_decoder_pass.h"
@@ -97,6 +99,41 @@ void publish_totals(Job& job, const RarHeaderIndex& index) {
     job.total_entries.store(index.files.size());
 }
 
+// What the walk through the views learnt of the password before anything is written: RAR5's
+// check values tell a wrong password, and one that opens some entries but not others.
+void require_one_password(const Protection& protection) {
+    if (!protection.some_check_failed()) return;
+    if (protection.some_check_matched()) {
+        throw Failure(RunStatus::WrongPassword, "Archive needs more than one password",
+                      RefusalKind::SeveralPasswords, {});
+    }
+    refuse(RunStatus::WrongPassword, "Wrong password");
+}
+
+// A protected archive, read through decrypting views by the walk and by libarchive alike; the
+// second decoder could read it only from a decrypted copy on disk, which is never made.
+void convert_protected(Job& job, unsigned threads) {
+    Protection protection(job);
+    ViewPass pass;
+    const RarHeaderIndex index = index_protected_headers(job, protection, pass);
+    require_one_password(protection);
+    publish_totals(job, index);
+    if (index.needs_second_decoder) {
+        throw Failure(RunStatus::UnsupportedEntry,
+                      "Protected RAR that is solid or older than RAR 2.9 is not supported",
+                      RefusalKind::ProtectedSolid, {});
+    }
+    ProtectedReader reader(index.volumes, index.format, protection);
+    write_zip(job, threads, [&](EntryWriter& entries) {
+        try {
+            copy_with_libarchive(job, index, reader.get(), entries);
+        } catch (...) {
+            reader.rethrow_view_failure();
+            throw;
+        }
+    });
+}
+
 }  // namespace
 
 void run_conversion(Job& job) {
@@ -107,6 +144,10 @@ void run_conversion(Job& job) {
     require_regular_input(job.input_path);
     require_absent_output(job.output_path);
     const RarHeaderIndex index = index_rar_headers(job);
+    const bool password = !job.rar_password.empty();
+    if (index.headers_encrypted || (index.protected_entries && password)) {
+        return convert_protected(job, threads);
+    }
     publish_totals(job, index);
     if (index.needs_second_decoder) return convert_with_second_decoder(job, threads, index);
     try {

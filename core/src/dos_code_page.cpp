@@ -39,4 +39,12 @@ std::string dos_code_page_to_utf8(std::string_view bytes) {
     return text;
 }
 
+std::optional<std::uint8_t> dos_code_page_byte(char32_t character) {
+    if (character < 0x80) return static_cast<std::uint8_t>(character);
+    for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
+        if (kUpperHalf[i] == character) return static_cast<std::uint8_t>(0x80 + i);
+    }
+    return std::nullopt;
+}
+
 }  // namespace brenmoor::core

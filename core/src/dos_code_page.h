@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,5 +11,8 @@ namespace brenmoor::core {
 // written on DOS or Windows stores a name without a Unicode form that way, and Windows itself
 // reads such names in its OEM code page. Every byte has a character, so nothing is refused.
 std::string dos_code_page_to_utf8(std::string_view bytes);
+
+// The byte a character has in that code page; none for a character it does not hold.
+std::optional<std::uint8_t> dos_code_page_byte(char32_t character);
 
 }  // namespace brenmoor::core

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/src/run_status.h"
-#include "core/src/secret_text.h"
+#include "core/src/crypto/secret.h"
 
 namespace brenmoor::core {
 
@@ -31,10 +31,10 @@ struct Job {
     RefusalKind refusal = RefusalKind::None;
     std::string refusal_volume;
     // Set before the run; the run only reads them.
-    SecretText rar_password;
-    SecretText zip_password;
+    crypto::Secret rar_password;  // UTF-8
+    crypto::Secret zip_password;
     // The walk found the archive's headers encrypted; written by the run, read by any thread.
-    std::atomic<bool> names_hidden{false};
+    mutable std::atomic<bool> names_hidden{false};
 };
 
 // Throws Failure Cancelled once cancellation has been asked for.

@@ -10,7 +10,6 @@
 #include "core/src/dos_code_page.h"
 #include "core/src/entry_writer.h"
 #include "core/src/failure.h"
-#include "core/src/file_copy_source.h"
 #include "core/src/job.h"
 #include "core/src/rar_header_index.h"
 
@@ -22,7 +21,7 @@ constexpr Refusal kMismatch{RunStatus::CorruptArchive, "RAR entry does not match
 Refusal refusal_of(WalkVerdict::Kind kind) {
     switch (kind) {
         case WalkVerdict::Kind::EncryptedEntry:
-            return {RunStatus::Encrypted, "Password-protected RAR is not supported yet"};
+            return {RunStatus::Encrypted, "Archive contains encrypted entries"};
         case WalkVerdict::Kind::MissingEndOfArchive:
             return {RunStatus::CorruptArchive, "Truncated RAR5 archive"};
         case WalkVerdict::Kind::TooManyEntries:
@@ -76,7 +75,7 @@ class LibarchivePass {
   public:
     LibarchivePass(Job& job, const RarHeaderIndex& index, struct archive* reader,
                    EntryWriter& writer)
-        : job_(job), index_(index), reader_(reader), writer_(writer), copies_(job, index.volumes) {}
+        : job_(job), index_(index), reader_(reader), writer_(writer) {}
 
     void run() {
         struct archive_entry* entry = nullptr;
@@ -116,43 +115,50 @@ class LibarchivePass {
         const auto redirected = index_.redirections.find(position);
         const bool is_redirected = redirected != index_.redirections.end();
         if (!same_entry(facts, is_redirected, entry)) plan.walk_refusal = kMismatch;
-        std::optional<FileCopyData> copy;
+        plan.windows_time = facts.windows_time;
         if (is_redirected && redirected->second.type == Redirection::kFileCopy) {
             // libarchive leaves the size of a redirected entry unset; the header has it.
             archive_entry_set_size(entry, static_cast<la_int64_t>(facts.unpacked_size));
-            std::optional<CopyTarget> target = copy_target(redirected->second, facts);
-            if (target) plan.expected_crc = index_.files[target->index].data_crc;
-            copy.emplace(copies_, target);
-            plan.data = &*copy;
+            plan.file_copy = true;
+            plan.copied_file = copy_target(redirected->second, facts);
         } else if (is_redirected) {
             plan.special = true;
         } else if (facts.stored) {
             // libarchive checks the CRC of compressed entries only.
             plan.expected_crc = facts.data_crc;
         }
-        writer_.write(entry, plan);
-        if (!is_redirected) remember_target(entry, facts, position);
+        plan.protected_data = facts.protected_data;
+        plan.password_checked = facts.password_checked;
+        if (const auto hidden = index_.hidden_checksums.find(position);
+            hidden != index_.hidden_checksums.end()) {
+            plan.hidden_checksum = &hidden->second;
+        }
+        const std::optional<std::size_t> written = writer_.write(entry, plan);
+        if (!is_redirected && written) remember_target(entry, facts, *written);
     }
 
-    // The earlier plain file stored under the copy's target name, of the copy's size.
-    std::optional<CopyTarget> copy_target(const Redirection& redirection,
-                                          const FileHeaderFacts& copy) const {
+    // The earlier plain file written under the copy's target name, of the copy's size: its data
+    // has passed every check, its CRC the one its header has.
+    std::optional<WrittenFile> copy_target(const Redirection& redirection,
+                                           const FileHeaderFacts& copy) const {
         const auto found = targets_.find(redirection.target_digest);
-        if (found == targets_.end()) return std::nullopt;
-        const FileHeaderFacts& target = index_.files[static_cast<std::size_t>(found->second)];
-        if (target.unpacked_size != copy.unpacked_size) return std::nullopt;
-        return CopyTarget{found->second, found->first, target.unpacked_size};
+        if (found == targets_.end() || found->second.size != copy.unpacked_size) {
+            return std::nullopt;
+        }
+        return found->second;
     }
 
     // Plain files written so far may be the target of a later copy.
     void remember_target(struct archive_entry* entry, const FileHeaderFacts& facts,
-                         std::uint64_t position) {
+                         std::size_t written) {
         if (!index_.has_file_copies || facts.directory ||
             archive_entry_filetype(entry) != AE_IFREG) {
             return;
         }
         const char* name = archive_entry_pathname_utf8(entry);
-        if (name != nullptr) targets_.emplace(name_digest(name), position);
+        if (name != nullptr) {
+            targets_.emplace(name_digest(name), WrittenFile{written, facts.unpacked_size});
+        }
     }
 
     void finish() {
@@ -170,8 +176,7 @@ class LibarchivePass {
     const RarHeaderIndex& index_;
     struct archive* reader_;
     EntryWriter& writer_;
-    CopySource copies_;
-    std::unordered_map<std::uint64_t, std::uint64_t> targets_;  // name digest -> position
+    std::unordered_map<std::uint64_t, WrittenFile> targets_;  // by the digest of their names
 };
 
 }  // namespace

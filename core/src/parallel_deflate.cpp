@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "core/src/crypto/winzip_aes_stream.h"
 #include "core/src/failure.h"
 #include "core/src/platform/platform.h"
 
@@ -29,6 +30,8 @@ constexpr std::size_t kSegmentSlack = 64;
 constexpr int kLevel = 6;
 constexpr int kRawDeflate = -15;
 constexpr int kMemoryLevel = 8;
+static_assert(kAesOverhead ==
+              crypto::kWinZipSaltSize + crypto::kWinZipVerifierSize + crypto::kWinZipTagSize);
 
 // zlib's allocations go through operator new like every other of a job, so an allocator that
 // fails is met in one way: deflateInit2 answers Z_MEM_ERROR on the job's thread, reported as
@@ -63,12 +66,17 @@ struct ParallelDeflate::Segment {
     std::size_t input_offset = 0;
     std::size_t input_size = 0;
     bool last = false;  // ends the file's stream
-    // The worker's.
+    // A protected file whose data begins here: the worker derives its keys.
+    const ZipRecord* first_of = nullptr;
+    // The worker's, read by the writer once the block is done; the writer wipes the keys.
     std::size_t output_offset = 0;
     std::size_t output_size = 0;
     std::uint32_t crc = 0;
+    std::optional<crypto::WinZipKeys> keys;
 };
 
+// Filled by the job thread, then handed through work_ to one worker, which compresses it; the
+// writer writes it once it is done and hands it back through free_.
 struct ParallelDeflate::Block {
     explicit Block(std::size_t output_capacity)
         : input(new char[kBlockSize]),
@@ -85,16 +93,23 @@ struct ParallelDeflate::Block {
     std::array<Segment, kMaxSegments> segments;
     std::size_t segment_count = 0;
     std::size_t open_from = 0;  // where the data of the file not yet ended begins
-    bool done = false;          // compressed; guarded by the mutex
+    bool done = false;          // compressed: set by its worker, cleared when it is taken again
 };
 
 struct ParallelDeflate::Piece {
-    enum class Kind { Header, Segment, End };
+    enum class Kind { Header, Segment, Copy, End };
     Kind kind = Kind::Header;
     std::string bytes;       // a header
     Block* block = nullptr;  // compressed data: a segment of this block
     std::size_t segment = 0;
-    ZipRecord* record = nullptr;  // the entry a header or an end belongs to
+    ZipRecord* record = nullptr;        // the entry a header or an end belongs to
+    const ZipRecord* source = nullptr;  // a copy's: the earlier file whose data it repeats
+};
+
+// The writer's encryptor, there while a protected file's data goes by; made once, with the
+// password, so that the writer allocates nothing for it.
+struct ParallelDeflate::Encryption {
+    std::optional<crypto::WinZipEncryptor> encryptor;
 };
 
 // Bytes onto the descriptor through one buffer, counting where the next byte goes.
@@ -116,6 +131,22 @@ class ParallelDeflate::Sink {
     void flush() {
         if (used_ > 0) write_through(buffer_.get(), used_);
         used_ = 0;
+    }
+
+    // Appends up to `size` bytes read back from the file at `from`, as many as the buffer takes,
+    // and returns how many; all of them must be in the file already (flush() first).
+    std::size_t copy_back(std::uint64_t from, std::uint64_t size) {
+        if (used_ == kSinkSize) flush();
+        const auto count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, kSinkSize - used_));
+        if (!platform::read_fully_at(fd_, from, buffer_.get() + used_, count)) {
+            const int error = errno;
+            throw Failure(RunStatus::IoFailure,
+                          "Cannot read the ZIP back: " + platform::error_text(error));
+        }
+        used_ += count;
+        offset_ += count;
+        return count;
     }
 
     std::uint64_t offset() const { return offset_; }
@@ -183,7 +214,57 @@ void ParallelDeflate::fail(std::exception_ptr failure) {
     room_.notify_all();
 }
 
+bool ParallelDeflate::worker_can_take() const {
+    return stopping_ || !work_.empty();
+}
+
+// Pieces are written strictly in order: a segment once its block is compressed, anything else at
+// once.
+bool ParallelDeflate::writer_can_take() const {
+    if (stopping_) return true;
+    if (pending_.empty()) return false;
+    const Piece& next = pending_.front();
+    return next.kind != Piece::Kind::Segment || next.block->done;
+}
+
+bool ParallelDeflate::block_available() const {
+    return failure_ || !free_.empty() || blocks_.size() < max_blocks_;
+}
+
+bool ParallelDeflate::pending_has_room() const {
+    return failure_ || pending_.size() < kMaxPending;
+}
+
+bool ParallelDeflate::everything_written() const {
+    return failure_ || (pending_.empty() && !writing_);
+}
+
+bool ParallelDeflate::copies_below(std::uint64_t bytes) const {
+    return failure_ || copying_ <= bytes;
+}
+
+bool ParallelDeflate::needs_another_worker() const {
+    return work_.size() > idle_ && streams_.size() < max_workers_;
+}
+
+// A writer that holds a piece looks at pending_ again before it waits, so it needs no waking; one
+// that waits needs it only when the change lets it go on. Waking it for nothing costs two system
+// calls.
+template <typename Change>
+bool ParallelDeflate::wakes_writer(Change change) {
+    const bool could_take = writer_can_take();
+    change();
+    return !writing_ && !could_take && writer_can_take();
+}
+
+void ParallelDeflate::protect_with(const crypto::Secret& password) {
+    password_ = &password;
+    encryption_ = std::make_unique<Encryption>();
+}
+
 void ParallelDeflate::add_header(ZipRecord& record, std::string header) {
+    file_ = &record;
+    file_begun_ = false;
     // The entry's header, segment and end must still fit behind the open block.
     if (open_pieces_ + 3 > kMaxOpenPieces) submit_open_block();
     Piece piece;
@@ -234,6 +315,31 @@ void ParallelDeflate::end_data(ZipRecord& record) {
     }
 }
 
+void ParallelDeflate::add_copy(ZipRecord& record, const ZipRecord& target) {
+    Piece copy;
+    copy.kind = Piece::Kind::Copy;
+    copy.source = &target;
+    push(std::move(copy));
+    Piece end;
+    end.kind = Piece::Kind::End;
+    end.record = &record;
+    push(std::move(end));
+}
+
+bool ParallelDeflate::copies_within(std::uint64_t bytes, std::chrono::milliseconds slice) {
+    {
+        std::lock_guard lock(mutex_);
+        if (failure_) std::rethrow_exception(failure_);
+        if (copies_below(bytes)) return true;
+    }
+    // The writer cannot get past an open block to the copies behind it.
+    submit_open_block();
+    std::unique_lock lock(mutex_);
+    const bool within = room_.wait_for(lock, slice, [&] { return copies_below(bytes); });
+    if (failure_) std::rethrow_exception(failure_);
+    return within;
+}
+
 // Closes the run of the open file's data as the block's next segment and queues its piece.
 void ParallelDeflate::end_segment(Block& block, bool last) {
     if (block.segment_count == 0) open_pieces_ = 0;
@@ -241,6 +347,9 @@ void ParallelDeflate::end_segment(Block& block, bool last) {
     segment.input_offset = block.open_from;
     segment.input_size = block.input_size - block.open_from;
     segment.last = last;
+    segment.first_of = !file_begun_ && file_->aes_salt ? file_ : nullptr;
+    segment.keys.reset();
+    file_begun_ = true;
     block.open_from = block.input_size;
     Piece piece;
     piece.kind = Piece::Kind::Segment;
@@ -272,7 +381,7 @@ std::uint64_t ParallelDeflate::finish() {
     submit_open_block();
     {
         std::unique_lock lock(mutex_);
-        room_.wait(lock, [&] { return failure_ || (pending_.empty() && !writing_); });
+        room_.wait(lock, [&] { return everything_written(); });
     }
     rethrow_failure();
     stop();
@@ -293,12 +402,12 @@ ParallelDeflate::Block& ParallelDeflate::take_free_block() {
     Block* block = nullptr;
     {
         std::unique_lock lock(mutex_);
-        room_.wait(lock,
-                   [&] { return failure_ || !free_.empty() || blocks_.size() < max_blocks_; });
+        room_.wait(lock, [&] { return block_available(); });
         if (failure_) std::rethrow_exception(failure_);
         if (!free_.empty()) {
             block = free_.back();
             free_.pop_back();
+            block->done = false;
         }
     }
     if (block == nullptr) {
@@ -310,7 +419,6 @@ ParallelDeflate::Block& ParallelDeflate::take_free_block() {
     block->dictionary_size = 0;
     block->segment_count = 0;
     block->open_from = 0;
-    block->done = false;
     return *block;
 }
 
@@ -340,9 +448,9 @@ void ParallelDeflate::submit(Block& block) {
         std::lock_guard lock(mutex_);
         if (failure_) std::rethrow_exception(failure_);
         work_.push_back(&block);
-        // Another thread only when the waiting blocks outnumber the threads free to take them.
-        more_workers = work_.size() > idle_ && streams_.size() < max_workers_;
+        more_workers = needs_another_worker();
     }
+    // One block, one worker: another block may be waiting for the one woken before.
     work_added_.notify_one();
     if (more_workers) start_worker();
 }
@@ -352,13 +460,11 @@ void ParallelDeflate::push(Piece piece) {
     bool wake = false;
     {
         std::unique_lock lock(mutex_);
-        room_.wait(lock, [&] { return failure_ || pending_.size() < kMaxPending; });
+        room_.wait(lock, [&] { return pending_has_room(); });
         if (failure_) std::rethrow_exception(failure_);
-        // The writer waits only for the first piece, and a segment is added before its block is
-        // handed on, so the worker wakes the writer for it: waking it for nothing costs two
-        // system calls.
-        wake = pending_.empty() && !writing_ && piece.kind != Piece::Kind::Segment;
-        pending_.push_back(std::move(piece));
+        if (piece.kind == Piece::Kind::Copy) copying_ += piece.source->entry.declared_size;
+        // A segment's block is handed on after it, so its worker wakes the writer for it.
+        wake = wakes_writer([&] { pending_.push_back(std::move(piece)); });
     }
     ++open_pieces_;
     if (wake) piece_ready_.notify_one();
@@ -371,7 +477,7 @@ void ParallelDeflate::work(z_stream& stream) {
             {
                 std::unique_lock lock(mutex_);
                 ++idle_;
-                work_added_.wait(lock, [&] { return stopping_ || !work_.empty(); });
+                work_added_.wait(lock, [&] { return worker_can_take(); });
                 --idle_;
                 if (stopping_) return;
                 block = work_.front();
@@ -381,11 +487,7 @@ void ParallelDeflate::work(z_stream& stream) {
             bool wake = false;
             {
                 std::lock_guard lock(mutex_);
-                block->done = true;
-                // Only a writer waiting for this very block needs waking.
-                wake = !writing_ && !pending_.empty() &&
-                       pending_.front().kind == Piece::Kind::Segment &&
-                       pending_.front().block == block;
+                wake = wakes_writer([&] { block->done = true; });
             }
             if (wake) piece_ready_.notify_one();
         }
@@ -418,6 +520,9 @@ void ParallelDeflate::compress(z_stream& stream, Block& block) {
         segment.crc =
             static_cast<std::uint32_t>(crc32(0L, input, static_cast<uInt>(segment.input_size)));
         output += segment.output_size;
+        if (segment.first_of != nullptr) {
+            segment.keys = crypto::derive_winzip_keys(*password_, *segment.first_of->aes_salt);
+        }
     }
 }
 
@@ -427,11 +532,7 @@ void ParallelDeflate::write_in_order() {
             Piece piece;
             {
                 std::unique_lock lock(mutex_);
-                piece_ready_.wait(lock, [&] {
-                    return stopping_ ||
-                           (!pending_.empty() && (pending_.front().kind != Piece::Kind::Segment ||
-                                                  pending_.front().block->done));
-                });
+                piece_ready_.wait(lock, [&] { return writer_can_take(); });
                 if (stopping_) return;
                 piece = std::move(pending_.front());
                 pending_.pop_front();
@@ -442,6 +543,9 @@ void ParallelDeflate::write_in_order() {
             {
                 std::lock_guard lock(mutex_);
                 writing_ = false;
+                if (piece.kind == Piece::Kind::Copy) {
+                    copying_ -= piece.source->entry.declared_size;
+                }
                 // A block is free once its last segment is written.
                 if (piece.kind == Piece::Kind::Segment &&
                     piece.segment + 1 == piece.block->segment_count) {
@@ -462,23 +566,36 @@ void ParallelDeflate::write_in_order() {
 void ParallelDeflate::write_piece(Piece& piece) {
     switch (piece.kind) {
         case Piece::Kind::Header:
-            piece.record->offset = sink_->offset();
+            locate_local_header(*piece.record, sink_->offset(), piece.bytes);
             sink_->write(piece.bytes.data(), piece.bytes.size());
+            piece.record->data_offset = sink_->offset();
+            written_file_ = piece.record;
+            if (encryption_) encryption_->encryptor.reset();
             crc_ = 0;
             compressed_ = 0;
             size_ = 0;
             return;
         case Piece::Kind::Segment: {
-            const Block& block = *piece.block;
-            const Segment& segment = block.segments[piece.segment];
-            sink_->write(block.output.get() + segment.output_offset, segment.output_size);
+            Block& block = *piece.block;
+            Segment& segment = block.segments[piece.segment];
+            if (segment.keys) begin_encryption(segment);
+            char* output = block.output.get() + segment.output_offset;
+            if (encryption_ && encryption_->encryptor) {
+                encryption_->encryptor->encrypt(
+                    {reinterpret_cast<std::uint8_t*>(output), segment.output_size});
+            }
+            sink_->write(output, segment.output_size);
             crc_ = static_cast<std::uint32_t>(
                 crc32_combine(crc_, segment.crc, static_cast<z_off_t>(segment.input_size)));
             compressed_ += segment.output_size;
             size_ += segment.input_size;
             return;
         }
+        case Piece::Kind::Copy:
+            write_copy(*piece.source);
+            return;
         case Piece::Kind::End: {
+            if (encryption_ && encryption_->encryptor) end_encryption();
             ZipRecord& record = *piece.record;
             record.crc = crc_;
             record.compressed_size = compressed_;
@@ -488,6 +605,48 @@ void ParallelDeflate::write_piece(Piece& piece) {
             return;
         }
     }
+}
+
+// A protected file's data begins with its salt and the password verifier; the keys are wiped
+// once the encryptor has what it needs of them.
+void ParallelDeflate::begin_encryption(Segment& segment) {
+    const AesSalt& salt = *written_file_->aes_salt;
+    sink_->write(reinterpret_cast<const char*>(salt.data()), salt.size());
+    const auto& verifier = segment.keys->verifier;
+    sink_->write(reinterpret_cast<const char*>(verifier.data()), verifier.size());
+    encryption_->encryptor.emplace(*segment.keys);
+    segment.keys.reset();
+    compressed_ += salt.size() + verifier.size();
+}
+
+// The tag over all the file's ciphertext ends its data.
+void ParallelDeflate::end_encryption() {
+    const crypto::WinZipTag tag = encryption_->encryptor->finish();
+    sink_->write(reinterpret_cast<const char*>(tag.data()), tag.size());
+    compressed_ += tag.size();
+    encryption_->encryptor.reset();
+}
+
+// The earlier file's compressed bytes again. Once the sink is flushed they are all in the file,
+// and what is added after them is never what is read.
+void ParallelDeflate::write_copy(const ZipRecord& target) {
+    sink_->flush();
+    std::uint64_t from = target.data_offset;
+    std::uint64_t left = target.compressed_size;
+    while (left > 0) {
+        if (stop_requested()) return;  // the run is over: no need to finish a large copy
+        const std::size_t count = sink_->copy_back(from, left);
+        from += count;
+        left -= count;
+    }
+    crc_ = target.crc;
+    compressed_ = target.compressed_size;
+    size_ = target.size;
+}
+
+bool ParallelDeflate::stop_requested() {
+    std::lock_guard lock(mutex_);
+    return stopping_;
 }
 
 }  // namespace brenmoor::core

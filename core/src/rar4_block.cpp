@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/src/rar_signatures.h"
-#include "core/src/windowed_file.h"
+#include "core/src/archive_bytes.h"
 
 namespace brenmoor::core {
 namespace {
@@ -48,11 +48,6 @@ std::size_t before_comment(std::string_view header, unsigned type, std::uint16_t
     return header.size();
 }
 
-bool block_crc_matches(std::string_view header, unsigned type, std::uint16_t flags) {
-    return header_crc_matches(header) ||
-           header_crc_matches(header, before_comment(header, type, flags));
-}
-
 // The fields after the base block, as libarchive's reader checks them; nullopt for anything
 // it would refuse.
 std::optional<Rar4FileHeader> parse_file_header(std::string_view header, std::uint16_t flags) {
@@ -89,6 +84,21 @@ std::optional<Rar4FileHeader> parse_file_header(std::string_view header, std::ui
     return file;
 }
 
+// The old blocks: comment, AV, sub-block, recovery record, signature.
+bool is_old_block(unsigned type) {
+    return type >= COMM_HEAD && type <= SIGN_HEAD;
+}
+
+// The fewest bytes a header of the type takes, as libarchive's reader checks them; 0 for a type
+// it does not know.
+std::size_t minimum_header_size(unsigned type, std::uint16_t flags) {
+    const bool has_long = (flags & LONG_BLOCK) != 0;
+    if (type == MAIN_HEAD) return BASE_SIZE + MAIN_FIELDS_SIZE + ((flags & MHD_ENCRYPTVER) ? 1 : 0);
+    if (type == FILE_HEAD || type == NEWSUB_HEAD) return BASE_SIZE + FILE_FIELDS_SIZE;
+    if (is_old_block(type) || type == ENDARC_HEAD) return BASE_SIZE + (has_long ? 4 : 0);
+    return 0;
+}
+
 // An end block's volume number follows the archive's data CRC, each where its flag says so.
 std::optional<std::uint16_t> end_volume_number(std::string_view header, std::uint16_t flags) {
     if (!(flags & EARC_VOLNUMBER)) return std::nullopt;
@@ -99,6 +109,50 @@ std::optional<std::uint16_t> end_volume_number(std::string_view header, std::uin
 
 }  // namespace
 
+bool rar4_header_crc_matches(std::string_view header, unsigned type, std::uint16_t flags) {
+    return header_crc_matches(header) ||
+           header_crc_matches(header, before_comment(header, type, flags));
+}
+
+std::uint16_t rar4_header_crc(std::string_view header, unsigned type, std::uint16_t flags,
+                              bool whole) {
+    const std::size_t covered = whole ? header.size() : before_comment(header, type, flags);
+    return static_cast<std::uint16_t>(
+        crc32(0L, reinterpret_cast<const Bytef*>(header.data() + 2),
+              static_cast<uInt>(covered - 2)) &
+        0xFFFFu);
+}
+
+std::optional<Rar4Block> decode_rar4_header(std::string_view header, std::uint64_t offset) {
+    if (header.size() < BASE_SIZE) return std::nullopt;
+    const Rar4Base base = decode_rar4_base(header);
+    Rar4Block block;
+    block.offset = offset;
+    block.type = base.type;
+    block.flags = base.flags;
+    block.header_size = header.size();
+    const std::size_t minimum = minimum_header_size(block.type, block.flags);
+    if (minimum == 0 || header.size() < minimum) return std::nullopt;
+    if (block.type == FILE_HEAD || block.type == NEWSUB_HEAD) {
+        block.data_size = little_endian(header, 7, 4);
+        if (block.type == FILE_HEAD) {
+            block.file = parse_file_header(header, block.flags);
+            if (!block.file) return std::nullopt;
+            block.file->offset = offset;
+            block.data_size = block.file->packed_size;
+        } else if (block.has(FHD_LARGE)) {
+            if (header.size() < BASE_SIZE + FILE_FIELDS_SIZE + LARGE_SIZES_SIZE) {
+                return std::nullopt;
+            }
+            block.data_size |= little_endian(header, 32, 4) << 32;
+        }
+    } else if ((is_old_block(block.type) || block.type == ENDARC_HEAD) && block.has(LONG_BLOCK)) {
+        block.data_size = little_endian(header, 7, 4);
+    }
+    if (block.type == ENDARC_HEAD) block.volume_number = end_volume_number(header, block.flags);
+    return block;
+}
+
 Rar4Base decode_rar4_base(std::string_view bytes) {
     Rar4Base base;
     base.crc = static_cast<std::uint16_t>(little_endian(bytes, 0, 2));
@@ -108,16 +162,16 @@ Rar4Base decode_rar4_base(std::string_view bytes) {
     return base;
 }
 
-Rar4Blocks::Rar4Blocks(WindowedFile& file)
+Rar4Blocks::Rar4Blocks(ArchiveBytes& file)
     : file_(file), offset_(kRar4Signature.size()), prefetch_(kWideWindow) {}
 
 Rar4Blocks::Step Rar4Blocks::next(Rar4Block& block) {
     block = Rar4Block{};
     // libarchive ends the archive where fewer than a base block's bytes are left.
-    if (offset_ > file_.size()) return Step::Damaged;
-    if (file_.size() - offset_ < BASE_SIZE) return Step::End;
+    if (!file_.reaches(offset_)) return Step::Damaged;
     const auto bytes = file_.read(offset_, BASE_SIZE, prefetch_);
-    if (!bytes || bytes->size() < BASE_SIZE) return Step::Damaged;
+    if (!bytes) return Step::Damaged;
+    if (bytes->size() < BASE_SIZE) return Step::End;
 
     const Rar4Base base = decode_rar4_base(*bytes);
     block.offset = offset_;
@@ -136,55 +190,25 @@ Rar4Blocks::Step Rar4Blocks::next(Rar4Block& block) {
         return Step::Block;
     }
 
-    const bool file_like = block.type == FILE_HEAD || block.type == NEWSUB_HEAD;
-    // The old blocks, whose CRC libarchive checks over their data too.
-    const bool old_block = block.type >= COMM_HEAD && block.type <= SIGN_HEAD;
-    const bool known = file_like || old_block || block.type == MAIN_HEAD || block.type == ENDARC_HEAD;
-    if (!known) return Step::Damaged;
-
-    std::size_t minimum = BASE_SIZE;
-    if (block.type == MAIN_HEAD) {
-        minimum += MAIN_FIELDS_SIZE + (block.has(MHD_ENCRYPTVER) ? 1 : 0);
-    } else if (file_like) {
-        minimum += FILE_FIELDS_SIZE;
-    } else if (block.has(LONG_BLOCK)) {
-        minimum += 4;
-    }
-    if (block.header_size < minimum) return Step::Damaged;
-
+    const std::size_t minimum = minimum_header_size(block.type, block.flags);
+    if (minimum == 0 || block.header_size < minimum) return Step::Damaged;
     const auto header = file_.read(offset_, static_cast<std::size_t>(block.header_size), prefetch_);
     if (!header || header->size() < block.header_size) return Step::Damaged;
-
-    if (file_like) {
-        if (!block_crc_matches(*header, block.type, block.flags)) return Step::Damaged;
-        block.data_size = little_endian(*header, 7, 4);
-        if (block.type == FILE_HEAD) {
-            block.file = parse_file_header(*header, block.flags);
-            if (!block.file) return Step::Damaged;
-            block.file->offset = offset_;
-            block.data_size = block.file->packed_size;
-        } else if (block.has(FHD_LARGE)) {
-            if (block.header_size < BASE_SIZE + FILE_FIELDS_SIZE + LARGE_SIZES_SIZE) {
-                return Step::Damaged;
-            }
-            block.data_size |= little_endian(*header, 32, 4) << 32;
-        }
-    } else if (old_block || block.type == ENDARC_HEAD) {
-        if (block.has(LONG_BLOCK)) block.data_size = little_endian(*header, 7, 4);
+    const std::optional<Rar4Block> decoded = decode_rar4_header(*header, offset_);
+    if (!decoded) return Step::Damaged;
+    block = *decoded;
+    if (is_old_block(block.type) || block.type == ENDARC_HEAD) {
         // libarchive reads these blocks' CRC over their data as well; RAR itself writes the
         // sub-blocks and recovery records of RAR 2.x with a CRC of the header alone.
         if (!header_crc_matches(*header)) {
             const auto crc = file_.crc32(offset_ + 2, block.header_size - 2 + block.data_size);
             if (!crc || (*crc & 0xFFFFu) != little_endian(*header, 0, 2)) return Step::Damaged;
         }
-    } else if (!block_crc_matches(*header, block.type, block.flags)) {
-        return Step::Damaged;  // the main header, whose data size libarchive never reads
+    } else if (!rar4_header_crc_matches(*header, block.type, block.flags)) {
+        return Step::Damaged;
     }
 
-    if (block.type == ENDARC_HEAD) {
-        block.volume_number = end_volume_number(*header, block.flags);
-        return Step::End;
-    }
+    if (block.type == ENDARC_HEAD) return Step::End;
     const std::uint64_t advance = block.header_size + block.data_size;
     if (advance > UINT64_MAX - offset_) return Step::Damaged;
     offset_ += advance;

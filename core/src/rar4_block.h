@@ -16,7 +16,7 @@
 
 namespace brenmoor::core {
 
-class WindowedFile;
+class ArchiveBytes;
 
 // The fields of a file header that the conversion uses.
 struct Rar4FileHeader {
@@ -58,6 +58,16 @@ struct Rar4Base {
 };
 Rar4Base decode_rar4_base(std::string_view bytes);
 
+// What a block's whole header says: type, flags, sizes and, for a file header, its fields;
+// nullopt for a header libarchive's reader would refuse. Its CRC is not looked at.
+std::optional<Rar4Block> decode_rar4_header(std::string_view header, std::uint64_t offset);
+
+// Whether a header's CRC matches as RAR writes it: over the whole header, or in RAR 2.x up to
+// where its comment starts. And the CRC of a header so, `whole` or up to the comment.
+bool rar4_header_crc_matches(std::string_view header, unsigned type, std::uint16_t flags);
+std::uint16_t rar4_header_crc(std::string_view header, unsigned type, std::uint16_t flags,
+                              bool whole);
+
 // Reads the blocks of one archive in order, starting right after the signature.
 class Rar4Blocks {
   public:
@@ -68,12 +78,12 @@ class Rar4Blocks {
         Damaged,  // a block libarchive would refuse, or the file ends inside a block or its data
     };
 
-    explicit Rar4Blocks(WindowedFile& file);
+    explicit Rar4Blocks(ArchiveBytes& file);
 
     Step next(Rar4Block& block);
 
   private:
-    WindowedFile& file_;
+    ArchiveBytes& file_;
     std::uint64_t offset_;
     std::size_t prefetch_;
 };

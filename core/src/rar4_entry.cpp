@@ -30,16 +30,19 @@ std::time_t local_dos_time(std::uint32_t dos) {
     return std::mktime(&tm);
 }
 
-// The modification time from the extended-time field, when it has one that fits; the field
-// keeps up to four times, modification first, each with its own four-bit mode.
+// Whether the extended-time field has a modification time that fits; the field keeps up to four
+// times, modification first, each with its own four-bit mode. Only the sub-second remainder
+// follows the DOS time the header already holds.
+bool has_extended_mtime(std::string_view field) {
+    if (field.size() < 2) return false;
+    const unsigned mode = static_cast<unsigned char>(field[1]) >> 4;
+    return (mode & 8) != 0 && field.size() - 2 >= (mode & 3);
+}
+
+// The modification time from the extended-time field, when it has one that fits.
 std::optional<std::time_t> extended_mtime(std::string_view field, std::time_t dos_mtime) {
-    if (field.size() < 2) return std::nullopt;
-    const unsigned flags = static_cast<unsigned char>(field[0]) |
-                           (static_cast<unsigned>(static_cast<unsigned char>(field[1])) << 8);
-    const unsigned mode = flags >> 12;
-    if ((mode & 8) == 0) return std::nullopt;
-    // Only the sub-second remainder follows the DOS time the header already holds.
-    if (field.size() - 2 < (mode & 3)) return std::nullopt;
+    if (!has_extended_mtime(field)) return std::nullopt;
+    const unsigned mode = static_cast<unsigned char>(field[1]) >> 4;
     if ((mode & 4) == 0) return dos_mtime;
     std::tm tm{};
     if (!platform::local_time(dos_mtime, tm)) return std::nullopt;
@@ -151,6 +154,10 @@ std::uint32_t rar4_reader_mode(const Rar4FileHeader& header) {
     const std::uint32_t type =
         (header.attributes & rar4::ATTRIBUTE_DIRECTORY) ? (AE_IFDIR | 0111) : AE_IFREG;
     return type | 0644;
+}
+
+bool rar4_windows_time(const Rar4FileHeader& header) {
+    return header.has(rar4::FHD_EXTTIME) && has_extended_mtime(header.ext_time);
 }
 
 std::optional<std::string> rar4_reader_name(const Rar4FileHeader& header) {

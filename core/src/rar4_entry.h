@@ -21,6 +21,10 @@ void describe_rar4_entry(const Rar4FileHeader& header, struct archive_entry* ent
 // directory attribute.
 std::uint32_t rar4_reader_mode(const Rar4FileHeader& header);
 
+// Whether the modification time the readers give has the extended-time field's 100 ns part, as
+// WinRAR takes it from a Windows FILETIME.
+bool rar4_windows_time(const Rar4FileHeader& header);
+
 // The path name the conversion gives the entry, in UTF-8; nullopt where libarchive cannot
 // convert it.
 std::optional<std::string> rar4_reader_name(const Rar4FileHeader& header);

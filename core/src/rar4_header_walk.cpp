@@ -7,7 +7,7 @@
 #include "core/src/rar4_format.h"
 #include "core/src/rar_header_index.h"
 #include "core/src/rar_signatures.h"
-#include "core/src/windowed_file.h"
+#include "core/src/archive_bytes.h"
 
 namespace brenmoor::core {
 namespace {
@@ -26,6 +26,7 @@ FileHeaderFacts facts_of(const Rar4FileHeader& header) {
     facts.stored = header.stored();
     facts.directory = header.has(FHD_DIRECTORY);
     facts.file_type = rar4_reader_mode(header) & AE_IFMT;
+    facts.windows_time = rar4_windows_time(header);
     if (const auto name = rar4_reader_name(header)) {
         facts.name_digest = name_digest(*name);
         facts.name_known = true;
@@ -36,12 +37,13 @@ FileHeaderFacts facts_of(const Rar4FileHeader& header) {
 
 // A file header: in a set the next part of the entry the volume before ended with, or a new
 // entry.
-HeaderStep file_block(const Job& job, const Rar4FileHeader& header, bool volume,
-                      RarHeaderIndex& index, SplitEntry& split) {
+HeaderStep file_block(const Job& job, ArchiveBytes& bytes, const Rar4FileHeader& header,
+                      bool volume, RarHeaderIndex& index, SplitEntry& split) {
     const FileHeaderFacts facts = facts_of(header);
+    const std::optional<ProtectionFacts> protection = bytes.protection_at(header.offset);
     const bool split_after = header.has(FHD_SPLIT_AFTER);
     if (const auto part = follow_split_entry(volume, header.has(FHD_SPLIT_BEFORE), split_after,
-                                             facts, index, split)) {
+                                             facts, protection, index, split)) {
         return *part;
     }
     if (index.files.size() >= job.max_entries) {
@@ -49,7 +51,8 @@ HeaderStep file_block(const Job& job, const Rar4FileHeader& header, bool volume,
         return HeaderStep::Stopped;
     }
     if (beyond_libarchive(header)) index.needs_second_decoder = true;
-    add_entry(facts, split_after, index, split);
+    if (header.has(FHD_PASSWORD)) index.protected_entries = true;
+    add_entry(facts, protection, split_after, index, split);
     return HeaderStep::GoOn;
 }
 
@@ -73,7 +76,7 @@ FileWalk volume_end(const Rar4Block& block, const MainHeader& main, const SplitE
 
 // The block after the signature must be the main header of an archive whose headers are in
 // the clear. Its CRC is left to the walk.
-MainHeader check_rar4_main_header(WindowedFile& file) {
+MainHeader check_rar4_main_header(ArchiveBytes& file) {
     // The type and flags are enough here; the size may lie past a short file's end.
     constexpr std::size_t kTypeAndFlags = 5;
     const auto bytes = file.read(kRar4Signature.size(), BASE_SIZE, BASE_SIZE);
@@ -83,15 +86,15 @@ MainHeader check_rar4_main_header(WindowedFile& file) {
     const Rar4Base base = decode_rar4_base(*bytes);
     if (base.type != MAIN_HEAD) refuse(RunStatus::CorruptArchive, "Missing RAR main header");
     const auto has = [&](std::uint16_t flag) { return (base.flags & flag) == flag; };
-    if (has(MHD_PASSWORD)) refuse(RunStatus::Encrypted, "Encrypted RAR headers");
     MainHeader main;
+    main.headers_encrypted = has(MHD_PASSWORD);
     main.volume = has(MHD_VOLUME);
     main.first_volume = has(MHD_FIRSTVOLUME);
     main.new_numbering = has(MHD_NEWNUMBERING);
     return main;
 }
 
-FileWalk walk_rar4_file(const Job& job, WindowedFile& file, const MainHeader& main,
+FileWalk walk_rar4_file(const Job& job, ArchiveBytes& file, const MainHeader& main,
                         RarHeaderIndex& index, SplitEntry& split) {
     Rar4Blocks blocks(file);
     Rar4Block block;
@@ -109,14 +112,8 @@ FileWalk walk_rar4_file(const Job& job, WindowedFile& file, const MainHeader& ma
         }
         if (block.type == MAIN_HEAD && block.has(MHD_SOLID)) index.needs_second_decoder = true;
         if (!block.file) continue;
-        switch (file_block(job, *block.file, main.volume, index, split)) {
-            case HeaderStep::GoOn:
-                continue;
-            case HeaderStep::Stopped:
-                return FileWalk{FileEnd::Stopped};
-            case HeaderStep::WrongVolume:
-                return FileWalk{FileEnd::WrongVolume};
-        }
+        const HeaderStep step = file_block(job, file, *block.file, main.volume, index, split);
+        if (const auto end = walk_end_at(step)) return *end;
     }
 }
 

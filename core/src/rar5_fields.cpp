@@ -1,5 +1,7 @@
 #include "core/src/rar5_fields.h"
 
+#include "core/src/rar5_format.h"
+
 namespace brenmoor::core {
 
 std::optional<std::uint64_t> Rar5Fields::number() {
@@ -34,6 +36,39 @@ std::optional<std::string_view> Rar5Fields::take(std::uint64_t count) {
     const std::string_view taken = bytes_.substr(position_, static_cast<std::size_t>(count));
     position_ += taken.size();
     return taken;
+}
+
+bool read_type_and_flags(Rar5Fields& fields, CommonFields& common) {
+    const auto type = fields.number();
+    const auto flags = fields.number();
+    if (!type || !flags) return false;
+    common.type = *type;
+    common.flags = *flags;
+    return true;
+}
+
+bool read_area_sizes(Rar5Fields& fields, CommonFields& common) {
+    if (common.flags & rar5::HFL_EXTRA) {
+        const auto size = fields.number();
+        if (!size) return false;
+        common.extra_size = *size;
+    }
+    if (common.flags & rar5::HFL_DATA) {
+        const auto size = fields.number();
+        if (!size) return false;
+        common.data_size = *size;
+    }
+    return true;
+}
+
+std::string rar5_number(std::uint64_t value) {
+    std::string bytes;
+    do {
+        const auto low = static_cast<unsigned char>(value & 0x7F);
+        value >>= 7;
+        bytes.push_back(static_cast<char>(value != 0 ? (low | 0x80) : low));
+    } while (value != 0);
+    return bytes;
 }
 
 }  // namespace brenmoor::core

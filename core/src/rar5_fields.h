@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace brenmoor::core {
@@ -36,5 +37,19 @@ class Rar5Fields {
     std::size_t position_ = 0;
     Failure failure_ = Failure::None;
 };
+
+// The fields every header has after its size: its type and flags, then the sizes of its extra
+// and data areas where the flags say they are there. Each read is false once a field fails.
+struct CommonFields {
+    std::uint64_t type = 0;
+    std::uint64_t flags = 0;
+    std::uint64_t extra_size = 0;
+    std::uint64_t data_size = 0;
+};
+bool read_type_and_flags(Rar5Fields& fields, CommonFields& common);
+bool read_area_sizes(Rar5Fields& fields, CommonFields& common);
+
+// A number as RAR5 writes it, in as few bytes as it takes.
+std::string rar5_number(std::uint64_t value);
 
 }  // namespace brenmoor::core

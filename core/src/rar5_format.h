@@ -33,9 +33,14 @@ inline constexpr std::uint64_t FHFL_CRC32 = 0x0004;
 
 // Extra records of file and service headers.
 inline constexpr std::uint64_t FHEXTRA_CRYPT = 0x01;
+inline constexpr std::uint64_t FHEXTRA_HTIME = 0x03;
 inline constexpr std::uint64_t FHEXTRA_VERSION = 0x04;
 inline constexpr std::uint64_t FHEXTRA_REDIR = 0x05;
 inline constexpr std::uint64_t FHEXTRA_UOWNER = 0x06;  // the last one libarchive 3.6 reads
+
+// Time record flags.
+inline constexpr std::uint64_t HTIME_UNIXTIME = 0x01;  // Unix seconds, not Windows FILETIMEs
+inline constexpr std::uint64_t HTIME_MTIME = 0x02;
 
 // Redirection types.
 inline constexpr std::uint64_t REDIR_UNIX_SYMLINK = 1;

@@ -11,7 +11,7 @@
 #include "core/src/rar5_format.h"
 #include "core/src/rar_header_index.h"
 #include "core/src/rar_signatures.h"
-#include "core/src/windowed_file.h"
+#include "core/src/archive_bytes.h"
 
 namespace brenmoor::core {
 namespace {
@@ -44,53 +44,24 @@ std::uint64_t required_number(Rar5Fields& fields) {
     return *value;
 }
 
-// The fields every header has after its size: its type and flags, then the sizes of its extra
-// and data areas where the flags say they are there. Each read is false once a field fails.
-struct CommonFields {
-    std::uint64_t type = 0;
-    std::uint64_t flags = 0;
-    std::uint64_t extra_size = 0;
-    std::uint64_t data_size = 0;
-};
-
-bool read_type_and_flags(Rar5Fields& fields, CommonFields& common) {
-    const auto type = fields.number();
-    const auto flags = fields.number();
-    if (!type || !flags) return false;
-    common.type = *type;
-    common.flags = *flags;
-    return true;
-}
-
-bool read_area_sizes(Rar5Fields& fields, CommonFields& common) {
-    if (common.flags & HFL_EXTRA) {
-        const auto size = fields.number();
-        if (!size) return false;
-        common.extra_size = *size;
-    }
-    if (common.flags & HFL_DATA) {
-        const auto size = fields.number();
-        if (!size) return false;
-        common.data_size = *size;
-    }
-    return true;
-}
-
 }  // namespace
 
 // The first header must be the main header, in the clear. Its CRC is left to the walk.
-MainHeader check_rar5_main_header(WindowedFile& file) {
+MainHeader check_rar5_main_header(ArchiveBytes& file) {
     const auto block = file.read(0, kFirstBlock, kFirstBlock);
     Rar5Fields fields(block ? block->substr(std::min(block->size(), kMainHeaderFields))
                             : std::string_view());
     CommonFields common;
     required_number(fields);  // header size
     if (!read_type_and_flags(fields, common)) refuse_field(fields);
-    if (common.type == HEAD_CRYPT) refuse(RunStatus::Encrypted, "Encrypted RAR5 headers");
+    MainHeader main;
+    if (common.type == HEAD_CRYPT) {
+        main.headers_encrypted = true;
+        return main;
+    }
     if (common.type != HEAD_MAIN) refuse(RunStatus::CorruptArchive, "Missing RAR5 main header");
     if (!read_area_sizes(fields, common)) refuse_field(fields);
     const std::uint64_t archive_flags = required_number(fields);
-    MainHeader main;
     main.volume = (archive_flags & MHFL_VOLUME) != 0;
     main.volume_number = 0;
     if (main.volume && (archive_flags & MHFL_VOLUME_NUMBER)) {
@@ -109,6 +80,7 @@ struct ExtraRecords {
     std::optional<Redirection> redirection;
     std::optional<std::uint64_t> reader_redirection;  // as far as libarchive reads
     std::optional<std::uint64_t> reader_version;      // libarchive appends ";N" to the name
+    bool reader_windows_time = false;                 // a FILETIME as the modification time
     bool readable = true;
 };
 
@@ -146,6 +118,11 @@ ExtraRecords extra_records(std::string_view area) {
             if (reader_goes_on && records.redirection) {
                 records.reader_redirection = records.redirection->type;
             }
+        }
+        if (*type == FHEXTRA_HTIME && reader_goes_on) {
+            const auto flags = fields.number();
+            records.reader_windows_time =
+                flags && (*flags & HTIME_MTIME) && !(*flags & HTIME_UNIXTIME);
         }
         if (*type == FHEXTRA_VERSION && reader_goes_on) {
             fields.number();  // flags
@@ -225,6 +202,8 @@ Header file_header(Header header, Rar5Fields& fields, std::string_view extra) {
         reader_file_type(*host, *attributes, facts.directory, records.reader_redirection);
     facts.name_digest = reader_name_digest(*name, records.reader_version);
     facts.name_known = true;
+    // libarchive sets the header's own Unix time after the records'.
+    facts.windows_time = records.reader_windows_time && !(*file_flags & FHFL_UTIME);
     header.encrypted = records.encrypted;
     header.redirection = records.redirection;
     header.file = facts;
@@ -232,7 +211,7 @@ Header file_header(Header header, Rar5Fields& fields, std::string_view extra) {
 }
 
 // Reads the header at `offset`, checking its CRC and that its data lies within the file.
-Header read_header(WindowedFile& file, std::uint64_t offset, std::size_t prefetch) {
+Header read_header(ArchiveBytes& file, std::uint64_t offset, std::size_t prefetch) {
     const auto prefix = file.read(offset, kHeaderPrefix, prefetch);
     if (!prefix) return failed(Header::Read::Unreadable);
     Rar5Fields size_field(prefix->substr(std::min<std::size_t>(4, prefix->size())));
@@ -268,7 +247,7 @@ Header read_header(WindowedFile& file, std::uint64_t offset, std::size_t prefetc
     header.data_size = common.data_size;
     const std::uint64_t extra_size = common.extra_size;
     const std::uint64_t header_end = offset + 4 + checked_length;
-    if (header.data_size > file.size() - std::min(file.size(), header_end)) {
+    if (header.data_size > UINT64_MAX - header_end || !file.reaches(header_end + header.data_size)) {
         return failed(Header::Read::CutShort);
     }
     header.next_offset = header_end + header.data_size;
@@ -290,29 +269,33 @@ Header read_header(WindowedFile& file, std::uint64_t offset, std::size_t prefetc
 
 // A file header: in a set the next part of the entry the volume before ended with, or a new
 // entry.
-HeaderStep file_header_facts(const Job& job, const Header& header, bool volume,
+HeaderStep file_header_facts(const Job& job, const Header& header,
+                             const std::optional<ProtectionFacts>& protection, bool volume,
                              RarHeaderIndex& index, SplitEntry& split) {
     const auto verdict = [&](WalkVerdict::Kind kind) {
         index.verdict = WalkVerdict{kind, index.files.size()};
         return HeaderStep::Stopped;
     };
     if (const auto part = follow_split_entry(volume, header.split_before, header.split_after,
-                                             *header.file, index, split)) {
+                                             *header.file, protection, index, split)) {
         return *part;
     }
     if (index.files.size() >= job.max_entries) return verdict(WalkVerdict::Kind::TooManyEntries);
-    if (header.encrypted) return verdict(WalkVerdict::Kind::EncryptedEntry);
+    if (header.encrypted) {
+        index.protected_entries = true;
+        return verdict(WalkVerdict::Kind::EncryptedEntry);
+    }
     if (header.redirection) {
         if (header.redirection->type == Redirection::kFileCopy) index.has_file_copies = true;
         index.redirections.emplace(index.files.size(), *header.redirection);
     }
-    add_entry(*header.file, header.split_after, index, split);
+    add_entry(*header.file, protection, header.split_after, index, split);
     return HeaderStep::GoOn;
 }
 
 }  // namespace
 
-FileWalk walk_rar5_file(const Job& job, WindowedFile& file, const MainHeader& main,
+FileWalk walk_rar5_file(const Job& job, ArchiveBytes& file, const MainHeader& main,
                         RarHeaderIndex& index, SplitEntry& split) {
     const bool volume = main.volume;
     const auto verdict = [&](WalkVerdict::Kind kind) {
@@ -336,14 +319,9 @@ FileWalk walk_rar5_file(const Job& job, WindowedFile& file, const MainHeader& ma
             return FileWalk{more ? FileEnd::MoreVolumes : FileEnd::Last};
         }
         if (header.file) {
-            switch (file_header_facts(job, header, volume, index, split)) {
-                case HeaderStep::GoOn:
-                    break;
-                case HeaderStep::Stopped:
-                    return FileWalk{FileEnd::Stopped};
-                case HeaderStep::WrongVolume:
-                    return FileWalk{FileEnd::WrongVolume};
-            }
+            const HeaderStep step = file_header_facts(job, header, file.protection_at(offset),
+                                                      volume, index, split);
+            if (const auto end = walk_end_at(step)) return *end;
         }
         offset = header.next_offset;
         prefetch = header.data_size < kSmallData ? kWideWindow : kNarrowWindow;

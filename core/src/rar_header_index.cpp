@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/src/decrypting_view.h"
 #include "core/src/failure.h"
 #include "core/src/job.h"
 #include "core/src/rar_signatures.h"
@@ -46,42 +47,115 @@ const FormatReader* format_of(std::string_view head) {
     return nullptr;
 }
 
-RarHeaderIndex index_rar_headers(const Job& job) {
-    WindowedFile file(job.input_path);
-    if (!file.is_open()) refuse(RunStatus::IoFailure, "Cannot open input archive");
-    const auto head = file.read(0, kShortestArchive, kShortestArchive);
-    if (!head || head->size() < kShortestArchive) not_rar();
-    const FormatReader* reader = format_of(*head);
-    if (reader == nullptr) not_rar();
+namespace {
+
+RarHeaderIndex walk(const Job& job, const ArchiveOpener& open) {
     RarHeaderIndex index;
-    index.format = reader->format;
-    const MainHeader main = reader->check_main_header(file);
+    {
+        WindowedFile head_of(job.input_path);
+        if (!head_of.is_open()) refuse(RunStatus::IoFailure, "Cannot open input archive");
+        const auto head = head_of.read(0, kShortestArchive, kShortestArchive);
+        if (!head || head->size() < kShortestArchive) not_rar();
+        const FormatReader* reader = format_of(*head);
+        if (reader == nullptr) not_rar();
+        index.format = reader->format;
+    }
+    const FormatReader& reader = format_reader(index.format);
+    const std::unique_ptr<ArchiveBytes> file = open(job.input_path, index.format);
+    if (!file) refuse(RunStatus::IoFailure, "Cannot open input archive");
+    const MainHeader main = reader.check_main_header(*file);
+    if (main.headers_encrypted) {
+        index.headers_encrypted = true;
+        return index;
+    }
     if (main.volume) {
-        walk_volume_set(job, index, main);
+        walk_volume_set(job, index, main, open);
         return index;
     }
     index.volumes.push_back(job.input_path);
     SplitEntry split;
-    index.complete = reader->walk_file(job, file, main, index, split).end == FileEnd::Last;
+    index.complete = reader.walk_file(job, *file, main, index, split).end == FileEnd::Last;
     return index;
 }
 
+}  // namespace
+
+RarHeaderIndex index_rar_headers(const Job& job) {
+    const ArchiveOpener as_it_lies = [](const std::filesystem::path& path, RarHeaderIndex::Format) {
+        auto file = std::make_unique<WindowedFile>(path);
+        return file->is_open() ? std::unique_ptr<ArchiveBytes>(std::move(file)) : nullptr;
+    };
+    RarHeaderIndex index = walk(job, as_it_lies);
+    if (index.headers_encrypted) job.names_hidden.store(true);
+    if (index.headers_encrypted && job.rar_password.empty()) {
+        throw Failure(RunStatus::Encrypted,
+                      index.format == RarHeaderIndex::Format::Rar4 ? "Encrypted RAR headers"
+                                                                   : "Encrypted RAR5 headers",
+                      RefusalKind::NamesHidden, {});
+    }
+    return index;
+}
+
+RarHeaderIndex index_protected_headers(const Job& job, Protection& protection, ViewPass& pass) {
+    const ArchiveOpener through_view = [&](const std::filesystem::path& path,
+                                           RarHeaderIndex::Format format) {
+        return open_decrypting_view(path, format, protection, pass);
+    };
+    RarHeaderIndex index = walk(job, through_view);
+    if (pass.names_hidden) job.names_hidden.store(true);
+    // The view passes on a main header it cannot read as it lies, flag and all.
+    if (index.headers_encrypted) refuse(RunStatus::CorruptArchive, "Damaged RAR main header");
+    return index;
+}
+
+std::optional<FileWalk> walk_end_at(HeaderStep step) {
+    switch (step) {
+        case HeaderStep::GoOn:
+            return std::nullopt;
+        case HeaderStep::Stopped:
+            return FileWalk{FileEnd::Stopped};
+        case HeaderStep::WrongVolume:
+            return FileWalk{FileEnd::WrongVolume};
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The last part's checksums are the whole file's.
+void take_checksums(std::size_t position, const FileHeaderFacts& part,
+                    const std::optional<ProtectionFacts>& protection, RarHeaderIndex& index) {
+    index.files[position].data_crc = part.data_crc;
+    index.hidden_checksums.erase(position);
+    if (protection && protection->checksum) {
+        index.hidden_checksums.emplace(position, *protection->checksum);
+    }
+}
+
+}  // namespace
+
 std::optional<HeaderStep> follow_split_entry(bool volume, bool split_before, bool split_after,
-                                             const FileHeaderFacts& part, RarHeaderIndex& index,
-                                             SplitEntry& split) {
+                                             const FileHeaderFacts& part,
+                                             const std::optional<ProtectionFacts>& protection,
+                                             RarHeaderIndex& index, SplitEntry& split) {
     if (!volume || (!split_before && !split.open)) return std::nullopt;
     if (!split_before || !split.open || part.name_digest != split.name_digest) {
         return HeaderStep::WrongVolume;
     }
-    index.files[split.index].data_crc = part.data_crc;
+    take_checksums(split.index, part, protection, index);
     split.open = split_after;
     return HeaderStep::GoOn;
 }
 
-void add_entry(const FileHeaderFacts& facts, bool split_after, RarHeaderIndex& index,
-               SplitEntry& split) {
+void add_entry(FileHeaderFacts facts, const std::optional<ProtectionFacts>& protection,
+               bool split_after, RarHeaderIndex& index, SplitEntry& split) {
+    if (protection) {
+        facts.protected_data = true;
+        facts.password_checked = protection->password_checked;
+    }
     split = SplitEntry{split_after, facts.name_digest, index.files.size()};
     index.files.push_back(facts);
+    take_checksums(split.index, facts, protection, index);
 }
 
 std::uint64_t name_digest(std::string_view name) noexcept {

@@ -113,6 +113,7 @@ void copy_with_second_decoder(Job& job, const std::filesystem::path& archive, En
         DecodedData decoded_data(decoder, *block.file, entry.get());
         EntryPlan plan;
         plan.expected_crc = block.file->data_crc;
+        plan.windows_time = rar4_windows_time(*block.file);
         plan.data = block.file->stored() ? static_cast<EntryData*>(&stored_data) : &decoded_data;
         writer.write(entry.get(), plan);
     }

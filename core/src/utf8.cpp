@@ -51,6 +51,11 @@ std::optional<char32_t> decode_one(std::string_view s, std::size_t& pos) noexcep
 
 }  // namespace
 
+std::optional<char32_t> next_scalar(std::string_view bytes, std::size_t& pos) noexcept {
+    if (pos >= bytes.size()) return std::nullopt;
+    return decode_one(bytes, pos);
+}
+
 bool is_valid_utf8(std::string_view bytes) noexcept {
     std::size_t pos = 0;
     while (pos < bytes.size()) {

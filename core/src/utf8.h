@@ -10,6 +10,9 @@ namespace brenmoor::core {
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no cut-off sequence.
 bool is_valid_utf8(std::string_view bytes) noexcept;
 
+// The scalar value that starts at `pos`, which moves past it; nullopt for an ill-formed sequence.
+std::optional<char32_t> next_scalar(std::string_view bytes, std::size_t& pos) noexcept;
+
 // Appends one Unicode scalar value (not a surrogate, at most U+10FFFF) in UTF-8.
 void append_utf8(std::string& out, char32_t scalar);
 

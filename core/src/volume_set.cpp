@@ -10,7 +10,7 @@
 #include "core/src/rar_header_index.h"
 #include "core/src/set_refusal.h"
 #include "core/names/volume_names.h"
-#include "core/src/windowed_file.h"
+#include "core/src/archive_bytes.h"
 
 namespace brenmoor::core {
 namespace {
@@ -49,7 +49,7 @@ std::optional<VolumeName> set_naming(const fs::path& folder, const std::string& 
     return *found;
 }
 
-bool same_format(WindowedFile& file, const FormatReader& reader) {
+bool same_format(ArchiveBytes& file, const FormatReader& reader) {
     const std::size_t size = reader.signature.size();
     const auto head = file.read(0, size, size);
     return head && *head == reader.signature;
@@ -58,15 +58,20 @@ bool same_format(WindowedFile& file, const FormatReader& reader) {
 // One volume at its place in the set: its main header must say it is that volume, then its
 // headers go on from the volume before.
 FileEnd walk_volume(const Job& job, RarHeaderIndex& index, const fs::path& path,
-                    std::uint64_t position, SplitEntry& split) {
-    WindowedFile file(path);
-    if (!file.is_open()) refuse(RunStatus::IoFailure, "Cannot open input archive");
+                    std::uint64_t position, SplitEntry& split, const ArchiveOpener& open) {
+    const std::unique_ptr<ArchiveBytes> file = open(path, index.format);
+    if (!file) refuse(RunStatus::IoFailure, "Cannot open input archive");
     const FormatReader& reader = format_reader(index.format);
-    if (!same_format(file, reader)) return FileEnd::WrongVolume;
-    const MainHeader main = reader.check_main_header(file);
+    if (!same_format(*file, reader)) return FileEnd::WrongVolume;
+    const MainHeader main = reader.check_main_header(*file);
+    if (main.headers_encrypted) {
+        // Only the walk through decrypting views can read on.
+        index.headers_encrypted = true;
+        return FileEnd::Stopped;
+    }
     if (!main.volume || !main.may_stand_at(position)) return FileEnd::WrongVolume;
     index.volumes.push_back(path);
-    const FileWalk walk = reader.walk_file(job, file, main, index, split);
+    const FileWalk walk = reader.walk_file(job, *file, main, index, split);
     if (walk.end_number && *walk.end_number != position) return FileEnd::WrongVolume;
     return walk.end;
 }
@@ -88,7 +93,8 @@ bool more_follow(const fs::path& folder, const VolumeName& naming, std::uint64_t
 
 }  // namespace
 
-void walk_volume_set(const Job& job, RarHeaderIndex& index, const MainHeader& chosen) {
+void walk_volume_set(const Job& job, RarHeaderIndex& index, const MainHeader& chosen,
+                     const ArchiveOpener& open) {
     const fs::path folder = job.input_path.parent_path();
     const std::string chosen_name = platform::utf8_name(job.input_path.filename());
     const std::optional<VolumeName> naming = set_naming(folder, chosen_name, chosen);
@@ -103,9 +109,9 @@ void walk_volume_set(const Job& job, RarHeaderIndex& index, const MainHeader& ch
         }
         const fs::path path = folder / platform::native_path(*name);
         if (!is_file(path)) refuse_set({RefusalKind::MissingVolume, *name, {}});
-        const FileEnd end = walk_volume(job, index, path, position, split);
+        const FileEnd end = walk_volume(job, index, path, position, split, open);
         if (end == FileEnd::WrongVolume) refuse_set({RefusalKind::ForeignVolume, *name, {}});
-        if (end == FileEnd::Stopped && damaged(*index.verdict)) {
+        if (end == FileEnd::Stopped && index.verdict && damaged(*index.verdict)) {
             refuse_set({RefusalKind::DamagedVolume, *name, {}});
         }
         if (end == FileEnd::MoreVolumes) continue;

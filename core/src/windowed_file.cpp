@@ -1,13 +1,10 @@
 #include "core/src/windowed_file.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 
 namespace brenmoor::core {
 namespace {
 
-constexpr std::size_t kCrcPiece = 64 * 1024;
 // The widest window a walk asks for; a file that is smaller gets a window of its own size.
 constexpr std::uint64_t kWindowCapacity = 1024 * 1024;
 
@@ -30,20 +27,6 @@ std::optional<std::string_view> WindowedFile::read(std::uint64_t offset, std::si
     }
     const std::size_t skip = static_cast<std::size_t>(offset - start_);
     return std::string_view(window_.get() + skip, std::min(length, filled_ - skip));
-}
-
-std::optional<std::uint32_t> WindowedFile::crc32(std::uint64_t offset, std::uint64_t length) {
-    uLong crc = ::crc32(0L, Z_NULL, 0);
-    while (length > 0) {
-        const std::size_t piece =
-            static_cast<std::size_t>(std::min<std::uint64_t>(length, kCrcPiece));
-        const auto bytes = read(offset, piece, piece);
-        if (!bytes || bytes->size() < piece) return std::nullopt;
-        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(bytes->data()), static_cast<uInt>(piece));
-        offset += piece;
-        length -= piece;
-    }
-    return static_cast<std::uint32_t>(crc);
 }
 
 bool WindowedFile::refill(std::uint64_t offset, std::size_t length) {

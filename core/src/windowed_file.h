@@ -7,12 +7,14 @@
 #include <optional>
 #include <string_view>
 
+#include "core/src/archive_bytes.h"
+
 namespace brenmoor::core {
 
 // Serves byte ranges of a file from one buffered window, so a walk over headers that lie
 // close together reads the file once instead of seeking for every header. The window is
 // allocated once, no larger than the file, and never filled with anything but the file's bytes.
-class WindowedFile {
+class WindowedFile : public ArchiveBytes {
   public:
     explicit WindowedFile(const std::filesystem::path& path);
 
@@ -21,14 +23,10 @@ class WindowedFile {
     // Length of the file when it was opened.
     std::uint64_t size() const { return size_; }
 
-    // The bytes [offset, offset + length), or fewer at the end of the file; nullopt when the
-    // file cannot be read there. A refill reads at least `prefetch` bytes where the file has them.
+    // A refill reads at least `prefetch` bytes where the file has them.
     std::optional<std::string_view> read(std::uint64_t offset, std::size_t length,
-                                         std::size_t prefetch);
-
-    // CRC32 of [offset, offset + length), read in bounded pieces; nullopt when the file
-    // ends earlier or cannot be read.
-    std::optional<std::uint32_t> crc32(std::uint64_t offset, std::uint64_t length);
+                                         std::size_t prefetch) override;
+    bool reaches(std::uint64_t offset) override { return offset <= size_; }
 
   private:
     bool refill(std::uint64_t offset, std::size_t length);

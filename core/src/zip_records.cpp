@@ -1,7 +1,9 @@
 #include "core/src/zip_records.h"
 
+#include <stdexcept>
 #include <vector>
 
+#include "core/src/failure.h"
 #include "core/src/platform/platform.h"
 
 namespace brenmoor::core {
@@ -16,22 +18,48 @@ constexpr std::uint32_t kEndSignature = 0x06054b50;
 
 constexpr std::uint16_t kVersion20 = 20;
 constexpr std::uint16_t kVersionZip64 = 45;
+constexpr std::uint16_t kVersionAes = 51;
 constexpr std::uint16_t kMadeByUnix = 3 << 8;
+constexpr std::uint16_t kEncryptedFlag = 0x0001;
 constexpr std::uint16_t kDescriptorFlag = 0x0008;
 constexpr std::uint16_t kUtf8NameFlag = 0x0800;
 constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
+constexpr std::uint16_t kAesMethod = 99;
 constexpr std::uint16_t kTimestampField = 0x5455;
+constexpr std::uint16_t kNtfsField = 0x000A;
+constexpr std::uint16_t kNtfsTimesTag = 0x0001;
+constexpr std::uint16_t kAesField = 0x9901;
+constexpr std::uint16_t kAesVendorVersion = 2;  // AE-2: no CRC, the tag checks the data
+constexpr std::uint16_t kAesVendor = 'A' | ('E' << 8);
+constexpr std::uint8_t kAesStrength256 = 3;
 constexpr std::uint16_t kZip64Field = 0x0001;
 constexpr std::uint32_t kDosDirectory = 0x10;
 constexpr std::uint32_t kUnixDirectory = 0040000;
 constexpr std::uint32_t kUnixFile = 0100000;
 constexpr std::uint64_t kMax16 = 0xFFFF;
 constexpr std::uint64_t kMax32 = 0xFFFFFFFF;
+constexpr std::size_t kVersionNeededAt = 4;  // in the local header
+// A FILETIME counts 100 ns units since 1601-01-01, this many seconds before Unix time starts.
+constexpr std::int64_t kFiletimeEpoch = 11644473600;
+constexpr std::uint64_t kFiletimeUnits = 10000000;
+
+// The extra fields are of fixed sizes, so the extra area's 16-bit length always holds them; the
+// name is the one field of a size of its own (check_describable), and no comment is written.
+constexpr std::uint64_t kTimestampFieldSize = 4 + 5;
+constexpr std::uint64_t kNtfsTimesSize = 3 * 8;
+constexpr std::uint64_t kNtfsFieldSize = 4 + 4 + 4 + kNtfsTimesSize;
+constexpr std::uint64_t kAesFieldSize = 4 + 7;
+constexpr std::uint64_t kZip64FieldMaxSize = 4 + 3 * 8;
+static_assert(kTimestampFieldSize + kNtfsFieldSize + kAesFieldSize + kZip64FieldMaxSize <= kMax16);
 
 class Bytes {
   public:
-    Bytes& u16(std::uint64_t value) { return put(value, 2); }
+    // A value a 16-bit field cannot hold is a fault of this writer: never written cut short.
+    Bytes& u16(std::uint64_t value) {
+        if (value > kMax16) throw std::logic_error("ZIP field out of range");
+        return put(value, 2);
+    }
     Bytes& u32(std::uint64_t value) { return put(value, 4); }
     Bytes& u64(std::uint64_t value) { return put(value, 8); }
     Bytes& text(const std::string& text) {
@@ -79,59 +107,138 @@ bool is_ascii(const std::string& text) {
 }
 
 std::uint16_t flags_of(const ZipRecord& record) {
-    std::uint16_t flags = record.directory ? 0 : kDescriptorFlag;
-    if (!is_ascii(record.name)) flags |= kUtf8NameFlag;
+    std::uint16_t flags = record.entry.directory ? 0 : kDescriptorFlag;
+    if (!is_ascii(record.entry.name)) flags |= kUtf8NameFlag;
+    if (record.aes_salt) flags |= kEncryptedFlag;
     return flags;
 }
 
-// The local header needs ZIP64 for the sizes only; the central directory for the offset too.
-std::uint16_t local_version(const ZipRecord& record) {
-    return record.zip64 ? kVersionZip64 : kVersion20;
+// What extracting the entry needs, the same in both headers: AES, or ZIP64 where its sizes need
+// it or its offset, which only the central directory holds.
+std::uint16_t version_needed(const ZipRecord& record) {
+    if (record.aes_salt) return kVersionAes;
+    return record.zip64() || record.offset >= kMax32 ? kVersionZip64 : kVersion20;
 }
 
-std::uint16_t central_version(const ZipRecord& record) {
-    return record.zip64 || record.offset >= kMax32 ? kVersionZip64 : kVersion20;
+std::uint16_t method_of(const ZipRecord& record) {
+    if (record.aes_salt) return kAesMethod;
+    return record.entry.directory ? kStored : kDeflated;
 }
 
-// The extended timestamp: the modification time in seconds since 1970, as Unix tools read it.
-std::string timestamp_field(const ZipRecord& record) {
-    if (!record.mtime) return {};
+// AE-2 leaves the CRC out: a CRC of the plaintext would tell something of small files.
+std::uint32_t crc_field(const ZipRecord& record) {
+    return record.aes_salt ? 0 : record.crc;
+}
+
+// The AES field of a protected file, the same in both headers: AE-2, AES-256, and the method
+// the data was compressed with.
+std::string aes_field(const ZipRecord& record) {
+    if (!record.aes_salt) return {};
+    return Bytes()
+        .u16(kAesField)
+        .u16(kAesFieldSize - 4)
+        .u16(kAesVendorVersion)
+        .u16(kAesVendor)
+        .text(std::string(1, static_cast<char>(kAesStrength256)))
+        .u16(kDeflated)
+        .take();
+}
+
+// The extended timestamp keeps seconds since 1970 in 32 bits, which 7-Zip and bsdtar read as
+// unsigned, up to 2106; unzip takes the DOS time instead past 2038. A time before 1970 would
+// read as one after 2038, so there is none for it.
+bool timestamp_holds(std::time_t mtime) {
+    return mtime >= 0 && static_cast<std::uint64_t>(mtime) <= kMax32;
+}
+
+std::string timestamp_field(const ZipEntry& entry) {
+    if (!entry.mtime || !timestamp_holds(*entry.mtime)) return {};
     return Bytes()
         .u16(kTimestampField)
-        .u16(5)
+        .u16(kTimestampFieldSize - 4)
         .text(std::string(1, '\x01'))
-        .u32(static_cast<std::uint32_t>(*record.mtime))
+        .u32(static_cast<std::uint64_t>(*entry.mtime))
         .take();
+}
+
+// The time as a FILETIME; none where it does not fit one, nor for 0, Windows' "no time".
+std::optional<std::uint64_t> filetime(std::time_t mtime) {
+    if (mtime <= -kFiletimeEpoch || mtime > INT64_MAX - kFiletimeEpoch) return std::nullopt;
+    const auto seconds = static_cast<std::uint64_t>(mtime + kFiletimeEpoch);
+    if (seconds > UINT64_MAX / kFiletimeUnits) return std::nullopt;
+    return seconds * kFiletimeUnits;
+}
+
+// The NTFS field, for a time that came as a FILETIME: 7-Zip and Windows read it whole, at any
+// date from 1601 on. It has no room to leave the access and creation times out, so they are the
+// modification time too; zeros would read as no time, or as 1601.
+std::string ntfs_field(const ZipEntry& entry) {
+    if (!entry.windows_time || !entry.mtime) return {};
+    const std::optional<std::uint64_t> value = filetime(*entry.mtime);
+    if (!value) return {};
+    return Bytes()
+        .u16(kNtfsField)
+        .u16(kNtfsFieldSize - 4)
+        .u32(0)  // reserved
+        .u16(kNtfsTimesTag)
+        .u16(kNtfsTimesSize)
+        .u64(*value)
+        .u64(*value)
+        .u64(*value)
+        .take();
+}
+
+// The same in both headers.
+std::string time_fields(const ZipEntry& entry) {
+    return timestamp_field(entry) + ntfs_field(entry);
 }
 
 // The shared start of both headers: version needed to extract through the name's length.
 Bytes& common_fields(Bytes& out, const ZipRecord& record, std::uint16_t version, std::uint32_t crc,
                      std::uint64_t compressed, std::uint64_t size) {
-    const DosTime dos = dos_time(record.mtime);
+    const DosTime dos = dos_time(record.entry.mtime);
     return out.u16(version)
         .u16(flags_of(record))
-        .u16(record.directory ? kStored : kDeflated)
+        .u16(method_of(record))
         .u16(dos.time)
         .u16(dos.date)
         .u32(crc)
         .u32(compressed)
         .u32(size)
-        .u16(record.name.size());
+        .u16(record.entry.name.size());
 }
 
 }  // namespace
 
+void check_describable(const ZipEntry& entry) {
+    if (entry.name.size() > kMax16) {
+        throw Failure(RunStatus::UnsupportedEntry, "Entry name is too long for ZIP",
+                      RefusalKind::NameTooLong, {});
+    }
+}
+
+bool ZipRecord::zip64() const {
+    return !entry.directory && entry.declared_size >= kZip64EntrySize;
+}
+
 std::string local_header(const ZipRecord& record) {
-    std::string extra = timestamp_field(record);
-    if (record.zip64) {
+    std::string extra = time_fields(record.entry) + aes_field(record);
+    if (record.zip64()) {
         // The sizes come in the descriptor, as 64-bit numbers because this field is here.
         extra += Bytes().u16(kZip64Field).u16(16).u64(0).u64(0).take();
     }
     Bytes out;
     out.u32(kLocalSignature);
-    const std::uint64_t unknown = record.zip64 ? kMax32 : 0;
-    common_fields(out, record, local_version(record), 0, unknown, unknown);
-    return out.u16(extra.size()).text(record.name).text(extra).take();
+    const std::uint64_t unknown = record.zip64() ? kMax32 : 0;
+    common_fields(out, record, version_needed(record), 0, unknown, unknown);
+    return out.u16(extra.size()).text(record.entry.name).text(extra).take();
+}
+
+void locate_local_header(ZipRecord& record, std::uint64_t offset, std::string& header) {
+    record.offset = offset;
+    const std::uint16_t version = version_needed(record);
+    header[kVersionNeededAt] = static_cast<char>(version & 0xFF);
+    header[kVersionNeededAt + 1] = static_cast<char>(version >> 8);
 }
 
 DataDescriptor data_descriptor(const ZipRecord& record) {
@@ -141,9 +248,9 @@ DataDescriptor data_descriptor(const ZipRecord& record) {
             descriptor.bytes[descriptor.size++] = static_cast<char>((value >> (8 * i)) & 0xFF);
         }
     };
-    const int size_bytes = record.zip64 ? 8 : 4;
+    const int size_bytes = record.zip64() ? 8 : 4;
     put(kDescriptorSignature, 4);
-    put(record.crc, 4);
+    put(crc_field(record), 4);
     put(record.compressed_size, size_bytes);
     put(record.size, size_bytes);
     return descriptor;
@@ -151,21 +258,21 @@ DataDescriptor data_descriptor(const ZipRecord& record) {
 
 std::string central_header(const ZipRecord& record) {
     Bytes zip64;
-    const bool big_sizes = record.zip64;
+    const bool big_sizes = record.zip64();
     if (big_sizes) zip64.u64(record.size).u64(record.compressed_size);
     if (record.offset >= kMax32) zip64.u64(record.offset);
-    std::string extra = timestamp_field(record);
+    std::string extra = time_fields(record.entry) + aes_field(record);
     if (zip64.size() > 0) {
         const std::size_t size = zip64.size();
         extra += Bytes().u16(kZip64Field).u16(size).take();
         extra += zip64.take();
     }
-    const std::uint32_t type = record.directory ? kUnixDirectory : kUnixFile;
+    const std::uint32_t type = record.entry.directory ? kUnixDirectory : kUnixFile;
     const std::uint32_t attributes =
-        ((type | record.permissions) << 16) | (record.directory ? kDosDirectory : 0);
+        ((type | record.entry.permissions) << 16) | (record.entry.directory ? kDosDirectory : 0);
     Bytes out;
-    out.u32(kCentralSignature).u16(kMadeByUnix | central_version(record));
-    common_fields(out, record, central_version(record), record.crc,
+    out.u32(kCentralSignature).u16(kMadeByUnix | version_needed(record));
+    common_fields(out, record, version_needed(record), crc_field(record),
                   big_sizes ? kMax32 : record.compressed_size, big_sizes ? kMax32 : record.size);
     return out.u16(extra.size())
         .u16(0)  // comment
@@ -173,7 +280,7 @@ std::string central_header(const ZipRecord& record) {
         .u16(0)  // internal attributes
         .u32(attributes)
         .u32(record.offset >= kMax32 ? kMax32 : record.offset)
-        .text(record.name)
+        .text(record.entry.name)
         .text(extra)
         .take();
 }

@@ -156,7 +156,7 @@ class ConversionControllerTest : public QObject {
         QCOMPARE(driver_->controller.errorMessage(), kPassword);
         QCOMPARE(driver_->log,
                  QStringList{QStringLiteral(
-                     "ArchiveException(5): Password-protected RAR is not supported yet")});
+                     "ArchiveException(5): Archive contains encrypted entries")});
         QVERIFY(driver_->controller.workspacePath().isNull());
         QCOMPARE(driver_->gateway->removed.size(), std::size_t(1));
         QVERIFY(!QDir(driver_->gateway->removed[0]).exists());

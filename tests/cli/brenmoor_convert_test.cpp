@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Этот файл не является поддерживаемым RAR-архивом.",
                     "Expected a RAR or RAR5 signature"},
         RefusalCase{"encrypted", write_rar5(RarArchive{{encrypted(file_entry("secret", "x"))}}), 5,
-                    "Архив защищён паролем.", "Password-protected RAR is not supported yet"},
+                    "Архив защищён паролем.", "Archive contains encrypted entries"},
         RefusalCase{"link", write_rar5(RarArchive{{symlink_entry("link", "/etc/passwd")}}), 6,
                     "В архиве есть ссылки", "Links and special files are not supported"},
         RefusalCase{"damaged", small_rar().substr(0, 40), 7, "Не удалось прочитать архив.",

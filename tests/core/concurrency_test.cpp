@@ -10,7 +10,10 @@
 
 #include "core/include/brenmoor_core.h"
 #include "tests/support/conversion.h"
+#include "tests/support/process.h"
+#include "tests/support/rar_entries.h"
 #include "tests/support/rar_writer.h"
+#include "tests/support/requirements.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
 #include "tests/support/zip_reader.h"
@@ -126,13 +129,18 @@ TEST_F(ConcurrencyTest, CountersNeverGoBackWhenTheSecondDecoderStartsAgain) {
     brenmoor_destroy(job);
 }
 
+// The ZIP writer copies a copy's data from the target's in the ZIP; one larger than it lets queue
+// makes the job's thread wait for it, looking at cancellation, and a cancel stops the copy. The
+// file after it keeps the run going until the cancel is in, however late it comes.
 TEST_F(ConcurrencyTest, CancelWhileCopyingAFileCopyRemovesThePartialZip) {
-    const std::string target = random_bytes(4 << 20, 7);
+    const std::string target = random_bytes(12 << 20, 7);
     RarEntry copy = file_entry("copy", "");
     copy.link = LinkKind::FileCopy;
     copy.link_target = "target";
     copy.declared_size = target.size();
-    write_file(dir_ / "copies.rar", write_rar5(RarArchive{{file_entry("target", target), copy}}));
+    write_file(dir_ / "copies.rar",
+               write_rar5(RarArchive{{file_entry("target", target), copy,
+                                      file_entry("after", random_bytes(8 << 20, 8))}}));
     brenmoor_job* job = brenmoor_create((dir_ / "copies.rar").c_str(), zip_.c_str(),
                                         kDefaultMaxBytes, kDefaultMaxEntries);
     std::atomic<int> status{-1};
@@ -142,7 +150,7 @@ TEST_F(ConcurrencyTest, CancelWhileCopyingAFileCopyRemovesThePartialZip) {
     brenmoor_cancel(job);
     worker.join();
     ASSERT_EQ(status, 4) << "the run ended before the cancel took effect";
-    EXPECT_LT(brenmoor_bytes(job), 2 * target.size());
+    EXPECT_LE(brenmoor_bytes(job), 2 * target.size() + (8 << 20)) << "a copy's bytes count once";
     EXPECT_FALSE(fs::exists(zip_));
     brenmoor_destroy(job);
 }
@@ -195,6 +203,33 @@ TEST_F(ConcurrencyTest, TheZipIsTheSameBytesWhateverTheThreads) {
         EXPECT_EQ(bytes, first);
     }
     EXPECT_EQ(zip_tree(dir_ / "out1.zip").at("docs/long.txt"), text_like(900000, 1));
+}
+
+// With a ZIP password the workers derive each file's keys and the writer encrypts in order: the
+// hand-over of keys between them, on many threads, still gives every file's data back.
+TEST_F(ConcurrencyTest, AProtectedZipOnManyThreadsReadsBackWithThePassword) {
+    RarArchive archive{{file_entry("large", text_like(700000, 21))}};
+    for (int i = 0; i < 150; ++i) {
+        archive.entries.push_back(file_entry("small/" + std::to_string(i), text_like(40 + i, i)));
+    }
+    archive.entries.push_back(copy_of("copy", "large", archive.entries[0].data.size()));
+    write_file(dir_ / "protected.rar", write_rar5(archive));
+    brenmoor_job* job = brenmoor_create((dir_ / "protected.rar").c_str(), zip_.c_str(),
+                                        kDefaultMaxBytes, kDefaultMaxEntries);
+    brenmoor_set_threads(job, 8);
+    ASSERT_EQ(brenmoor_set_zip_password(job, "secret"), 0);
+    ASSERT_EQ(brenmoor_run(job), 0) << brenmoor_error(job);
+    brenmoor_destroy(job);
+    BRENMOOR_REQUIRE(have_program("bsdtar"), "bsdtar (libarchive-tools)");
+    const fs::path out = dir_ / "out";
+    fs::create_directory(out);
+    const ProcessResult unpack =
+        run_process({"bsdtar", "--passphrase", "secret", "-xf", zip_.string(), "-C", out.string()});
+    ASSERT_EQ(unpack.exit_code, 0) << unpack.output;
+    for (const RarEntry& entry : archive.entries) {
+        const std::string& data = entry.name == "copy" ? archive.entries[0].data : entry.data;
+        EXPECT_TRUE(read_file(out / entry.name) == data) << entry.name;
+    }
 }
 
 // A refusal while headers and blocks are still on their way to the file: the threads that

@@ -269,7 +269,7 @@ std::vector<RefusalCase> refusal_cases() {
         {"encrypted entry",
          {{file_entry("plain", "in the clear"), encrypted(file_entry("b", "y"))}},
          5,
-         "Password-protected RAR is not supported yet",
+         "Archive contains encrypted entries",
          std::pair<std::uint64_t, std::uint64_t>{1, 12}},
         {"a volume whose next volume is missing", volume_saying_more(), 10,
          "Volume in.r00 is missing"},

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kPasswordProtected[] = "Password-protected RAR is not supported yet";
+const char kPasswordProtected[] = "Archive contains encrypted entries";
 
 class EncryptedEntryTest : public ::testing::Test, protected ScratchConversion {};
 

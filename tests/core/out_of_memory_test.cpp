@@ -52,7 +52,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each way through the core: libarchive, the second decoder, the retry after libarchive failed,
-// and RAR5 file copies read through a second reader.
+// RAR5 file copies, and those again into a protected ZIP, whose keys the compressing threads
+// derive.
 std::string archive_taking(int way) {
     const RarArchive plain{{directory_entry("d"), file_entry("d/a.txt", std::string(200000, 'a')),
                             file_entry("b.txt", "bee")}};
@@ -82,6 +83,8 @@ std::string archive_taking(int way) {
     return write_rar5(copies);
 }
 
+constexpr int kProtected = 4;
+
 class OutOfMemory : public ::testing::TestWithParam<int> {};
 
 TEST_P(OutOfMemory, AnyFailedAllocationEndsTheRunCleanly) {
@@ -95,6 +98,9 @@ TEST_P(OutOfMemory, AnyFailedAllocationEndsTheRunCleanly) {
         brenmoor_job* job = brenmoor_create((dir / "in.rar").c_str(), zip.c_str(), kDefaultMaxBytes,
                                             kDefaultMaxEntries);
         ASSERT_NE(job, nullptr);
+        if (GetParam() == kProtected) {
+            ASSERT_EQ(brenmoor_set_zip_password(job, "password"), 0);
+        }
         countdown = nth;
         const int status = brenmoor_run(job);
         const bool injected = countdown.load() < 0;
@@ -116,11 +122,11 @@ TEST_P(OutOfMemory, AnyFailedAllocationEndsTheRunCleanly) {
 }
 
 std::string way_name(const ::testing::TestParamInfo<int>& info) {
-    const char* names[] = {"Libarchive", "SecondDecoder", "Retry", "FileCopies"};
+    const char* names[] = {"Libarchive", "SecondDecoder", "Retry", "FileCopies", "ProtectedZip"};
     return names[info.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, OutOfMemory, ::testing::Range(0, 4), way_name);
+INSTANTIATE_TEST_SUITE_P(Ways, OutOfMemory, ::testing::Range(0, kProtected + 1), way_name);
 
 TEST(OutOfMemory, CreateGivesNullAndLeaksNothing) {
     // Long paths, so every copy allocates; LeakSanitizer checks that nothing is left behind.

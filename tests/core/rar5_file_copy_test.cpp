@@ -1,17 +1,23 @@
-// RAR5 can store identical files as copies of an earlier entry; libarchive returns them empty.
+// RAR5 can store identical files as copies of an earlier entry; libarchive returns them empty,
+// and the ZIP writer writes each with its target's data as it wrote it for the target.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/include/brenmoor_core.h"
 #include "tests/support/conversion.h"
 #include "tests/support/conversion_expectations.h"
+#include "tests/support/isolated_conversion.h"
+#include "tests/support/rar5_packer.h"
 #include "tests/support/rar_entries.h"
 #include "tests/support/rar_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_data.h"
 #include "tests/support/zip_reader.h"
 
 namespace brenmoor::testing {
@@ -83,6 +89,85 @@ TEST_F(FileCopyTest, CopiesThatCannotBeResolvedAreRefused) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(refused_with(run(c.archive), 7, kUnresolvable, zip_));
     }
+}
+
+// The ZIP writer copies a copy's data from what it wrote for the target, compressed: the ZIP must
+// be the very bytes the same files give stored in full, on any number of threads.
+TEST(FileCopyBytes, ACopyIsWrittenAsTheFileStoredInFullWouldBe) {
+    const std::string large = text_like(3 * 128 * 1024 + 7, 31);  // more blocks than one
+    const std::string small = text_like(900, 32);                 // shares a block
+    const struct {
+        const char* name;
+        std::string data;
+        const char* copies;  // a copy of an earlier file, or null for a file of its own
+    } files[] = {
+        {"large", large, nullptr},
+        {"small", small, nullptr},
+        {"empty", "", nullptr},
+        {"copy of small at once", small, "small"},
+        {"tiny", "t", nullptr},
+        {"copy of large", large, "large"},
+        {"copy of empty", "", "empty"},
+        {"after", text_like(5000, 33), nullptr},
+        {"copy of large again", large, "large"},
+        {"copy of tiny", "t", "tiny"},
+        {"copy of small, far after", small, "small"},
+    };
+    const auto archive = [&](bool with_copies, bool packed) {
+        RarArchive a;
+        a.rar5_archive_flags = packed ? 0x0004 : 0;  // solid
+        for (const auto& file : files) {
+            if (with_copies && file.copies != nullptr) {
+                a.entries.push_back(copy_of(file.name, file.copies, file.data.size()));
+            } else if (packed && !file.data.empty()) {
+                a.entries.push_back(packed_rar5_entry(file.name, file.data, !a.entries.empty()));
+            } else {
+                a.entries.push_back(file_entry(file.name, file.data));
+            }
+        }
+        return write_rar5(a);
+    };
+    for (const bool packed : {false, true}) {
+        SCOPED_TRACE(packed ? "solid and compressed" : "stored");
+        TempDir dir;
+        write_file(dir / "copies.rar", archive(true, packed));
+        write_file(dir / "full.rar", archive(false, packed));
+        for (const std::uint32_t threads : {1u, 2u, 8u}) {
+            SCOPED_TRACE(threads);
+            std::string zips[2];
+            for (int i = 0; i < 2; ++i) {
+                const auto zip = dir / (std::to_string(threads) + "-" + std::to_string(i) + ".zip");
+                brenmoor_job* job =
+                    brenmoor_create((dir / (i == 0 ? "copies.rar" : "full.rar")).c_str(),
+                                    zip.c_str(), kDefaultMaxBytes, kDefaultMaxEntries);
+                brenmoor_set_threads(job, threads);
+                ASSERT_EQ(brenmoor_run(job), 0) << brenmoor_error(job);
+                brenmoor_destroy(job);
+                zips[i] = read_file(zip);
+            }
+            EXPECT_TRUE(zips[0] == zips[1]) << "a copy's entry differs from its data in full";
+        }
+        std::map<std::string, std::string> expected;
+        for (const auto& file : files)
+            expected[file.name] = file.data;
+        EXPECT_EQ(zip_tree(dir / "1-0.zip"), expected);
+    }
+}
+
+// A copy larger than the writer lets queue makes the job's thread wait for it; the block still
+// open before it must be handed on first, or the writer never gets to the copy.
+TEST(FileCopyBytes, ALargeCopyBehindAnOpenBlockIsWritten) {
+    const std::string large = text_like(12 << 20, 34);
+    TempDir dir;
+    write_file(dir / "in.rar",
+               write_rar5(RarArchive{{file_entry("large", large), file_entry("small", "s"),
+                                      copy_of("copy", "large", large.size())}}));
+    const IsolatedOutcome outcome =
+        convert_isolated(dir / "in.rar", dir / "out.zip", std::chrono::seconds(120));
+    ASSERT_FALSE(outcome.timed_out) << "the conversion waited for ever";
+    ASSERT_TRUE(outcome.result.has_value()) << "the conversion crashed, signal " << outcome.signal;
+    ASSERT_EQ(outcome.result->status, 0) << *outcome.result;
+    EXPECT_EQ(zip_tree(dir / "out.zip").at("copy"), large);
 }
 
 TEST_F(FileCopyTest, OtherRedirectionsAreLinks) {

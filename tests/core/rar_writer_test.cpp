@@ -5,6 +5,7 @@
 
 #include "tests/support/process.h"
 #include "tests/support/rar29_packer.h"
+#include "tests/support/rar5_packer.h"
 #include "tests/support/rar_writer.h"
 #include "tests/support/requirements.h"
 #include "tests/support/temp_dir.h"
@@ -97,6 +98,37 @@ TEST(Rar29Packer, IndependentReadersUnpackWhatWasPacked) {
             if (!std::filesystem::exists(out / kind)) continue;  // that reader is missing
             EXPECT_EQ(read_file(path), files[i]) << path;
         }
+    }
+}
+
+// The RAR5 packer's output must decode in other readers: bsdtar and unar, each through a solid
+// archive, over repeats, text, incompressible data in more than one block, and a single byte.
+TEST(Rar5Packer, IndependentReadersUnpackWhatWasPacked) {
+    std::string repeats;
+    for (int i = 0; i < 3 * 4097 + 9; ++i)
+        repeats.push_back("abcd"[i % 4]);
+    const std::string files[] = {repeats, text_like(50000, 6), random_bytes(100000, 7),
+                                 repeats.substr(0, 4101) + "z", "x"};
+    RarArchive solid;
+    solid.rar5_archive_flags = 0x0004;  // solid
+    for (std::size_t i = 0; i < std::size(files); ++i)
+        solid.entries.push_back(packed_rar5_entry(std::to_string(i), files[i], i > 0));
+    ASSERT_LT(solid.entries[0].data.size(), 600u) << "repeats are not compressed";
+    TempDir dir;
+    write_file(dir / "solid.rar", write_rar5(solid));
+    for (const char* reader : {"bsdtar", "unar"}) {
+        SCOPED_TRACE(reader);
+        BRENMOOR_REQUIRE(have_program(reader), reader);
+        const auto out = dir / reader;
+        std::filesystem::create_directory(out);
+        const std::string rar = (dir / "solid.rar").string();
+        const ProcessResult r =
+            std::string(reader) == "bsdtar"
+                ? run_process({"bsdtar", "-xf", rar, "-C", out.string()})
+                : run_process({"unar", "-q", "-no-directory", "-o", out.string(), rar});
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+        for (std::size_t i = 0; i < std::size(files); ++i)
+            EXPECT_EQ(read_file(out / std::to_string(i)), files[i]) << i;
     }
 }
 

@@ -158,7 +158,7 @@ TEST_F(SecondDecoderTest, RefusesWhatLibarchiveRefusesForTheSameHeaders) {
         {"encrypted",
          {{file_entry("a", "x"), encrypted(file_entry("b", "y"))}},
          5,
-         "Password-protected RAR is not supported yet",
+         "Archive contains encrypted entries",
          1},
         {"duplicate",
          {{file_entry("a", "1"), file_entry("b", "2"), file_entry("a", "3")}},

@@ -218,7 +218,7 @@ TEST_P(VolumeSetTest, TheChecksOfEveryArchiveHoldAcrossTheSet) {
     secret.entries.push_back(encrypted(file_entry("secret", "hidden")));
     write_set(volumes(secret), {"s.part1.rar", "s.part2.rar", "s.part3.rar"});
     EXPECT_TRUE(refused_with(convert(dir_ / "s.part2.rar", zip_), 5,
-                             "Password-protected RAR is not supported yet", zip_));
+                             "Archive contains encrypted entries", zip_));
 
     // The entry limit counts the set's entries, not its headers.
     write_set(volumes(set_archive()), {"l.part1.rar", "l.part2.rar", "l.part3.rar"});

@@ -4,12 +4,16 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "core/src/zip_records.h"
+#include "tests/support/zip_reader.h"
 
 namespace brenmoor::core {
 namespace {
+
+using brenmoor::testing::extra_fields;
 
 std::uint64_t le(const std::string& bytes, std::size_t at, int count) {
     std::uint64_t value = 0;
@@ -18,25 +22,12 @@ std::uint64_t le(const std::string& bytes, std::size_t at, int count) {
     return value;
 }
 
-// The extra fields of a record: id -> data.
-std::map<std::uint16_t, std::string> extra_fields(const std::string& extra) {
-    std::map<std::uint16_t, std::string> fields;
-    for (std::size_t at = 0; at + 4 <= extra.size();) {
-        const auto id = static_cast<std::uint16_t>(le(extra, at, 2));
-        const auto size = static_cast<std::size_t>(le(extra, at + 2, 2));
-        EXPECT_LE(at + 4 + size, extra.size()) << "field " << id << " runs past the extra area";
-        fields[id] = extra.substr(at + 4, size);
-        at += 4 + size;
-    }
-    return fields;
-}
-
 ZipRecord record(bool zip64, std::uint64_t offset) {
     ZipRecord r;
-    r.name = "dir/Отчёт.txt";
-    r.permissions = 0640;
-    r.mtime = 1700000000;
-    r.zip64 = zip64;
+    r.entry.name = "dir/Отчёт.txt";
+    r.entry.permissions = 0640;
+    r.entry.mtime = 1700000000;
+    r.entry.declared_size = zip64 ? kZip64EntrySize : 2000;
     r.crc = 0x12345678;
     r.compressed_size = zip64 ? 0x123456789ull : 1000;
     r.size = zip64 ? 0x223456789ull : 2000;
@@ -63,7 +54,7 @@ TEST(ZipRecords, CentralHeadersCarryEveryValueThatDoesNotFitIntoZip64) {
         EXPECT_EQ(le(header, 16, 4), r.crc);
         const std::size_t name_size = le(header, 28, 2);
         const std::size_t extra_size = le(header, 30, 2);
-        EXPECT_EQ(header.substr(46, name_size), r.name);
+        EXPECT_EQ(header.substr(46, name_size), r.entry.name);
         EXPECT_EQ(le(header, 38, 4) >> 16, 0100640u) << "a file's mode";
         const auto fields = extra_fields(header.substr(46 + name_size, extra_size));
         ASSERT_EQ(header.size(), 46 + name_size + extra_size);
@@ -103,6 +94,115 @@ TEST(ZipRecords, DescriptorsAndLocalHeadersAgreeOnTheSizesWidth) {
         const auto fields = extra_fields(local.substr(30 + name_size, le(local, 28, 2)));
         // A reader takes 64-bit descriptor sizes exactly when the local header has the field.
         EXPECT_EQ(fields.count(0x0001), zip64 ? 1u : 0u);
+    }
+}
+
+// The time fields of both headers, which must agree: id -> data.
+std::map<std::uint16_t, std::string> time_fields(const ZipRecord& r) {
+    const std::string local = local_header(r);
+    const std::string central = central_header(r);
+    auto local_fields = extra_fields(local.substr(30 + le(local, 26, 2), le(local, 28, 2)));
+    auto central_fields = extra_fields(central.substr(46 + le(central, 28, 2), le(central, 30, 2)));
+    local_fields.erase(0x0001);  // ZIP64's differ between the headers, and are not times
+    central_fields.erase(0x0001);
+    EXPECT_EQ(local_fields, central_fields);
+    return central_fields;
+}
+
+TEST(ZipRecords, EachTimeFieldHoldsOnlyTimesItCanHold) {
+    constexpr std::int64_t k1601 = -11644473600;
+    const struct {
+        const char* what;
+        std::optional<std::time_t> mtime;
+        bool windows_time;
+        std::optional<std::uint32_t> timestamp;  // the extended timestamp's seconds
+        std::optional<std::uint64_t> filetime;   // each of the NTFS field's three times
+    } rows[] = {
+        {"no time", std::nullopt, true, std::nullopt, std::nullopt},
+        {"a Unix time", 1700000000, false, 1700000000u, std::nullopt},
+        {"the same time as a FILETIME", 1700000000, true, 1700000000u,
+         (1700000000ull + 11644473600ull) * 10000000ull},
+        {"1970", 0, false, 0u, std::nullopt},
+        {"the last second of 2106", 0xFFFFFFFFll, false, 0xFFFFFFFFu, std::nullopt},
+        {"2106 and a second", 0x100000000ll, false, std::nullopt, std::nullopt},
+        {"2200 as a FILETIME", 7258118400, true, std::nullopt,
+         (7258118400ull + 11644473600ull) * 10000000ull},
+        {"a second before 1970", -1, false, std::nullopt, std::nullopt},
+        {"1960 as a FILETIME", -315619200, true, std::nullopt,
+         (11644473600ull - 315619200ull) * 10000000ull},
+        {"1601 and a second as a FILETIME", k1601 + 1, true, std::nullopt, 10000000u},
+        {"FILETIME 0, Windows' no time", k1601, true, std::nullopt, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ZipRecord r = record(false, 0);
+        r.entry.mtime = row.mtime;
+        r.entry.windows_time = row.windows_time;
+        const auto fields = time_fields(r);
+        ASSERT_EQ(fields.count(0x5455), row.timestamp ? 1u : 0u);
+        if (row.timestamp) {
+            EXPECT_EQ(fields.at(0x5455)[0], 0x01) << "the modification time alone";
+            EXPECT_EQ(le(fields.at(0x5455), 1, 4), *row.timestamp);
+        }
+        ASSERT_EQ(fields.count(0x000A), row.filetime ? 1u : 0u);
+        if (row.filetime) {
+            const std::string& ntfs = fields.at(0x000A);
+            ASSERT_EQ(ntfs.size(), 32u);
+            EXPECT_EQ(le(ntfs, 4, 2), 1u) << "the times' tag";
+            EXPECT_EQ(le(ntfs, 6, 2), 24u);
+            for (std::size_t at = 8; at < 32; at += 8)
+                EXPECT_EQ(le(ntfs, at, 8), *row.filetime);
+        }
+    }
+}
+
+TEST(ZipRecords, TheDosTimeStaysWithinTheYearsItCanHold) {
+    const std::uint64_t earliest = (1u << 5) | 1u;  // 1980-01-01, 00:00:00
+    const std::uint64_t latest_date = (127u << 9) | (12u << 5) | 31u;
+    const std::uint64_t latest_time = (23u << 11) | (59u << 5) | 29u;  // 23:59:58
+    const struct {
+        std::optional<std::time_t> mtime;
+        std::uint64_t date;
+        std::uint64_t time;
+    } rows[] = {{std::nullopt, earliest, 0},
+                {-11644473600, earliest, 0},
+                {-315619200, earliest, 0},
+                {7258118400, latest_date, latest_time}};
+    for (const auto& row : rows) {
+        ZipRecord r = record(false, 0);
+        r.entry.mtime = row.mtime;
+        r.entry.windows_time = true;
+        const std::string local = local_header(r);
+        const std::string central = central_header(r);
+        EXPECT_EQ(le(local, 10, 2), row.time);
+        EXPECT_EQ(le(local, 12, 2), row.date);
+        EXPECT_EQ(le(central, 12, 2), row.time);
+        EXPECT_EQ(le(central, 14, 2), row.date);
+    }
+}
+
+// The local header is made before its offset is known; once placed, it says what the central
+// directory says.
+TEST(ZipRecords, BothHeadersNeedTheSameVersion) {
+    const struct {
+        const char* what;
+        bool zip64;
+        std::uint64_t offset;
+        std::uint64_t version;
+    } rows[] = {{"small", false, 77, 20},
+                {"big sizes", true, 77, 45},
+                {"far offset", false, 0x100000000ull, 45},
+                {"big and far", true, 0x100000005ull, 45}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ZipRecord r = record(row.zip64, 0);
+        std::string local = local_header(r);
+        locate_local_header(r, row.offset, local);
+        EXPECT_EQ(r.offset, row.offset);
+        const std::string central = central_header(r);
+        EXPECT_EQ(le(local, 4, 2), row.version);
+        EXPECT_EQ(le(central, 6, 2), row.version);
+        EXPECT_EQ(local.substr(6), local_header(r).substr(6)) << "only the version changes";
     }
 }
 

@@ -1,7 +1,8 @@
 # Installs the build with a DESTDIR and checks what lands there: exactly the expected files, a
 # relative link to the program, the core library beside it under its soname, icons of the right
-# pixel size, a menu entry whose command and icon exist, and a brenmoor-convert that finds the
-# core through its RPATH alone, with no environment at all, and its Russian catalogue.
+# pixel size, a menu entry whose command and icon exist, a brenmoor-convert that finds the core
+# through its RPATH alone, with no environment at all, and its Russian catalogue, manual pages
+# and a completion where man and bash-completion look, and metadata a software centre takes.
 #
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -DVERSION=... -DREADELF=... -P check_install_layout.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -166,6 +167,49 @@ function(check_desktop_entry_targets)
   endif()
 endfunction()
 
+# man finds each page where it was installed, the Russian one under the Russian locale; the
+# completion lies where bash-completion loads completions from.
+function(check_manual_and_completion_places)
+  foreach(page IN LISTS brenmoor_manual_pages)
+    cmake_path(GET page STEM name)
+    set(environment LANG=C.UTF-8)
+    if(page MATCHES "^share/man/ru/")
+      set(environment LANG=ru_RU.UTF-8)
+    endif()
+    execute_process(COMMAND env -i ${environment} MANPATH=${prefix}/share/man man -w "${name}"
+      RESULT_VARIABLE status OUTPUT_VARIABLE where ERROR_VARIABLE where)
+    string(STRIP "${where}" where)
+    if(NOT status EQUAL 0 OR NOT where STREQUAL "${prefix}/${page}")
+      brenmoor_fail("man -w ${name} under ${environment} gives '${where}', not ${page}")
+    endif()
+  endforeach()
+  execute_process(COMMAND pkg-config --variable=completionsdir bash-completion
+    RESULT_VARIABLE status OUTPUT_VARIABLE completions OUTPUT_STRIP_TRAILING_WHITESPACE)
+  cmake_path(GET brenmoor_bash_completion PARENT_PATH installed)
+  if(NOT status EQUAL 0 OR NOT completions STREQUAL "/usr/${installed}")
+    brenmoor_fail("bash-completion loads from '${completions}', the completion is in /usr/${installed}")
+  endif()
+endfunction()
+
+# The metadata, the menu entry and the icons as software centres read them together, and the
+# metadata provides exactly the commands installed.
+function(check_software_centre_view)
+  execute_process(COMMAND appstreamcli validate-tree --no-net --pedantic "${root}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT status EQUAL 0 OR out MATCHES "(^|\n) *[EWIP]: ")
+    brenmoor_fail("appstreamcli validate-tree (status ${status}):\n${out}")
+  endif()
+  file(READ "${prefix}/${brenmoor_metainfo}" metainfo)
+  string(REGEX MATCHALL "<binary>[^<]*</binary>" provided "${metainfo}")
+  list(TRANSFORM provided REPLACE "</?binary>" "")
+  list(SORT provided)
+  file(GLOB commands RELATIVE "${prefix}/bin" "${prefix}/bin/*")
+  list(SORT commands)
+  if(NOT provided STREQUAL commands)
+    brenmoor_fail("the metadata provides the commands '${provided}', bin/ holds '${commands}'")
+  endif()
+endfunction()
+
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 brenmoor_run(log "${CMAKE_COMMAND}" -E env "DESTDIR=${root}"
@@ -179,4 +223,6 @@ check_converter_runs()
 check_converter_speaks_russian()
 check_icon_sizes()
 check_desktop_entry_targets()
+check_manual_and_completion_places()
+check_software_centre_view()
 brenmoor_report_failures()

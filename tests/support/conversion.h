@@ -29,6 +29,12 @@ ConversionResult convert(const std::filesystem::path& input, const std::filesyst
                          std::uint64_t max_bytes = kDefaultMaxBytes,
                          std::uint64_t max_entries = kDefaultMaxEntries);
 
+// The same with the passwords of a protected archive and of the ZIP (empty: none).
+ConversionResult convert_protected(const std::filesystem::path& input,
+                                   const std::filesystem::path& output,
+                                   const std::string& password,
+                                   const std::string& zip_password = {});
+
 // A scratch folder with the two paths of one conversion, for test fixtures: `run` writes the
 // archive's bytes to the input and converts it.
 class ScratchConversion {

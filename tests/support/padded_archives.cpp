@@ -18,7 +18,7 @@ PaddedCase padded_case(const PaddedRow& row, std::size_t width) {
         case PaddedThen::EncryptedEntry:
             archive.entries.push_back(encrypted(file_entry("secret", "hidden bytes")));
             c.status = 5;
-            c.error = "Password-protected RAR is not supported yet";
+            c.error = "Archive contains encrypted entries";
             break;
         case PaddedThen::FileCopy:
             archive.entries.push_back(copy_of("copy", "a", alpha.size()));

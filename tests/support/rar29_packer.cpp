@@ -309,4 +309,17 @@ RarEntry packed_entry(std::string name, const std::string& data, std::string pac
     return e;
 }
 
+std::vector<RarEntry> packed_entries(const std::vector<std::string>& files, bool solid) {
+    const std::vector<std::string> stream =
+        solid ? pack_rar29_solid(files) : std::vector<std::string>();
+    std::vector<RarEntry> entries;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        RarEntry e =
+            packed_entry("f" + std::to_string(i), files[i], solid ? stream[i] : std::string());
+        if (solid && i > 0) e.rar4_extra_flags = 0x0010;
+        entries.push_back(e);
+    }
+    return entries;
+}
+
 }  // namespace brenmoor::testing

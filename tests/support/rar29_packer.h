@@ -16,6 +16,10 @@ namespace brenmoor::testing {
 // earlier files. Each file's packed data starts on a byte boundary.
 std::vector<std::string> pack_rar29_solid(const std::vector<std::string>& files);
 
+// The files as entries f0, f1, ... each packed on its own, or as one solid stream (the entries
+// after the first marked as going on from the one before).
+std::vector<RarEntry> packed_entries(const std::vector<std::string>& files, bool solid);
+
 // A RAR 1.5-4.x file entry holding `data` compressed by the method above; `packed` from
 // pack_rar29_solid, or empty to compress `data` on its own.
 RarEntry packed_entry(std::string name, const std::string& data, std::string packed = {});

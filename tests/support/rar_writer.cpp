@@ -2,9 +2,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "tests/support/rar29_packer.h"
+#include "tests/support/rar_encryption.h"
 
 namespace brenmoor::testing {
 namespace {
@@ -156,12 +158,53 @@ std::string rar4_unicode_name(const std::string& utf8) {
     return out;
 }
 
+// The high byte most of the units above 0xFF share.
+unsigned char common_high_byte(const std::u16string& units) {
+    std::size_t counts[256] = {};
+    for (char16_t u : units) {
+        if (u > 0xFF) ++counts[u >> 8];
+    }
+    return static_cast<unsigned char>(std::max_element(counts, counts + 256) - counts);
+}
+
 bool is_ascii(const std::string& s) {
     for (char c : s) {
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     }
     return true;
 }
+
+}  // namespace
+
+std::string rar4_compact_unicode_name(const std::string& utf8) {
+    const std::u16string units = utf16_of(utf8);
+    const unsigned char high = common_high_byte(units);
+    std::string out = "_";  // the ASCII form, unused where the Unicode form is read
+    out.push_back('\0');
+    out.push_back(static_cast<char>(high));
+    for (std::size_t i = 0; i < units.size(); i += 4) {
+        const std::size_t group = std::min<std::size_t>(4, units.size() - i);
+        unsigned flags = 0;
+        std::string items;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const char16_t u = k < group ? units[i + k] : 0;
+            unsigned mode = 0;  // a unit below 0x100: its low byte
+            if (k < group && u > 0xFF) mode = (u >> 8) == high ? 1 : 2;  // the shared high byte
+            flags = (flags << 2) | mode;
+            if (k >= group) continue;
+            if (mode == 2) {
+                put_le(items, u, 2);
+            } else {
+                items.push_back(static_cast<char>(u & 0xFF));
+            }
+        }
+        out.push_back(static_cast<char>(flags));
+        out += items;
+    }
+    return out;
+}
+
+namespace {
 
 std::string rar4_file_block(const RarEntry& e) {
     const std::string data = stored_data(e);
@@ -178,7 +221,9 @@ std::string rar4_file_block(const RarEntry& e) {
     if (!e.rar4_comment.empty()) flags |= kFhdComment;
     if (e.directory) flags |= kFhdDirectory;
     if (unicode) flags |= kFhdUnicode;
-    if (e.encrypted) flags |= kFhdPassword | kFhdSalt;
+    const std::string salt = e.rar4_salt.value_or(std::string(8, '\x5A'));
+    if (e.encrypted) flags |= kFhdPassword;
+    if (e.encrypted && !salt.empty()) flags |= kFhdSalt;
     if (large) flags |= kFhdLarge;
 
     std::string fields;
@@ -196,7 +241,7 @@ std::string rar4_file_block(const RarEntry& e) {
         put_le(fields, unpacked >> 32, 4);
     }
     fields += name;
-    if (e.encrypted) fields += std::string(8, '\x5A');  // salt
+    if (e.encrypted) fields += salt;
     fields += e.rar4_ext_time;
     const std::string comment = e.rar4_comment.empty() ? "" : rar4_comment_block(e.rar4_comment);
     return rar4_block(0x74, flags, fields, comment) + data +
@@ -228,13 +273,22 @@ std::string rar5_record(std::uint64_t type, const std::string& payload) {
     return rar5_vint(typed.size()) + typed;
 }
 
+std::string rar5_time_record(const Rar5TimeRecord& time) {
+    constexpr std::uint64_t kUnixTime = 0x01;
+    constexpr std::uint64_t kModificationTime = 0x02;
+    std::string payload = rar5_vint(kModificationTime | (time.unix ? kUnixTime : 0));
+    put_le(payload, time.mtime, time.unix ? 4 : 8);
+    return rar5_record(0x03, payload);
+}
+
 std::string rar5_extra(const RarEntry& e) {
     std::string extra;
+    if (e.rar5_time_record) extra += rar5_time_record(*e.rar5_time_record);
     if (e.encrypted) {
         std::string payload = rar5_vint(0) + rar5_vint(0x0001);  // AES-256, check value present
         payload.push_back(15);                                   // KDF count
         payload += std::string(16, '\x11') + std::string(16, '\x22') + std::string(12, '\x33');
-        extra += rar5_record(0x01, payload);
+        extra += rar5_record(0x01, e.rar5_encryption_record.value_or(payload));
     }
     if (e.link != LinkKind::None || e.redirection_type) {
         std::uint64_t kind = 1;
@@ -282,6 +336,7 @@ std::uint32_t crc32_of(const std::string& bytes) {
 }
 
 std::string write_rar4(const RarArchive& archive) {
+    if (archive.encryption) return write_encrypted_rar4(archive);
     std::string out(kRar4Signature, sizeof kRar4Signature);
     std::uint16_t main_flags = archive.rar4_main_flags;
     if (archive.volume) main_flags |= 0x0001;
@@ -318,12 +373,14 @@ std::string rar5_archive_head(const RarArchive& archive) {
         std::string fields = rar5_vint(0) + rar5_vint(0x0001);
         fields.push_back(15);
         fields += std::string(16, '\x44') + std::string(12, '\x55');
-        out += rar5_header(4, 0, fields);
+        out += rar5_header(4, 0, archive.rar5_encryption_header.value_or(fields));
     }
+    const std::uint64_t flags = archive.rar5_archive_flags | (archive.volume ? 0x0001 : 0);
     if (archive.volume && archive.volume_number > 0) {
-        return out + rar5_header(1, 0, rar5_vint(0x0003) + rar5_vint(archive.volume_number));
+        return out +
+               rar5_header(1, 0, rar5_vint(flags | 0x0002) + rar5_vint(archive.volume_number));
     }
-    return out + rar5_header(1, 0, rar5_vint(archive.volume ? 0x0001 : 0));
+    return out + rar5_header(1, 0, rar5_vint(flags));
 }
 
 std::string rar5_stored_header(const RarEntry& e, std::uint64_t data_size, std::uint32_t data_crc) {
@@ -345,7 +402,7 @@ std::string rar5_stored_header(const RarEntry& e, std::uint64_t data_size, std::
     fields += rar5_vint(attributes_of(e));
     if (e.mtime) put_le(fields, *e.mtime, 4);
     put_le(fields, data_crc, 4);
-    fields += rar5_vint(0);  // compression: version 0, stored
+    fields += rar5_vint(e.rar5_compression);  // version 0, stored
     fields += rar5_vint(e.host == HostOs::Windows ? 0 : 1);
     fields += rar5_vint(e.name.size());
     fields += e.name;
@@ -358,6 +415,7 @@ std::string rar5_end_block() {
 }
 
 std::string write_rar5(const RarArchive& archive) {
+    if (archive.encryption) return write_encrypted_rar5(archive);
     std::string out = rar5_archive_head(archive);
     for (const RarEntry& e : archive.entries)
         out += rar5_file_header(e);
@@ -367,10 +425,8 @@ std::string write_rar5(const RarArchive& archive) {
     return out;
 }
 
-namespace {
-
 // The archive's entries laid out over volumes of at most `volume_data` bytes of data each.
-std::vector<RarArchive> volume_archives(const RarArchive& archive, std::size_t volume_data) {
+std::vector<RarArchive> split_into_volumes(const RarArchive& archive, std::size_t volume_data) {
     RarArchive empty = archive;
     empty.entries.clear();
     std::vector<RarArchive> volumes{empty};
@@ -404,18 +460,18 @@ std::vector<RarArchive> volume_archives(const RarArchive& archive, std::size_t v
     return volumes;
 }
 
-}  // namespace
-
 std::vector<std::string> write_rar4_volumes(const RarArchive& archive, std::size_t volume_data) {
+    if (archive.encryption) return write_encrypted_rar4_volumes(archive, volume_data);
     std::vector<std::string> files;
-    for (const RarArchive& volume : volume_archives(archive, volume_data))
+    for (const RarArchive& volume : split_into_volumes(archive, volume_data))
         files.push_back(write_rar4(volume));
     return files;
 }
 
 std::vector<std::string> write_rar5_volumes(const RarArchive& archive, std::size_t volume_data) {
+    if (archive.encryption) return write_encrypted_rar5_volumes(archive, volume_data);
     std::vector<std::string> files;
-    for (const RarArchive& volume : volume_archives(archive, volume_data))
+    for (const RarArchive& volume : split_into_volumes(archive, volume_data))
         files.push_back(write_rar5(volume));
     return files;
 }

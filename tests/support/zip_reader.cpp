@@ -96,18 +96,49 @@ std::vector<ZipCentralEntry> read_central_directory(const std::filesystem::path&
     for (std::uint32_t i = 0; i < count; ++i) {
         if (le(bytes, at, 4) != 0x02014b50) throw std::runtime_error("bad central header");
         ZipCentralEntry e;
+        e.version_needed = static_cast<std::uint16_t>(le(bytes, at + 6, 2));
         e.flags = static_cast<std::uint16_t>(le(bytes, at + 8, 2));
         e.method = static_cast<std::uint16_t>(le(bytes, at + 10, 2));
+        e.dos_time = static_cast<std::uint16_t>(le(bytes, at + 12, 2));
+        e.dos_date = static_cast<std::uint16_t>(le(bytes, at + 14, 2));
         e.crc = le(bytes, at + 16, 4);
         e.compressed_size = le(bytes, at + 20, 4);
         const std::size_t name_length = le(bytes, at + 28, 2);
         const std::size_t extra_length = le(bytes, at + 30, 2);
         const std::size_t comment_length = le(bytes, at + 32, 2);
+        e.local_offset = le(bytes, at + 42, 4);
         e.name = bytes.substr(at + 46, name_length);
+        e.extra = bytes.substr(at + 46 + name_length, extra_length);
         entries.push_back(std::move(e));
         at += 46 + name_length + extra_length + comment_length;
     }
     return entries;
+}
+
+ZipLocalFields read_local_fields(const std::filesystem::path& zip, const ZipCentralEntry& entry) {
+    const std::string bytes = read_file(zip);
+    const std::size_t at = entry.local_offset;
+    if (le(bytes, at, 4) != 0x04034b50) throw std::runtime_error("bad local header");
+    ZipLocalFields fields;
+    fields.version_needed = static_cast<std::uint16_t>(le(bytes, at + 4, 2));
+    const std::size_t name_length = le(bytes, at + 26, 2);
+    const std::size_t extra_length = le(bytes, at + 28, 2);
+    if (at + 30 + name_length + extra_length > bytes.size()) throw std::runtime_error("short ZIP");
+    fields.extra = bytes.substr(at + 30 + name_length, extra_length);
+    return fields;
+}
+
+std::map<std::uint16_t, std::string> extra_fields(const std::string& extra) {
+    std::map<std::uint16_t, std::string> fields;
+    for (std::size_t at = 0; at < extra.size();) {
+        const auto id = static_cast<std::uint16_t>(le(extra, at, 2));
+        const std::size_t size = le(extra, at + 2, 2);
+        if (at + 4 + size > extra.size())
+            throw std::runtime_error("extra field runs past its area");
+        fields[id] = extra.substr(at + 4, size);
+        at += 4 + size;
+    }
+    return fields;
 }
 
 std::map<std::string, std::string> zip_tree(const std::filesystem::path& zip) {

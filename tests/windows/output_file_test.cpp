@@ -7,6 +7,7 @@
 
 #include "core/src/failure.h"
 #include "core/src/output_file.h"
+#include "core/src/platform/platform.h"
 #include "core/src/run_status.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -55,6 +56,24 @@ TEST(WindowsOutputFile, ALeftOpenFileIsClosedAndRemoved) {
     EXPECT_FALSE(fs::exists(path));
 }
 
+// A file copy's data is read back from the ZIP while it is written: the writes must go on at the
+// end, where they were.
+TEST(WindowsOutputFile, ReadsBackWhatWasWrittenAndWritesOnAtTheEnd) {
+    TempDir dir;
+    const fs::path path = dir / "result.zip";
+    OutputFile file(path);
+    write_all(file.descriptor(), "0123456789");
+    char back[4] = {};
+    ASSERT_TRUE(platform::read_fully_at(file.descriptor(), 3, back, sizeof back));
+    EXPECT_EQ(std::string(back, sizeof back), "3456");
+    EXPECT_FALSE(platform::read_fully_at(file.descriptor(), 8, back, sizeof back))
+        << "read past the end";
+    write_all(file.descriptor(), "abc");
+    file.flush_and_close();
+    file.commit();
+    EXPECT_EQ(read_file(path), "0123456789abc");
+}
+
 TEST(WindowsOutputFile, NeverOpensWhatIsAlreadyThere) {
     TempDir dir;
     write_file(dir / "taken.zip", "someone's file");
@@ -66,8 +85,7 @@ TEST(WindowsOutputFile, NeverOpensWhatIsAlreadyThere) {
             ADD_FAILURE() << "opened an existing " << name;
         } catch (const Failure& failure) {
             EXPECT_EQ(failure.code, static_cast<std::int32_t>(RunStatus::IoFailure));
-            EXPECT_EQ(std::string(failure.what()).rfind("Cannot create a new output file: ", 0),
-                      0u)
+            EXPECT_EQ(std::string(failure.what()).rfind("Cannot create a new output file: ", 0), 0u)
                 << failure.what();
         }
     }

@@ -3,6 +3,7 @@
 // The few operating-system calls the core needs, one implementation file per platform.
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -39,19 +40,23 @@ void restore_thread_locale(SavedLocale& saved) noexcept;
 std::filesystem::path native_path(std::string_view valid_utf8);
 std::string utf8_name(const std::filesystem::path& path);
 
-// Creates a new file (never opening an existing one), write-only, read/write for the owner.
-// Returns the descriptor, or -1 with errno set.
+// Creates a new file (never opening an existing one), read/write for the owner. It is opened for
+// reading too: a file copy's data is read back from what the writer wrote. Returns the
+// descriptor, or -1 with errno set.
 int create_new_file(const std::filesystem::path& path) noexcept;
 // Writes all `size` bytes, through short writes and interruptions; false with errno set.
 bool write_fully(int fd, const char* data, std::size_t size) noexcept;
+// Reads exactly `size` bytes at `offset`, leaving the position writes go to as it was; false
+// with errno set (EIO where the file ends first).
+bool read_fully_at(int fd, std::uint64_t offset, char* data, std::size_t size) noexcept;
 bool flush_file(int fd) noexcept;
 bool close_file(int fd) noexcept;
 
+// Fills `size` bytes from the system's cryptographic random numbers; false when there are none.
+bool random_bytes(void* data, std::size_t size) noexcept;
+
 // The local time of `time` as localtime gives it, safe to call from any thread.
 bool local_time(std::time_t time, std::tm& local) noexcept;
-
-// Overwrites `size` bytes with zeros in a way the compiler may not leave out: for secrets.
-void wipe(void* data, std::size_t size) noexcept;
 
 // The system's text for an errno value, safe to call from any thread.
 std::string error_text(int errnum);

@@ -1,7 +1,8 @@
 #include <fcntl.h>
-#include <string.h>
-#include <sys/stat.h>
 #include <sched.h>
+#include <string.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,7 +50,7 @@ std::string utf8_name(const std::filesystem::path& path) {
 int create_new_file(const std::filesystem::path& path) noexcept {
     int fd = -1;
     do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -68,6 +69,21 @@ bool write_fully(int fd, const char* data, std::size_t size) noexcept {
     return true;
 }
 
+bool read_fully_at(int fd, std::uint64_t offset, char* data, std::size_t size) noexcept {
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, data, size, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            if (got == 0) errno = EIO;
+            return false;
+        }
+        data += got;
+        offset += static_cast<std::uint64_t>(got);
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
 bool flush_file(int fd) noexcept {
     return ::fsync(fd) == 0;
 }
@@ -78,12 +94,20 @@ bool close_file(int fd) noexcept {
     return ::close(fd) == 0;
 }
 
-bool local_time(std::time_t time, std::tm& local) noexcept {
-    return localtime_r(&time, &local) != nullptr;
+bool random_bytes(void* data, std::size_t size) noexcept {
+    auto* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t got = ::getrandom(bytes, size, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
-void wipe(void* data, std::size_t size) noexcept {
-    explicit_bzero(data, size);
+bool local_time(std::time_t time, std::tm& local) noexcept {
+    return localtime_r(&time, &local) != nullptr;
 }
 
 std::string error_text(int errnum) {

@@ -5,6 +5,8 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <bcrypt.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -51,7 +53,7 @@ std::string utf8_name(const std::filesystem::path& path) {
 
 int create_new_file(const std::filesystem::path& path) noexcept {
     int fd = -1;
-    const errno_t err = _wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+    const errno_t err = _wsopen_s(&fd, path.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY,
                                   _SH_DENYNO, _S_IREAD | _S_IWRITE);
     if (err != 0) {
         errno = err;
@@ -75,6 +77,29 @@ bool write_fully(int fd, const char* data, std::size_t size) noexcept {
     return true;
 }
 
+// The C runtime has no positioned read: seek there and back, on the one thread that writes.
+bool read_fully_at(int fd, std::uint64_t offset, char* data, std::size_t size) noexcept {
+    constexpr std::size_t kLargestRead = 1u << 30;  // _read takes an unsigned int
+    const __int64 position = _telli64(fd);
+    if (position < 0 || _lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) < 0) return false;
+    bool complete = true;
+    while (size > 0) {
+        const auto piece = static_cast<unsigned>(std::min(size, kLargestRead));
+        const int got = _read(fd, data, piece);
+        if (got <= 0) {
+            if (got == 0) errno = EIO;
+            complete = false;
+            break;
+        }
+        data += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    const int error = errno;
+    if (_lseeki64(fd, position, SEEK_SET) < 0) return false;
+    errno = error;
+    return complete;
+}
+
 bool flush_file(int fd) noexcept {
     return _commit(fd) == 0;
 }
@@ -83,12 +108,23 @@ bool close_file(int fd) noexcept {
     return _close(fd) == 0;
 }
 
-bool local_time(std::time_t time, std::tm& local) noexcept {
-    return localtime_s(&local, &time) == 0;
+bool random_bytes(void* data, std::size_t size) noexcept {
+    constexpr std::size_t kLargestRequest = 1u << 30;
+    auto* bytes = static_cast<unsigned char*>(data);
+    while (size > 0) {
+        const auto piece = static_cast<ULONG>(std::min(size, kLargestRequest));
+        if (!BCRYPT_SUCCESS(
+                BCryptGenRandom(nullptr, bytes, piece, BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
+            return false;
+        }
+        bytes += piece;
+        size -= piece;
+    }
+    return true;
 }
 
-void wipe(void* data, std::size_t size) noexcept {
-    SecureZeroMemory(data, size);
+bool local_time(std::time_t time, std::tm& local) noexcept {
+    return localtime_s(&local, &time) == 0;
 }
 
 std::string error_text(int errnum) {

@@ -1,0 +1,37 @@
+# Makes brenmoor-convert's bash completion from its template and its options list: @OPTIONS@
+# becomes every option's names, @VALUE_CASES@ what each option with a value completes.
+#
+# cmake -DTEMPLATE=... -DOPTIONS=... -DOUTPUT=... -P render_completion.cmake
+cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/options_list.cmake")
+
+brenmoor_read_options(option "${OPTIONS}")
+set(names "")
+set(cases "")
+foreach(short long kind IN ZIP_LISTS option_short option_long option_kind)
+  set(these "${long}")
+  if(NOT short STREQUAL "-")
+    set(these "${short};${long}")
+  endif()
+  list(APPEND names ${these})
+  if(kind STREQUAL "-")
+    continue()
+  endif()
+  list(JOIN these " | " pattern)
+  string(APPEND cases "        ${pattern})\n")
+  if(kind STREQUAL "zip")
+    string(APPEND cases "            _filedir zip\n")
+  elseif(kind STREQUAL "file")
+    string(APPEND cases "            _filedir\n")
+  endif()
+  string(APPEND cases "            return\n            ;;\n")
+endforeach()
+if(cases STREQUAL "")
+  # A case needs one arm.
+  set(cases "        --) ;;\n")
+endif()
+list(JOIN names " " names)
+file(READ "${TEMPLATE}" script)
+string(REPLACE "@OPTIONS@" "${names}" script "${script}")
+string(REPLACE "@VALUE_CASES@\n" "${cases}" script "${script}")
+file(WRITE "${OUTPUT}" "${script}")
