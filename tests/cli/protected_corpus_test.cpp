@@ -76,9 +76,9 @@ std::map<std::string, std::string> files_of(const std::map<std::string, std::str
     return files;
 }
 
-class ProtectedCorpusTest : public ::testing::TestWithParam<ProtectedFile> {};
+class CliProtectedCorpusTest : public ::testing::TestWithParam<ProtectedFile> {};
 
-TEST_P(ProtectedCorpusTest, ConvertsWithItsPasswordOnly) {
+TEST_P(CliProtectedCorpusTest, ConvertsWithThePasswordGiven) {
     const ProtectedFile& file = GetParam();
     const fs::path source = kCorpus / file.name;
     BRENMOOR_REQUIRE(fs::exists(source), "the corpus at " << kCorpus);
@@ -134,7 +134,7 @@ TEST_P(ProtectedCorpusTest, ConvertsWithItsPasswordOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Real, ProtectedCorpusTest,
+    Real, CliProtectedCorpusTest,
     ::testing::Values(
         ProtectedFile{"test_read_format_rar_encryption_data.rar", false, kFooBar},
         ProtectedFile{"test_read_format_rar_encryption_header.rar", true, kFooBar},
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return case_name(p.param.name); });
 
 // An archive whose files need two passwords is refused with the reason, whichever is given.
-TEST(ProtectedCorpus, RefusesAnArchiveThatNeedsTwoPasswords) {
+TEST(CliProtectedCorpus, RefusesAnArchiveThatNeedsTwoPasswords) {
     const std::string name = "test_read_format_rar5_encrypted.rar";
     BRENMOOR_REQUIRE(fs::exists(kCorpus / name), "the corpus at " << kCorpus);
     TempDir dir;
