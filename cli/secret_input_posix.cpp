@@ -99,12 +99,14 @@ std::optional<LineRead> ask_once(const std::string& question, const termios& sho
     const SignalsNoted noting;
     termios hidden = shown;
     hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    say(question);
+    // The echo goes off before the question shows, so nothing typed after it is ever shown;
+    // what was typed before it, and shown, is dropped.
     if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden) != 0) {
         // In the background the change is refused with SIGTTOU, and nothing changed.
         if (errno == EINTR && noted_signal != 0) return std::nullopt;
         return failed(errno);
     }
+    say(question);
     line.clear();
     const LineRead read = read_line(STDIN_FILENO, line, [] { return noted_signal != 0; });
     while (::tcsetattr(STDIN_FILENO, TCSANOW, &shown) != 0 && errno == EINTR &&

@@ -138,7 +138,6 @@ bool can_ask_on_terminal() {
 LineRead read_hidden_line(const std::string& question, SecretText& line) {
     line.clear();
     const HANDLE console = ::GetStdHandle(STD_INPUT_HANDLE);
-    std::fputs(question.c_str(), stderr);
     LineRead result;
     {
         const EchoOff echo_off(console);
@@ -146,6 +145,8 @@ LineRead read_hidden_line(const std::string& question, SecretText& line) {
             return {LineRead::End::Failed,
                     std::error_code(static_cast<int>(::GetLastError()), std::system_category())};
         }
+        // Only now that nothing typed shows.
+        std::fputs(question.c_str(), stderr);
         result = read_console_line(console, line);
     }
     // The Enter that ended the line was not echoed either.
