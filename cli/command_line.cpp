@@ -39,6 +39,40 @@ bool is_option(const std::string& arg, std::string_view short_name, std::string_
            arg.rfind(std::string(long_name) + "=", 0) == 0 || arg.rfind(short_name, 0) == 0;
 }
 
+bool is_long_option(const std::string& arg, std::string_view long_name) {
+    return arg == long_name || arg.rfind(std::string(long_name) + "=", 0) == 0;
+}
+
+// What may be a password typed as an argument: it is not repeated in the usage error, which
+// may end up in a log.
+bool may_hold_a_password(const std::string& arg) {
+    return arg.rfind("--pass", 0) == 0 || (arg.rfind("-p", 0) == 0 && arg.size() > 2);
+}
+
+// Descriptor numbers have up to nine digits, more than any system's table holds.
+constexpr std::size_t kDescriptorDigits = 9;
+
+// Takes --password-file FILE or --password-fd N at args[i] into `line`; what is wrong with it,
+// if anything.
+std::optional<std::string> take_password_option(const std::vector<std::string>& args,
+                                                std::size_t& i, CommandLine& line) {
+    const std::string arg = args[i];
+    if (line.password_file || line.password_descriptor)
+        return translated("only one of --password-file and --password-fd may be given, once");
+    if (is_long_option(arg, "--password-file")) {
+        const std::optional<std::string> file = option_value(args, i, "--password-file");
+        if (!file || file->empty()) return message("option %s needs a file name", {arg});
+        line.password_file = file;
+        return std::nullopt;
+    }
+    const std::optional<std::string> value = option_value(args, i, "--password-fd");
+    if (!value) return message("option %s needs a descriptor number", {arg});
+    const std::optional<unsigned> descriptor = whole_number(*value, kDescriptorDigits, 0);
+    if (!descriptor) return translated("the descriptor must be a whole number from 0");
+    line.password_descriptor = static_cast<int>(*descriptor);
+    return std::nullopt;
+}
+
 }  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
@@ -73,6 +107,15 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
                     translated("the number of threads must be a whole number from 1"));
             }
             line.threads = *threads;
+        } else if (arg == "--plain-zip") {
+            line.plain_zip = true;
+        } else if (is_long_option(arg, "--password-file") || is_long_option(arg, "--password-fd")) {
+            if (const std::optional<std::string> error = take_password_option(args, i, line))
+                return usage_error(*error);
+        } else if (may_hold_a_password(arg)) {
+            return usage_error(
+                translated("a password is never taken as an argument, which any user can "
+                           "read: see --help"));
         } else {
             return usage_error(message("unknown option %s", {arg}));
         }
@@ -132,7 +175,8 @@ std::string exit_statuses() {
 
 std::string usage_text() {
     return translated(
-               "Usage: brenmoor-convert [-o OUTPUT.zip] [-j N] [-q] INPUT.rar...\n"
+               "Usage: brenmoor-convert [-o OUTPUT.zip] [-j N] [-q] [--plain-zip]\n"
+               "                        [--password-file FILE | --password-fd N] INPUT.rar...\n"
                "Converts RAR archives (RAR 1.5-4.x and RAR5) into new ZIP files.\n"
                "\n"
                "Without -o each archive is converted beside itself, with \".rar\" replaced by\n"
@@ -141,13 +185,25 @@ std::string usage_text() {
                "written. On a terminal a line shows each conversion's progress; a summary\n"
                "line follows each archive converted.\n") +
            "\n" +
-           translated("  -o, --output FILE  write the ZIP to FILE (one input only)\n"
-                      "  -j, --threads N    compress on N threads (default: one per processor "
-                      "core;\n"
-                      "                     at most 16 are used); the ZIP is the same whatever N\n"
-                      "  -q, --quiet        no progress line and no summary\n"
-                      "  -h, --help         show this help and exit\n"
-                      "      --version      show the version and exit\n") +
+           translated(
+               "The password of a protected archive is read from --password-fd or\n"
+               "--password-file, else from the environment variable BRENMOOR_PASSWORD, else\n"
+               "asked for on the terminal (three tries), and only when an archive needs one;\n"
+               "one read from a file, a descriptor or the environment serves every archive.\n"
+               "Never give it as an argument: any user can read those. The ZIP gets the same\n"
+               "password (WinZip AES-256) unless --plain-zip is given.\n") +
+           "\n" +
+           translated(
+               "  -o, --output FILE         write the ZIP to FILE (one input only)\n"
+               "  -j, --threads N           compress on N threads (default: one per processor\n"
+               "                            core; at most 16 are used); the ZIP is the same\n"
+               "                            whatever N\n"
+               "  -q, --quiet               no progress line and no summary\n"
+               "      --password-file FILE  read the password from the first line of FILE\n"
+               "      --password-fd N       read the password from descriptor N's first line\n"
+               "      --plain-zip           write a protected archive's ZIP without a password\n"
+               "  -h, --help                show this help and exit\n"
+               "      --version             show the version and exit\n") +
            "\n" + exit_statuses();
 }
 

@@ -20,12 +20,19 @@ struct JobDeleter {
 }  // namespace
 
 JobOutcome run_job(const std::string& input, const std::string& output, unsigned threads,
-                   const ProgressCallback& progress) {
+                   const JobPasswords& passwords, const ProgressCallback& progress) {
     JobOutcome outcome;
     std::unique_ptr<brenmoor_job, JobDeleter> job(brenmoor_create(
         input.c_str(), output.c_str(), BRENMOOR_STANDARD_MAX_BYTES, BRENMOOR_STANDARD_MAX_ENTRIES));
     if (!job) {
         outcome.error = "the job could not be created (is the path valid UTF-8?)";
+        return outcome;
+    }
+
+    // The core keeps copies of its own, wiped when the job is destroyed.
+    if ((passwords.archive && brenmoor_set_password(job.get(), passwords.archive) != BRENMOOR_OK) ||
+        (passwords.zip && brenmoor_set_zip_password(job.get(), passwords.zip) != BRENMOOR_OK)) {
+        outcome.password_refused = true;
         return outcome;
     }
 
@@ -55,6 +62,7 @@ JobOutcome run_job(const std::string& input, const std::string& output, unsigned
     outcome.entries = brenmoor_entries(job.get());
     outcome.bytes = brenmoor_bytes(job.get());
     outcome.seconds = elapsed();
+    outcome.names_hidden = brenmoor_names_hidden(job.get()) != 0;
     return outcome;
 }
 

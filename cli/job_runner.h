@@ -14,6 +14,14 @@ struct JobOutcome {
     std::uint64_t entries = 0;
     std::uint64_t bytes = 0;
     double seconds = 0.0;
+    bool names_hidden = false;      // the archive's headers were encrypted, names and all
+    bool password_refused = false;  // the core refused the password given: the job did not run
+};
+
+// The passwords a job is given, NUL-terminated UTF-8; null for none.
+struct JobPasswords {
+    const char* archive = nullptr;
+    const char* zip = nullptr;
 };
 
 // The job's counters at one moment; the totals are what the archive declares, 0 until its
@@ -33,6 +41,6 @@ using ProgressCallback = std::function<void(const JobProgress&)>;
 // interruption into a cancellation, then waits for the job to end.
 // `threads` compress the ZIP; 0 for one per core.
 JobOutcome run_job(const std::string& input, const std::string& output, unsigned threads,
-                   const ProgressCallback& progress);
+                   const JobPasswords& passwords, const ProgressCallback& progress);
 
 }  // namespace brenmoor::cli

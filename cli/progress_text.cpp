@@ -56,11 +56,22 @@ ProgressLine progress_line(const std::string& name, const JobProgress& progress,
     return line;
 }
 
-std::string summary_text(const std::string& input, const std::string& output,
-                         std::uint64_t entries, std::uint64_t bytes, double seconds) {
-    return message("done: %s → %s (entries: %s, %s in %s s)",
-                   {input, output, std::to_string(entries), size_text(bytes),
-                    number_text(1, seconds)});
+std::string summary_text(const std::string& input, const std::string& output, std::uint64_t entries,
+                         std::uint64_t bytes, double seconds, bool zip_protected) {
+    const std::string count = std::to_string(entries);
+    const std::string size = size_text(bytes);
+    const std::string time = number_text(1, seconds);
+    if (zip_protected) {
+        return message("done: %s → %s, protected by the same password (entries: %s, %s in %s s)",
+                       {input, output, count, size, time});
+    }
+    return message("done: %s → %s (entries: %s, %s in %s s)", {input, output, count, size, time});
+}
+
+std::string names_shown_text() {
+    return translated(
+        "note: the ZIP shows the names and sizes of the files, which the RAR archive hid; a "
+        "ZIP cannot hide them");
 }
 
 }  // namespace brenmoor::cli

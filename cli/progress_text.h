@@ -20,8 +20,13 @@ std::string size_text(std::uint64_t bytes);
 ProgressLine progress_line(const std::string& name, const JobProgress& progress,
                            const texts::ProgressEstimate& estimate);
 
-// "done: a.rar → a.zip (entries: 12, 3.4 MiB in 1.2 s)" once it has finished.
+// "done: a.rar → a.zip (entries: 12, 3.4 MiB in 1.2 s)" once it has finished; for a ZIP that
+// keeps the archive's password, "done: a.rar → a.zip, protected by the same password (…)".
 std::string summary_text(const std::string& input, const std::string& output,
-                         std::uint64_t entries, std::uint64_t bytes, double seconds);
+                         std::uint64_t entries, std::uint64_t bytes, double seconds,
+                         bool zip_protected);
+
+// After the summary of a protected ZIP whose archive hid its names: the ZIP shows them.
+std::string names_shown_text();
 
 }  // namespace brenmoor::cli

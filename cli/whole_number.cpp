@@ -4,7 +4,8 @@
 
 namespace brenmoor::cli {
 
-std::optional<unsigned> whole_number(std::string_view text, std::size_t max_digits) {
+std::optional<unsigned> whole_number(std::string_view text, std::size_t max_digits,
+                                     unsigned least) {
     if (text.empty() || text.size() > max_digits ||
         !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
@@ -12,7 +13,7 @@ std::optional<unsigned> whole_number(std::string_view text, std::size_t max_digi
     unsigned value = 0;
     for (const char digit : text)
         value = value * 10 + static_cast<unsigned>(digit - '0');
-    if (value == 0) return std::nullopt;
+    if (value < least) return std::nullopt;
     return value;
 }
 

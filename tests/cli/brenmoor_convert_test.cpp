@@ -1,7 +1,6 @@
 // brenmoor-convert as a user runs it: a process, its exit status, its files and its messages.
 
 #include <gtest/gtest.h>
-#include <locale.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <thread>
 
 #include "core/include/brenmoor_core.h"
+#include "tests/cli/cli_process.h"
 #include "tests/support/process.h"
 #include "tests/support/rar_entries.h"
 #include "tests/support/rar_writer.h"
@@ -28,59 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProgram = BRENMOOR_CONVERT;
-const std::string kRussian = "ru_RU.UTF-8";
-
-// The program's command line under exactly the language settings given ("LANG=…"): what the
-// test's own environment says about the language is removed first.
-std::vector<std::string> with_language(const std::vector<std::string>& settings,
-                                       const std::vector<std::string>& args) {
-    std::vector<std::string> command{"env", "-u", "LANGUAGE", "-u", "LC_ALL",
-                                     "-u",  "LC_MESSAGES", "-u", "LANG"};
-    command.insert(command.end(), settings.begin(), settings.end());
-    command.push_back(kProgram);
-    command.insert(command.end(), args.begin(), args.end());
-    return command;
-}
-
-// In English, as under the C locale.
-ProcessResult convert_cli(const std::vector<std::string>& args) {
-    return run_process(with_language({"LC_ALL=C"}, args));
-}
-
-bool have_locale(const std::string& name) {
-    const locale_t locale = newlocale(LC_ALL_MASK, name.c_str(), static_cast<locale_t>(nullptr));
-    if (locale == static_cast<locale_t>(nullptr)) return false;
-    freelocale(locale);
-    return true;
-}
-
-#define REQUIRE_RUSSIAN_LOCALE() BRENMOOR_REQUIRE(have_locale(kRussian), "the locale " + kRussian)
-
-bool names_russian_locale(const std::vector<std::string>& settings) {
-    return std::any_of(settings.begin(), settings.end(), [](const std::string& setting) {
-        return setting.find(kRussian) != std::string::npos;
-    });
-}
-
-// In Russian, under the Russian locale.
-ProcessResult convert_cli_in_russian(const std::vector<std::string>& args) {
-    return run_process(with_language({"LC_ALL=" + kRussian}, args));
-}
-
 std::string small_rar() {
     return write_rar5(RarArchive{{directory_entry("d"), file_entry("d/a.txt", "alpha")}});
-}
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-// A test's name from its case's words: letters and digits, the rest '_'.
-std::string case_name(std::string what) {
-    for (char& c : what)
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return what;
 }
 
 class CliTest : public ::testing::Test {
@@ -254,7 +203,15 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"--frobnicate", "a.rar"}, 64, "unknown option --frobnicate"},
                       UsageCase{{"-j", "0", "a.rar"}, 64, "whole number from 1"},
                       UsageCase{{"--threads=two", "a.rar"}, 64, "whole number from 1"},
-                      UsageCase{{"a.rar", "-j"}, 64, "needs a number of threads"}));
+                      UsageCase{{"a.rar", "-j"}, 64, "needs a number of threads"},
+                      UsageCase{{"--password-fd", "x", "a.rar"}, 64, "whole number from 0"},
+                      UsageCase{{"--password-fd=-1", "a.rar"}, 64, "whole number from 0"},
+                      UsageCase{{"a.rar", "--password-fd"}, 64, "needs a descriptor number"},
+                      UsageCase{{"--password-file=", "a.rar"}, 64, "needs a file name"},
+                      UsageCase{{"--password-fd", "3", "--password-file", "p", "a.rar"}, 64,
+                                "only one of --password-file and --password-fd"},
+                      UsageCase{{"--password-file", "p", "--password-file=q", "a.rar"}, 64,
+                                "only one of --password-file and --password-fd"}));
 
 // The ZIP is the same bytes on any number of threads, however the option is written.
 TEST_F(CliTest, ThreadsChangeNothingInTheZip) {
@@ -275,21 +232,6 @@ TEST_F(CliTest, ThreadsChangeNothingInTheZip) {
         if (first.empty()) first = zip;
         EXPECT_EQ(zip, first);
     }
-}
-
-std::string shell_quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// script runs the command on a pseudo-terminal of `columns` columns.
-ProcessResult run_on_terminal(const std::vector<std::string>& args, int columns = 80) {
-    std::string command = "stty cols " + std::to_string(columns) + " rows 24 && exec ";
-    for (const std::string& a : args)
-        command += shell_quoted(a) + " ";
-    return run_process({"script", "-qec", command, "/dev/null"});
 }
 
 TEST_F(CliTest, ShowsProgressAndASummaryOnlyOnATerminal) {

@@ -92,6 +92,19 @@ PACED_API const char* brenmoor_refusal_volume(brenmoor_job*) {
     return "";
 }
 
+// Its archives need no password, and the program gives none.
+PACED_API std::int32_t brenmoor_set_password(brenmoor_job*, const char*) {
+    return 1;
+}
+
+PACED_API std::int32_t brenmoor_set_zip_password(brenmoor_job*, const char*) {
+    return 1;
+}
+
+PACED_API std::int32_t brenmoor_names_hidden(brenmoor_job*) {
+    return 0;
+}
+
 PACED_API void brenmoor_destroy(brenmoor_job* job) {
     delete job;
 }

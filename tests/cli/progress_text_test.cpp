@@ -86,7 +86,7 @@ TEST(ProgressLineText, NoRateBeforeTwoReadings) {
 }
 
 TEST(SummaryText, SaysWhatWasMadeOfWhat) {
-    EXPECT_EQ(summary_text("in/a.rar", "in/a.zip", 12, 3565158, 1.25),
+    EXPECT_EQ(summary_text("in/a.rar", "in/a.zip", 12, 3565158, 1.25, false),
               "done: in/a.rar → in/a.zip (entries: 12, 3.4 MiB in 1.3 s)");
 }
 
