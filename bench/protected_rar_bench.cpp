@@ -5,13 +5,12 @@
 //   protected_rar_bench WORK_DIR [ROUNDS]
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "core/include/brenmoor_core.h"
+#include "bench/timed_conversion.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/rar_entries.h"
 #include "tests/support/rar_writer.h"
@@ -19,32 +18,12 @@
 
 namespace fs = std::filesystem;
 using namespace brenmoor::testing;
+using brenmoor::bench::median;
+using brenmoor::bench::timed_conversion;
 
 namespace {
 
 const char kPassword[] = "a benchmark's password";
-
-double convert_seconds(const fs::path& archive, const fs::path& zip, bool rar_password,
-                       bool zip_password) {
-    fs::remove(zip);
-    brenmoor_job* job = brenmoor_create(archive.c_str(), zip.c_str(), BRENMOOR_STANDARD_MAX_BYTES,
-                                        BRENMOOR_STANDARD_MAX_ENTRIES);
-    if (job == nullptr) return -1;
-    if (rar_password) brenmoor_set_password(job, kPassword);
-    if (zip_password) brenmoor_set_zip_password(job, kPassword);
-    const auto start = std::chrono::steady_clock::now();
-    const int status = brenmoor_run(job);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    if (status != 0) std::fprintf(stderr, "%s: %s\n", archive.c_str(), brenmoor_error(job));
-    brenmoor_destroy(job);
-    return status == 0 ? took.count() : -1;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 }  // namespace
 
@@ -70,9 +49,9 @@ int main(int argc, char** argv) {
 
     std::vector<double> plain, decrypted, kept;
     for (int round = 0; round < rounds; ++round) {
-        const double a = convert_seconds(plain_rar, zip, false, false);
-        const double b = convert_seconds(protected_rar, zip, true, false);
-        const double c = convert_seconds(protected_rar, zip, true, true);
+        const double a = timed_conversion(plain_rar, zip);
+        const double b = timed_conversion(protected_rar, zip, kPassword);
+        const double c = timed_conversion(protected_rar, zip, kPassword, kPassword);
         if (a < 0 || b < 0 || c < 0) return 1;
         plain.push_back(a);
         decrypted.push_back(b);

@@ -4,37 +4,20 @@
 //   protected_zip_bench ARCHIVE WORK_DIR [ROUNDS]
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "core/include/brenmoor_core.h"
+#include "bench/timed_conversion.h"
 
 namespace fs = std::filesystem;
+using brenmoor::bench::median;
+using brenmoor::bench::timed_conversion;
 
 namespace {
 
-double convert_seconds(const fs::path& archive, const fs::path& zip, bool protect) {
-    fs::remove(zip);
-    brenmoor_job* job = brenmoor_create(archive.c_str(), zip.c_str(), BRENMOOR_STANDARD_MAX_BYTES,
-                                        BRENMOOR_STANDARD_MAX_ENTRIES);
-    if (job == nullptr) return -1;
-    if (protect) brenmoor_set_zip_password(job, "a benchmark's password");
-    const auto start = std::chrono::steady_clock::now();
-    const int status = brenmoor_run(job);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    if (status != 0) std::fprintf(stderr, "%s: %s\n", archive.c_str(), brenmoor_error(job));
-    brenmoor_destroy(job);
-    return status == 0 ? took.count() : -1;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+const char kPassword[] = "a benchmark's password";
 
 }  // namespace
 
@@ -51,7 +34,8 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         const bool protected_first = round % 2 == 1;
         for (const bool protect : {protected_first, !protected_first}) {
-            const double seconds = convert_seconds(archive, zip, protect);
+            const double seconds =
+                timed_conversion(archive, zip, nullptr, protect ? kPassword : nullptr);
             if (seconds < 0) return 1;
             (protect ? protected_zip : plain).push_back(seconds);
         }

@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/timed_conversion.h"
 #include "core/include/brenmoor_core.h"
 #include "core/src/job.h"
 #include "core/src/rar_header_index.h"
@@ -24,6 +24,7 @@
 
 namespace fs = std::filesystem;
 using namespace brenmoor;
+using bench::median;
 
 namespace {
 
@@ -71,11 +72,6 @@ fs::path write_input(const fs::path& dir, bool rar5, std::size_t entry_size) {
     }
     testing::write_file(path, rar5 ? testing::write_rar5(archive) : testing::write_rar4(archive));
     return path;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace
