@@ -78,10 +78,8 @@ bool worth_another_try(const Ending& ending) {
            ending.outcome.refusal != BRENMOOR_REFUSAL_SEVERAL_PASSWORDS;
 }
 
-// The password read from a descriptor, a file or the environment.
-Ending given(PasswordSource& passwords, const Run& run) {
-    LineRead read;
-    const SecretText& password = passwords.given(read);
+// How a password's reading ended the conversion, where it did: interrupted, or failed.
+std::optional<Ending> reading_ended(const LineRead& read, const PasswordSource& passwords) {
     switch (read.end) {
         case LineRead::End::Interrupted:
             return own_ending(BRENMOOR_CANCELLED);
@@ -91,6 +89,14 @@ Ending given(PasswordSource& passwords, const Run& run) {
         case LineRead::End::Line:
             break;
     }
+    return std::nullopt;
+}
+
+// The password read from a descriptor, a file or the environment.
+Ending given(PasswordSource& passwords, const Run& run) {
+    LineRead read;
+    const SecretText& password = passwords.given(read);
+    if (std::optional<Ending> ended = reading_ended(read, passwords)) return std::move(*ended);
     return with_password(password, run);
 }
 
@@ -101,16 +107,8 @@ Ending asked(const std::string& input, const PasswordSource& passwords, const Ru
     for (int attempt = 1;; ++attempt) {
         SecretText typed;
         const LineRead read = passwords.ask(input, typed);
-        switch (read.end) {
-            case LineRead::End::Interrupted:
-                return own_ending(BRENMOOR_CANCELLED);
-            case LineRead::End::Failed:
-                return own_ending(BRENMOOR_IO_FAILURE, read.error.message(), passwords.name());
-            case LineRead::End::Nothing:
-                return ran(refused);
-            case LineRead::End::Line:
-                break;
-        }
+        if (std::optional<Ending> ended = reading_ended(read, passwords)) return std::move(*ended);
+        if (read.end == LineRead::End::Nothing) return ran(refused);
         Ending ending = with_password(typed, run);
         if (attempt == kTries || !worth_another_try(ending)) return ending;
         const std::optional<texts::Told> told = texts::refusal_told(

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "cli/interruption.h"
+#include "cli/line_reading.h"
 #include "cli/secret_input.h"
 
 namespace brenmoor::cli {
@@ -62,33 +63,11 @@ void say(const std::string& text) {
     static_cast<void>(ignored);
 }
 
-// Reads up to a line end, the end of the input or a failure, into `line`; `stop` tells whether
-// an interrupted read ends the reading.
+// Reads up to a line end from `descriptor`; `stop` tells whether an interrupted read ends it.
 template <typename Stop>
 LineRead read_line(int descriptor, SecretText& line, Stop stop) {
-    bool any = false;
-    char byte = 0;
-    struct ByteWiped {
-        char& byte;
-        ~ByteWiped() { wipe(&byte, 1); }
-    } wiped{byte};
-    for (;;) {
-        const ssize_t n = ::read(descriptor, &byte, 1);
-        if (n == 1) {
-            if (byte == '\n') break;
-            line.push_back(byte);
-            any = true;
-            continue;
-        }
-        if (n == 0) {
-            if (!any) return {LineRead::End::Nothing, {}};
-            break;
-        }
-        if (errno != EINTR) return failed(errno);
-        if (stop()) return {LineRead::End::Interrupted, {}};
-    }
-    line.end_line();
-    return {LineRead::End::Line, {}};
+    return read_line_with([descriptor](char& byte) { return ::read(descriptor, &byte, 1); }, line,
+                          stop);
 }
 
 // One go at asking, with the watched signals only noted: the terminal as `shown` but for its

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "cli/interruption.h"
+#include "cli/line_reading.h"
 #include "cli/secret_input.h"
 
 namespace brenmoor::cli {
@@ -105,26 +106,9 @@ LineRead read_console_line(HANDLE console, SecretText& line) {
 }
 
 LineRead read_line(int descriptor, SecretText& line) {
-    bool any = false;
-    char byte = 0;
-    struct ByteWiped {
-        char& byte;
-        ~ByteWiped() { wipe(&byte, 1); }
-    } wiped{byte};
-    for (;;) {
-        const int n = ::_read(descriptor, &byte, 1);
-        if (n == 1) {
-            if (byte == '\n') break;
-            line.push_back(byte);
-            any = true;
-            continue;
-        }
-        if (n == 0 && !any) return {LineRead::End::Nothing, {}};
-        if (n == 0) break;
-        return {LineRead::End::Failed, std::error_code(errno, std::generic_category())};
-    }
-    line.end_line();
-    return {LineRead::End::Line, {}};
+    // Nothing interrupts a read on Windows: Ctrl+C comes on a thread of its own.
+    return read_line_with([descriptor](char& byte) { return ::_read(descriptor, &byte, 1); },
+                          line, [] { return false; });
 }
 
 }  // namespace
