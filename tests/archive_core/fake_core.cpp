@@ -7,7 +7,8 @@
 // password it answers 5, with another 11, with PW it converts; "locked-names:PW" hides its names
 // too (5 says so, and both refusals tell names hidden), "locked-old:PW" is an archive where a
 // wrong password cannot be told from damage, "locked-several:PW" needs another password for
-// some entries, whatever is given. Every other input converts at once. A held job declares the
+// some entries, whatever is given, and "locked-held:PW" opened with PW waits as "held" does.
+// Every other input converts at once. A held job declares the
 // totals the test sets.
 
 #include <atomic>
@@ -107,7 +108,7 @@ std::int32_t open_locked(brenmoor_job* job) {
         job->refusal = BRENMOOR_REFUSAL_SEVERAL_PASSWORDS;
         return BRENMOOR_WRONG_PASSWORD;
     }
-    if (job->password == password) return BRENMOOR_OK;
+    if (job->password == password) return kind == "locked-held" ? hold(job) : BRENMOOR_OK;
     if (kind == "locked-old") job->refusal = BRENMOOR_REFUSAL_PASSWORD_OR_DAMAGE;
     return BRENMOOR_WRONG_PASSWORD;
 }
