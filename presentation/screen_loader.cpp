@@ -14,6 +14,7 @@
 #include "presentation/fonts/application_fonts.h"
 #include "presentation/notices/licence_model.h"
 #include "presentation/button_accessibility.h"
+#include "presentation/password_field_accessibility.h"
 #include "presentation/progress_accessibility.h"
 
 // The module is linked in statically: its plugin registers the types when QML imports it.
@@ -37,6 +38,7 @@ void prepareToolkit(std::vector<std::unique_ptr<QTranslator>>& translators) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     installButtonAccessibility();
     installProgressAccessibility();
+    installPasswordFieldAccessibility();
 }
 
 void addScreenModule(QQmlEngine& engine) {
