@@ -4,6 +4,7 @@
 #include "presentation/password_field_accessibility.h"
 
 #include <QAccessible>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -12,11 +13,43 @@
 namespace brenmoor::presentation {
 namespace {
 
+// Tells assistive technology when the field's spoken name or description changes; lives as
+// long as the field.
+class SpokenTextsAnnouncer : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit SpokenTextsAnnouncer(QQuickItem* field) : QObject(field), field_(field) {
+        QQmlProperty(field, QStringLiteral("spokenName"))
+            .connectNotifySignal(this, SLOT(nameChanged()));
+        QQmlProperty(field, QStringLiteral("spokenDescription"))
+            .connectNotifySignal(this, SLOT(descriptionChanged()));
+    }
+
+  private slots:
+    void nameChanged() { announce(QAccessible::NameChanged); }
+    void descriptionChanged() { announce(QAccessible::DescriptionChanged); }
+
+  private:
+    void announce(QAccessible::Event change) {
+        if (!QAccessible::isActive()) return;
+        QAccessibleEvent event(field_, change);
+        QAccessible::updateAccessibility(&event);
+    }
+
+    QQuickItem* field_;
+};
+
 class AccessiblePasswordField : public AccessibleLeaf, public QAccessibleTextInterface {
   public:
     static constexpr const char* kQtClass = "QQuickTextField";
 
-    explicit AccessiblePasswordField(QQuickItem* field) : AccessibleLeaf(field) {}
+    explicit AccessiblePasswordField(QQuickItem* field) : AccessibleLeaf(field) {
+        if (field->findChild<SpokenTextsAnnouncer*>(QString(), Qt::FindDirectChildrenOnly) ==
+            nullptr) {
+            new SpokenTextsAnnouncer(field);
+        }
+    }
 
     QAccessible::Role role() const override { return QAccessible::EditableText; }
 
@@ -33,8 +66,17 @@ class AccessiblePasswordField : public AccessibleLeaf, public QAccessibleTextInt
     }
 
     QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Value) return masked();
-        return AccessibleLeaf::text(kind);
+        if (item() == nullptr) return {};
+        switch (kind) {
+            case QAccessible::Value:
+                return masked();
+            case QAccessible::Name:
+                return item()->property("spokenName").toString();
+            case QAccessible::Description:
+                return item()->property("spokenDescription").toString();
+            default:
+                return {};
+        }
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -117,3 +159,5 @@ void installPasswordFieldAccessibility() {
 }
 
 }  // namespace brenmoor::presentation
+
+#include "password_field_accessibility.moc"

@@ -111,9 +111,11 @@ Rectangle {
             TextField {
                 id: field
                 objectName: "password-field"
-                // Its accessible node is ours, which never tells the text
+                // Its accessible node is ours, which never tells the text and says these
                 // (presentation/password_field_accessibility.h).
                 readonly property bool holdsSecret: true
+                readonly property string spokenName: FixedTexts.passwordLabel
+                readonly property string spokenDescription: panel.said
                 width: Math.min(parent.width - reveal.width - 8, 360)
                 height: parent.height
                 echoMode: panel.revealed ? TextInput.Normal : TextInput.Password
@@ -133,8 +135,6 @@ Rectangle {
                 selectedTextColor: Theme.ink
                 font.pixelSize: 13
                 font.letterSpacing: panel.revealed ? 0 : 1.5
-                Accessible.name: FixedTexts.passwordLabel
-                Accessible.description: panel.said
                 // The keypad's Enter reaches the field; the main one is the screen's.
                 onAccepted: panel.submit()
                 // Nothing leaves the field for the clipboard, whether it shows the password
