@@ -336,8 +336,8 @@ void ConversionController::changeProtection() {
     errorMessage_ = QString();
     phase_ = Phase::awaitingPassword;
     // Asked as the archive asked it first.
-    passwordQuestion_ = told(BRENMOOR_ENCRYPTED, namesHidden_ ? BRENMOOR_REFUSAL_NAMES_HIDDEN
-                                                              : BRENMOOR_REFUSAL_NONE);
+    passwordQuestion_ = told(BRENMOOR_ENCRYPTED,
+                             namesHidden_ ? BRENMOOR_REFUSAL_NAMES_HIDDEN : BRENMOOR_REFUSAL_NONE);
     notify();
 }
 
@@ -375,7 +375,7 @@ void ConversionController::conversionEnded(const ArchiveResult& result) {
 }
 
 void ConversionController::conversionSucceeded() {
-    zipProtection_ = !running_.password      ? ZipProtection::none
+    zipProtection_ = !running_.password     ? ZipProtection::none
                      : running_.zipPassword ? ZipProtection::password
                                             : ZipProtection::plain;
     // The ZIP kept aside is replaced by this one.

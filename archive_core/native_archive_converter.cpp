@@ -82,13 +82,13 @@ std::optional<QString> NativeArchiveConverter::convert(const QString& inputPath,
 
 std::optional<QString> NativeArchiveConverter::givePasswords(const JobPasswords& passwords) {
     using Setter = std::optional<std::int32_t> (NativeBindings::*)(NativeJob*, const char*) const;
-    const auto give = [this](const PasswordText* password,
-                             Setter set) -> std::optional<QString> {
+    const auto give = [this](const PasswordText* password, Setter set) -> std::optional<QString> {
         if (password == nullptr || password->isEmpty()) return std::nullopt;
         const std::optional<std::int32_t> taken = password->withUtf8(
             [&](const char* utf8) { return (bindings_.get()->*set)(job_.get(), utf8); });
         if (!taken) return QStringLiteral("The conversion library takes no passwords");
-        if (*taken != BRENMOOR_OK) return QStringLiteral("The conversion library refused a password");
+        if (*taken != BRENMOOR_OK)
+            return QStringLiteral("The conversion library refused a password");
         return std::nullopt;
     };
     if (auto problem = give(passwords.archive, &NativeBindings::setPassword)) return problem;

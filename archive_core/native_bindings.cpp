@@ -46,12 +46,12 @@ std::optional<QString> NativeBindings::load() {
         reinterpret_cast<decltype(exports_.refusal)>(library_.resolve("brenmoor_refusal"));
     exports_.refusalVolume = reinterpret_cast<decltype(exports_.refusalVolume)>(
         library_.resolve("brenmoor_refusal_volume"));
-    exports_.setPassword = reinterpret_cast<decltype(exports_.setPassword)>(
-        library_.resolve("brenmoor_set_password"));
+    exports_.setPassword =
+        reinterpret_cast<decltype(exports_.setPassword)>(library_.resolve("brenmoor_set_password"));
     exports_.setZipPassword = reinterpret_cast<decltype(exports_.setZipPassword)>(
         library_.resolve("brenmoor_set_zip_password"));
-    exports_.namesHidden = reinterpret_cast<decltype(exports_.namesHidden)>(
-        library_.resolve("brenmoor_names_hidden"));
+    exports_.namesHidden =
+        reinterpret_cast<decltype(exports_.namesHidden)>(library_.resolve("brenmoor_names_hidden"));
     return loaded_ ? std::nullopt : problem_;
 }
 
@@ -105,8 +105,7 @@ std::optional<std::int32_t> NativeBindings::setPassword(NativeJob* job, const ch
     return exports_.setPassword(job, utf8);
 }
 
-std::optional<std::int32_t> NativeBindings::setZipPassword(NativeJob* job,
-                                                           const char* utf8) const {
+std::optional<std::int32_t> NativeBindings::setZipPassword(NativeJob* job, const char* utf8) const {
     if (exports_.setZipPassword == nullptr) return std::nullopt;
     return exports_.setZipPassword(job, utf8);
 }

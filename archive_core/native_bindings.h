@@ -61,9 +61,9 @@ class NativeBindings {
         decltype(&::brenmoor_total_bytes) totalBytes = nullptr;         // optional
         decltype(&::brenmoor_refusal) refusal = nullptr;                // optional
         decltype(&::brenmoor_refusal_volume) refusalVolume = nullptr;  // optional
-        decltype(&::brenmoor_set_password) setPassword = nullptr;        // optional
+        decltype(&::brenmoor_set_password) setPassword = nullptr;      // optional
         decltype(&::brenmoor_set_zip_password) setZipPassword = nullptr;  // optional
-        decltype(&::brenmoor_names_hidden) namesHidden = nullptr;        // optional
+        decltype(&::brenmoor_names_hidden) namesHidden = nullptr;         // optional
     };
 
     template <typename Function>

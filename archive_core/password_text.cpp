@@ -11,7 +11,8 @@ void overwriteBuffer(QArrayDataPointer<T>& data) {
     if (!data.isMutable() || data.isShared()) return;
     volatile T* const first = data.data() - data.freeSpaceAtBegin();
     const qsizetype count = data.freeSpaceAtBegin() + data.size + data.freeSpaceAtEnd();
-    for (qsizetype i = 0; i < count; ++i) first[i] = T{};
+    for (qsizetype i = 0; i < count; ++i)
+        first[i] = T{};
 }
 
 }  // namespace

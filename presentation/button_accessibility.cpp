@@ -51,7 +51,8 @@ class AccessibleButton : public AccessibleLeaf, public QAccessibleActionInterfac
             QAccessible::updateAccessibility(&event);
         });
         if (button->property("checkable").toBool() &&
-            button->findChild<CheckedAnnouncer*>(QString(), Qt::FindDirectChildrenOnly) == nullptr) {
+            button->findChild<CheckedAnnouncer*>(QString(), Qt::FindDirectChildrenOnly) ==
+                nullptr) {
             new CheckedAnnouncer(button);
         }
     }

@@ -164,7 +164,8 @@ void ConverterScreenModel::passwordValues(Shown& now) const {
     now.passwordRefusal = controller_.passwordRefusal();
     now.passwordRefusals = controller_.passwordRefusals();
     now.protectZip = controller_.protectZip();
-    now.protectionHint = text(now.protectZip ? words::kZipWillKeepPassword : words::kZipWillBePlain);
+    now.protectionHint =
+        text(now.protectZip ? words::kZipWillKeepPassword : words::kZipWillBePlain);
     const Protection protection =
         controller_.hasResult() ? controller_.zipProtection() : Protection::none;
     if (protection != Protection::none) {
@@ -186,8 +187,7 @@ void ConverterScreenModel::showPasswordValues(Shown& now) {
                &Self::passwordQuestionChanged);
     setChanged(this, shown_.passwordRefusal, std::move(now.passwordRefusal),
                &Self::passwordRefusalChanged);
-    setChanged(this, shown_.passwordRefusals, now.passwordRefusals,
-               &Self::passwordRefusalsChanged);
+    setChanged(this, shown_.passwordRefusals, now.passwordRefusals, &Self::passwordRefusalsChanged);
     setChanged(this, shown_.protectZip, now.protectZip, &Self::protectZipChanged);
     setChanged(this, shown_.protectionHint, std::move(now.protectionHint),
                &Self::protectionHintChanged);

@@ -57,8 +57,7 @@ class ConverterScreenModel : public QObject {
     Q_PROPERTY(bool zipProtected READ zipProtected NOTIFY zipProtectedChanged)
     Q_PROPERTY(QString namesNote READ namesNote NOTIFY namesNoteChanged)
     Q_PROPERTY(QString reconvertLabel READ reconvertLabel NOTIFY reconvertLabelChanged)
-    Q_PROPERTY(bool canChangeProtection READ canChangeProtection NOTIFY
-                   canChangeProtectionChanged)
+    Q_PROPERTY(bool canChangeProtection READ canChangeProtection NOTIFY canChangeProtectionChanged)
 
   public:
     // Milliseconds on a steady clock, for the time a conversion has left.

@@ -10,10 +10,10 @@
 
 #include "assets/palette.h"
 #include "platform/motion_preference.h"
+#include "presentation/button_accessibility.h"
 #include "presentation/converter_screen_model.h"
 #include "presentation/fonts/application_fonts.h"
 #include "presentation/notices/licence_model.h"
-#include "presentation/button_accessibility.h"
 #include "presentation/password_field_accessibility.h"
 #include "presentation/progress_accessibility.h"
 

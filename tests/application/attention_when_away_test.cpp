@@ -33,10 +33,10 @@ class AttentionWhenAwayTest : public QObject {
         secret.encrypted = true;
         fixtures::write_file(dir_.filePath(QStringLiteral("secret.rar")).toStdString(),
                              fixtures::write_rar5(fixtures::RarArchive{{secret}}));
-        fixtures::write_file(dir_.filePath(QStringLiteral("twice.rar")).toStdString(),
-                             fixtures::write_rar5(fixtures::RarArchive{
-                                 {fixtures::file_entry("a.txt", "one"),
-                                  fixtures::file_entry("a.txt", "two")}}));
+        fixtures::write_file(
+            dir_.filePath(QStringLiteral("twice.rar")).toStdString(),
+            fixtures::write_rar5(fixtures::RarArchive{
+                {fixtures::file_entry("a.txt", "one"), fixtures::file_entry("a.txt", "two")}}));
     }
 
     void init() {
@@ -105,8 +105,9 @@ class AttentionWhenAwayTest : public QObject {
         driver_->controller.convert();
         notice = nextNotice();
         QCOMPARE(notice.at(3).toString(), QStringLiteral("Нужен пароль"));
-        QCOMPARE(notice.at(4).toString(),
-                 QStringLiteral("Архив защищён паролем. Укажите пароль, чтобы сконвертировать его."));
+        QCOMPARE(
+            notice.at(4).toString(),
+            QStringLiteral("Архив защищён паролем. Укажите пароль, чтобы сконвертировать его."));
         driver_->controller.cancel();
 
         QVERIFY(driver_->choose(archive("good.rar")));

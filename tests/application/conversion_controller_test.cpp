@@ -23,8 +23,7 @@ namespace {
 
 const QString kOpenFailed =
     QStringLiteral("Не удалось открыть файл. Проверьте разрешение на доступ и попробуйте ещё раз.");
-const QString kNotFound =
-    QStringLiteral("Файл не найден. Возможно, его переместили или удалили.");
+const QString kNotFound = QStringLiteral("Файл не найден. Возможно, его переместили или удалили.");
 const QString kLinks = QStringLiteral(
     "В архиве есть ссылки, повторяющиеся имена или неподдерживаемые пути. Конвертация "
     "остановлена.");
@@ -60,9 +59,9 @@ class ConversionControllerTest : public QObject {
         fixtures::RarEntry secret = fixtures::file_entry("secret", "x");
         secret.encrypted = true;
         write("secret.rar", fixtures::write_rar5(fixtures::RarArchive{{secret}}));
-        write("twice.rar", fixtures::write_rar5(fixtures::RarArchive{
-                               {fixtures::file_entry("a.txt", "one"),
-                                fixtures::file_entry("a.txt", "two")}}));
+        write("twice.rar",
+              fixtures::write_rar5(fixtures::RarArchive{
+                  {fixtures::file_entry("a.txt", "one"), fixtures::file_entry("a.txt", "two")}}));
         fixtures::RarArchive big;
         for (unsigned i = 0; i < 8; ++i) {
             big.entries.push_back(

@@ -27,7 +27,8 @@ namespace fixtures = brenmoor::testing;
 
 namespace {
 
-const QString kAsked = QStringLiteral("Архив защищён паролем. Укажите пароль, чтобы сконвертировать его.");
+const QString kAsked =
+    QStringLiteral("Архив защищён паролем. Укажите пароль, чтобы сконвертировать его.");
 const QString kNamesHidden = QStringLiteral(
     "Даже имена файлов в этом архиве скрыты паролем. Укажите пароль, чтобы сконвертировать его.");
 const QString kWrong =
@@ -135,7 +136,8 @@ class PasswordStepTest : public QObject {
         controller().convertWithPassword(typed("пароль №5"));
         QTRY_COMPARE(controller().phase(), Phase::readyToSave);
         QVERIFY(!controller().holdsPassword());
-        QVERIFY(controller().passwordQuestion().isNull() && controller().passwordRefusal().isNull());
+        QVERIFY(controller().passwordQuestion().isNull() &&
+                controller().passwordRefusal().isNull());
         QCOMPARE(controller().zipProtection(), Protection::password);
         QCOMPARE(controller().namesHidden(), namesHidden);
         QCOMPARE(fileMethods(resultZip()), (std::vector<std::uint16_t>{kWinZipAes, kWinZipAes}));
@@ -178,7 +180,7 @@ class PasswordStepTest : public QObject {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("question");
-        QTest::addColumn<QString>("refusal");  // of a wrong password
+        QTest::addColumn<QString>("refusal");    // of a wrong password
         QTest::addColumn<QStringList>("files");  // null: the right password is refused
         const QStringList four{"a.txt", "b.txt", "c.txt", "d.txt"};
         const QStringList two{"bar.txt", "foo.txt"};
@@ -226,11 +228,10 @@ class PasswordStepTest : public QObject {
         // As the corpus's table has them: "This is from a.txt", "data of foo.txt" and a line end.
         std::map<std::string, std::string> expected;
         for (const QString& name : std::as_const(files)) {
-            expected[name.toStdString()] =
-                (files.size() == 4 ? QStringLiteral("This is from %1")
-                                   : QStringLiteral("data of %1\n"))
-                    .arg(name)
-                    .toStdString();
+            expected[name.toStdString()] = (files.size() == 4 ? QStringLiteral("This is from %1")
+                                                              : QStringLiteral("data of %1\n"))
+                                               .arg(name)
+                                               .toStdString();
         }
         QCOMPARE(fixtures::zip_tree(resultZip().toStdString()), expected);
     }
@@ -249,7 +250,8 @@ class PasswordStepTest : public QObject {
         controller().cancel();
         QCOMPARE(controller().phase(), Phase::ready);
         QVERIFY(controller().errorMessage().isNull());
-        QVERIFY(controller().passwordQuestion().isNull() && controller().passwordRefusal().isNull());
+        QVERIFY(controller().passwordQuestion().isNull() &&
+                controller().passwordRefusal().isNull());
         QCOMPARE(controller().passwordRefusals(), 0);
         QVERIFY(controller().workspacePath().isNull());
         QTRY_COMPARE(workFolders(), QStringList());

@@ -349,18 +349,21 @@ class NativeArchiveConverterTest : public QObject {
         QTest::addColumn<int>("refusal");
         QTest::addColumn<bool>("namesHidden");
         const QString none;
-        QTest::newRow("none given") << "locked:ключ" << none << none << qint64(5)
-                                    << int(BRENMOOR_REFUSAL_NONE) << false;
+        QTest::newRow("none given")
+            << "locked:ключ" << none << none << qint64(5) << int(BRENMOOR_REFUSAL_NONE) << false;
         QTest::newRow("names hidden, none given")
             << "locked-names:ключ" << none << none << qint64(5)
             << int(BRENMOOR_REFUSAL_NAMES_HIDDEN) << true;
-        QTest::newRow("wrong") << "locked:ключ" << "клюв" << none << qint64(11)
-                               << int(BRENMOOR_REFUSAL_NONE) << false;
-        QTest::newRow("right, a plain ZIP") << "locked:ключ" << "ключ" << none << qint64(0)
-                                            << int(BRENMOOR_REFUSAL_NONE) << false;
+        QTest::newRow("wrong") << "locked:ключ"
+                               << "клюв" << none << qint64(11) << int(BRENMOOR_REFUSAL_NONE)
+                               << false;
+        QTest::newRow("right, a plain ZIP")
+            << "locked:ключ"
+            << "ключ" << none << qint64(0) << int(BRENMOOR_REFUSAL_NONE) << false;
         QTest::newRow("right, names hidden, the ZIP protected")
-            << "locked-names:ключ" << "ключ" << "ключ" << qint64(0)
-            << int(BRENMOOR_REFUSAL_NONE) << true;
+            << "locked-names:ключ"
+            << "ключ"
+            << "ключ" << qint64(0) << int(BRENMOOR_REFUSAL_NONE) << true;
     }
 
     void passwordsReachTheJob() {

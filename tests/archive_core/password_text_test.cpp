@@ -57,7 +57,8 @@ class PasswordTextTest : public QObject {
     void theUtf8IsWhatTheCoreGets() {
         PasswordText password(QString::fromUtf8("ключ №1"));
         QVERIFY(password.ownsItsCharacters());
-        const QByteArray seen = password.withUtf8([](const char* utf8) { return QByteArray(utf8); });
+        const QByteArray seen =
+            password.withUtf8([](const char* utf8) { return QByteArray(utf8); });
         QCOMPARE(seen, QByteArray("ключ №1"));
         QCOMPARE(password.length(), 7);
     }

@@ -265,10 +265,10 @@ class ConverterScreenModelTest : public QObject {
 
     // A failed conversion: ready texts, the message below, Enter converts again.
     void afterAFailure() {
-        fixtures::write_file(dir_.filePath(QStringLiteral("twice.rar")).toStdString(),
-                             fixtures::write_rar5(fixtures::RarArchive{
-                                 {fixtures::file_entry("a.txt", "one"),
-                                  fixtures::file_entry("a.txt", "two")}}));
+        fixtures::write_file(
+            dir_.filePath(QStringLiteral("twice.rar")).toStdString(),
+            fixtures::write_rar5(fixtures::RarArchive{
+                {fixtures::file_entry("a.txt", "one"), fixtures::file_entry("a.txt", "two")}}));
         QVERIFY(driver_->choose(
             {dir_.filePath(QStringLiteral("twice.rar")), QStringLiteral("twice.rar"), 100}));
         QSignalSpy changes(model_.get(), &ConverterScreenModel::mainLineChanged);
@@ -451,7 +451,8 @@ class ConverterScreenModelTest : public QObject {
         QVERIFY(model_->askingPassword());
         QCOMPARE(model_->passwordQuestion(), question);
         QVERIFY(model_->passwordRefusal().isEmpty());
-        QCOMPARE(model_->mainLine(), QStringLiteral("Архив под паролем. Введите его, чтобы продолжить."));
+        QCOMPARE(model_->mainLine(),
+                 QStringLiteral("Архив под паролем. Введите его, чтобы продолжить."));
         QCOMPARE(model_->detailLine(), detail);
         QVERIFY(!model_->hasError() && !model_->complete());
         QCOMPARE((QStringList{model_->core()->label(), model_->core()->hint()}),

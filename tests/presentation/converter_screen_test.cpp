@@ -918,9 +918,10 @@ class ConverterScreenTest : public QObject {
     }
     // An archive the core refuses: one name twice.
     brenmoor::domain::SelectedArchive refused() const {
-        fixtures::write_file(path("twice.rar"), fixtures::write_rar5(fixtures::RarArchive{
-                                                    {fixtures::file_entry("a.txt", "one"),
-                                                     fixtures::file_entry("a.txt", "two")}}));
+        fixtures::write_file(
+            path("twice.rar"),
+            fixtures::write_rar5(fixtures::RarArchive{
+                {fixtures::file_entry("a.txt", "one"), fixtures::file_entry("a.txt", "two")}}));
         return {dir_.filePath(QStringLiteral("twice.rar")), QStringLiteral("twice.rar"), 100};
     }
 

@@ -68,9 +68,9 @@ class PasswordPanelTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
         view_->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(view_.get()));
-        QVERIFY(driver_->reach(Phase::awaitingPassword,
-                               {dir_.filePath(QStringLiteral("locked.rar")),
-                                QStringLiteral("locked.rar"), 100}));
+        QVERIFY(driver_->reach(
+            Phase::awaitingPassword,
+            {dir_.filePath(QStringLiteral("locked.rar")), QStringLiteral("locked.rar"), 100}));
         QTRY_VERIFY(field()->hasActiveFocus());
     }
 

@@ -198,9 +198,9 @@ bool shareShot(const QDir& out, const QString& temp, const char* layout, QSize s
 // its pixels within a small distance of it.
 double shareIn(QQuickView& view, const QImage& picture, const char* name, QColor colour,
                const char* within = nullptr) {
-    QQuickItem* found =
-        within == nullptr ? item(view, name)
-                          : item(view, within)->findChild<QQuickItem*>(QString::fromLatin1(name));
+    QQuickItem* found = within == nullptr
+                            ? item(view, name)
+                            : item(view, within)->findChild<QQuickItem*>(QString::fromLatin1(name));
     if (found == nullptr) qFatal("no item %s", name);
     const QRect area = found->mapRectToScene(found->boundingRect()).toRect() & picture.rect();
     int close = 0;
@@ -260,9 +260,11 @@ bool passwordShots(const QDir& out, const QString& temp, const char* layout, QSi
             case Step::namesHidden:
                 stepName = step == Step::asked ? "asked" : "names-hidden";
                 view.requestActivate();
-                reached = QTest::qWaitForWindowActive(&view) &&
-                          QTest::qWaitFor([&] { return item(view, "password-field")->hasActiveFocus(); });
-                for (const char key : {'s', 'e', 'c', 'r', 'e', 't'}) QTest::keyClick(&view, key);
+                reached = QTest::qWaitForWindowActive(&view) && QTest::qWaitFor([&] {
+                              return item(view, "password-field")->hasActiveFocus();
+                          });
+                for (const char key : {'s', 'e', 'c', 'r', 'e', 't'})
+                    QTest::keyClick(&view, key);
                 break;
             case Step::refused:
                 stepName = "refused";
@@ -305,8 +307,7 @@ bool passwordShots(const QDir& out, const QString& temp, const char* layout, QSi
                          blend(kCanvas, kLavender, 0.06));
             QQuickItem* field = item(view, "password-field");
             const QPointF frame = field->mapToScene(QPointF(0.5, field->height() / 2));
-            expectColour(name, "the field's frame", picture.pixelColor(frame.toPoint()),
-                         kLavender);
+            expectColour(name, "the field's frame", picture.pixelColor(frame.toPoint()), kLavender);
             expectDrawn(name, "the question", shareIn(view, picture, "password-question", kInk));
             if (step == Step::refused) {
                 expectDrawn(name, "the refusal",
@@ -369,12 +370,10 @@ int main(int argc, char** argv) {
     locked.encrypted_headers = true;
     const QString hiddenRar = work.filePath(QStringLiteral("Отпуск-скрыт.rar"));
     fixtures::write_file(hiddenRar.toStdString(), fixtures::write_rar5(locked));
-    const brenmoor::domain::SelectedArchive lockedArchive{lockedRar,
-                                                          QStringLiteral("Отпуск-защищён.rar"),
-                                                          QFileInfo(lockedRar).size()};
-    const brenmoor::domain::SelectedArchive hiddenArchive{hiddenRar,
-                                                          QStringLiteral("Отпуск-скрыт.rar"),
-                                                          QFileInfo(hiddenRar).size()};
+    const brenmoor::domain::SelectedArchive lockedArchive{
+        lockedRar, QStringLiteral("Отпуск-защищён.rar"), QFileInfo(lockedRar).size()};
+    const brenmoor::domain::SelectedArchive hiddenArchive{
+        hiddenRar, QStringLiteral("Отпуск-скрыт.rar"), QFileInfo(hiddenRar).size()};
 
     std::vector<std::unique_ptr<QTranslator>> translators;
     prepareToolkit(translators);
