@@ -44,10 +44,18 @@ Rectangle {
             Qt.callLater(panel.takeKeyboard)
         } else {
             panel.revealed = false
-            panel.screen.discardPassword(field)
+            panel.discard()
         }
     }
-    Component.onCompleted: panel.screen.passwordWanted.connect(panel.submit)
+    function discard() {
+        panel.screen.discardPassword(field)
+    }
+    // Bound to the panel, so they go with it.
+    Component.onCompleted: {
+        panel.screen.passwordWanted.connect(panel, panel.submit)
+        // Quitting forgets what the field holds too, while the screen is still there.
+        Qt.application.aboutToQuit.connect(panel, panel.discard)
+    }
     // Refused: the field is empty again and has the keyboard for the next try.
     readonly property int refusals: panel.screen.passwordRefusals
     onRefusalsChanged: Qt.callLater(panel.takeKeyboard)

@@ -199,6 +199,13 @@ class PasswordPanelTest : public QObject {
         }
     }
 
+    // Quitting in the middle of the step leaves nothing in the field either.
+    void quittingEmptiesTheField() {
+        type(kPassword);
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+        QCOMPARE(field()->property("length").toInt(), 0);
+    }
+
   private:
     QQuickItem* field() const { return item("password-field"); }
     // Typed key by key, letters of any script as the window system delivers them.
