@@ -350,7 +350,8 @@ void ConversionController::jobProgressed(const ArchiveProgress& progress) {
 // their own; every other status is told with its own sentence, so a new refusal of the core
 // needs nothing here.
 void ConversionController::conversionEnded(const ArchiveResult& result) {
-    if (result.status) namesHidden_ = result.namesHidden;
+    // The archive's, once told: a job stopped before it read the headers cannot tell.
+    if (result.namesHidden) namesHidden_ = true;
     if (!result.status) {
         return conversionFailed(QString::fromUtf8(texts::kConvertFailed),
                                 QStringLiteral("Convert archive: ") + result.message);

@@ -48,8 +48,7 @@ Item {
     property Item focusHolder: null
     property bool focusAdrift: false
     readonly property Item focusTarget: {
-        const controls = [statusLine.cancelButton, passwordPanel.field, protectionNote.button]
-            .concat(station.controls)
+        const controls = [statusLine.cancelButton, passwordPanel.field].concat(station.controls)
         return controls.find(control => control.visible && control.enabled) ?? null
     }
     onFocusTargetChanged: if (page.focusAdrift) Qt.callLater(page.settleFocus)

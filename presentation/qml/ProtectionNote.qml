@@ -10,8 +10,6 @@ Rectangle {
     required property ConverterScreenModel screen
     property bool reduceMotion: false
 
-    readonly property Item button: reconvert
-
     implicitHeight: Math.max(18, content.implicitHeight) + 2 * 15
     color: "transparent"
     border.width: 1
@@ -64,7 +62,6 @@ Rectangle {
             Accessible.ignored: true
         }
         TextButton {
-            id: reconvert
             objectName: "change-protection"
             x: -12  // its label, not its padding, lines up with the sentences
             reduceMotion: note.reduceMotion

@@ -278,6 +278,22 @@ class PasswordStepTest : public QObject {
         QVERIFY(!controller().holdsPassword());
     }
 
+    // That the archive hides its names is its own fact, once told: a conversion stopped before
+    // its job read that far does not unsay it.
+    void hiddenNamesStayKnown() {
+        useCore(QStringLiteral(FAKE_CORE));
+        choose(QStringLiteral("locked-names:ключ"));
+        controller().convert();
+        QTRY_COMPARE(controller().phase(), Phase::awaitingPassword);
+        driver_->gateway->holdWorkspace = true;
+        controller().convertWithPassword(typed("ключ"));
+        QTRY_VERIFY(driver_->gateway->workspaceHeld());
+        controller().cancel();
+        driver_->gateway->releaseHeldWorkspace();
+        QCOMPARE(controller().phase(), Phase::ready);
+        QVERIFY(controller().namesHidden());
+    }
+
     // The controller holds the password from its submission until the job has it, not while the
     // job runs; a stop then ends in ready, as any stopped conversion does.
     void thePasswordLivesOnlyUntilTheJobHasIt() {
