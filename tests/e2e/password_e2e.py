@@ -302,6 +302,14 @@ def run(session, corpus):
     session.close_window()
     check(session.wait_exit(timeout=30) == 0, "no clean exit")
     check(session.work_folders() == [], f"work folders left: {session.work_folders()}")
+    # Nor is it in any file the program could have written: the temporary folder, the home
+    # folder (no settings, no history) and where the ZIPs were saved.
+    for base in (session.tmp, session.home, session.files):
+        for folder, _, names in os.walk(base):
+            for name in names:
+                with open(os.path.join(folder, name), "rb") as f:
+                    check(WRONG_PASSWORD.encode() not in f.read(),
+                          f"{os.path.join(folder, name)} holds a password typed")
 
 
 def main():
