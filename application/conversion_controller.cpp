@@ -61,6 +61,7 @@ struct PhaseFacts {
     bool saving = false;
     bool result = false;  // a converted ZIP belongs to it
     bool saved = false;
+    bool asking = false;  // the archive's password is asked for
 };
 
 constexpr PhaseFacts factsOf(Phase phase) {
@@ -68,6 +69,8 @@ constexpr PhaseFacts factsOf(Phase phase) {
         case Phase::idle:
         case Phase::ready:
             return {};
+        case Phase::awaitingPassword:
+            return {.asking = true};
         case Phase::converting:
             return {.converting = true, .working = true};
         case Phase::cancelling:
@@ -85,6 +88,17 @@ constexpr PhaseFacts factsOf(Phase phase) {
 // A conversion that never reached a job: no work folder, no library, no worker, a refusal.
 ArchiveResult notRun(const QString& why) {
     return {std::nullopt, why, {}};
+}
+
+// What a refusal with `code` and the core's `refusal` kind is told with, from the shared texts.
+QString told(std::int32_t code, std::int32_t refusal, const QString& volume = {}) {
+    const std::optional<brenmoor::texts::Told> said =
+        brenmoor::texts::refusal_told(code, refusal, volume.toStdString());
+    return QString::fromStdString(brenmoor::texts::filled(said->sentence.russian, {said->value}));
+}
+
+QString toldOf(const ArchiveResult& result, std::int32_t code) {
+    return told(code, result.refusal, result.refusalVolume);
 }
 
 // A conversion the user stopped while no job could hear it ends as a stopped job does.
@@ -124,7 +138,15 @@ bool ConversionController::isConverting() const {
 }
 
 bool ConversionController::canCancel() const {
-    return isConverting() || (isSaving() && saveProgress_ && !saveStopAsked_);
+    return isConverting() || isAskingPassword() || (isSaving() && saveProgress_ && !saveStopAsked_);
+}
+
+bool ConversionController::isAskingPassword() const {
+    return factsOf(phase_).asking;
+}
+
+bool ConversionController::canChangeProtection() const {
+    return !busy() && hasResult() && zipProtection_ != ZipProtection::none;
 }
 
 bool ConversionController::isSaving() const {
@@ -143,7 +165,8 @@ bool ConversionController::hasResult() const {
 }
 
 bool ConversionController::canConvert() const {
-    return !busy() && archive_ && !hasResult();
+    // The password step converts with a password only.
+    return !busy() && archive_ && !hasResult() && !isAskingPassword();
 }
 
 bool ConversionController::canSave() const {
@@ -151,7 +174,8 @@ bool ConversionController::canSave() const {
 }
 
 bool ConversionController::hasUnsavedResult() const {
-    return hasResult() && !isSaving() && !isSaved();
+    const bool keptUnsaved = kept_ && factsOf(kept_->phase).result && !factsOf(kept_->phase).saved;
+    return (hasResult() && !isSaving() && !isSaved()) || keptUnsaved;
 }
 
 QString ConversionController::outputName() const {
@@ -221,6 +245,13 @@ void ConversionController::choiceMade(domain::SelectedArchive chosen) {
 
 void ConversionController::archiveChosen(domain::SelectedArchive chosen) {
     cleanWorkspace();
+    dropKept();
+    // Another archive: nothing of the protected one is kept, its password step neither.
+    password_.clear();
+    endPasswordStep();
+    protectZip_ = true;
+    zipProtection_ = ZipProtection::none;
+    namesHidden_ = false;
     std::optional<domain::SelectedArchive> previous = std::exchange(archive_, std::move(chosen));
     if (previous) {
         // The desktop keeps no handle on a chosen file: nothing waits for the release, and a
@@ -248,6 +279,17 @@ void ConversionController::finishChoosing(const Failure& failure) {
 
 void ConversionController::convert() {
     if (!canConvert()) return;
+    startConversion({});
+}
+
+void ConversionController::convertWithPassword(archive_core::PasswordText password) {
+    if (!isAskingPassword() || busy() || password.isEmpty()) return;
+    password_ = std::move(password);
+    startConversion({.password = true, .zipPassword = protectZip_});
+}
+
+void ConversionController::startConversion(JobGiven given) {
+    running_ = given;
     phase_ = Phase::converting;
     errorMessage_ = QString();
     progress_ = ArchiveProgress{};
@@ -257,6 +299,8 @@ void ConversionController::convert() {
     gateway_->createWorkspace([self, generation = generation_](
                                   std::optional<QString> path, Failure failure) {
         if (!self || !self->current(generation)) return;
+        // Whatever happens next, the controller holds the password no longer than this.
+        const archive_core::PasswordText password = std::move(self->password_);
         if (!failure && !path) {
             failure = WorkflowError::other(QStringLiteral("No work folder was made"));
         }
@@ -266,10 +310,35 @@ void ConversionController::convert() {
             return self->conversionEnded(
                 stoppedByUser(QStringLiteral("Cancelled before conversion"), self->progress_));
         }
-        if (const auto refusal = self->converter_.convert(self->archive_->path, self->resultPath())) {
+        const archive_core::JobPasswords passwords{
+            self->running_.password ? &password : nullptr,
+            self->running_.zipPassword ? &password : nullptr};
+        if (const auto refusal =
+                self->converter_.convert(self->archive_->path, self->resultPath(), passwords)) {
             self->conversionEnded(notRun(*refusal));
         }
     });
+}
+
+void ConversionController::setProtectZip(bool protect) {
+    if (protect == protectZip_ || !isAskingPassword()) return;
+    protectZip_ = protect;
+    notify();
+}
+
+void ConversionController::changeProtection() {
+    if (!canChangeProtection()) return;
+    kept_ = KeptResult{phase_, std::exchange(workspacePath_, QString()),
+                       std::exchange(savedPath_, QString()), zipProtection_, progress_};
+    protectZip_ = zipProtection_ != ZipProtection::password;
+    zipProtection_ = ZipProtection::none;
+    progress_ = ArchiveProgress{};
+    errorMessage_ = QString();
+    phase_ = Phase::awaitingPassword;
+    // Asked as the archive asked it first.
+    passwordQuestion_ = told(BRENMOOR_ENCRYPTED,
+                             namesHidden_ ? BRENMOOR_REFUSAL_NAMES_HIDDEN : BRENMOOR_REFUSAL_NONE);
+    notify();
 }
 
 void ConversionController::jobProgressed(const ArchiveProgress& progress) {
@@ -281,6 +350,8 @@ void ConversionController::jobProgressed(const ArchiveProgress& progress) {
 // their own; every other status is told with its own sentence, so a new refusal of the core
 // needs nothing here.
 void ConversionController::conversionEnded(const ArchiveResult& result) {
+    // The archive's, once told: a job stopped before it read the headers cannot tell.
+    if (result.namesHidden) namesHidden_ = true;
     if (!result.status) {
         return conversionFailed(QString::fromUtf8(texts::kConvertFailed),
                                 QStringLiteral("Convert archive: ") + result.message);
@@ -295,18 +366,86 @@ void ConversionController::conversionEnded(const ArchiveResult& result) {
     }
     if (*result.status == BRENMOOR_CANCELLED) return conversionFailed({}, result.logText());
     if (*result.status == BRENMOOR_IO_FAILURE) return failedWritingOrReading(result);
-    const std::optional<brenmoor::texts::Told> told =
-        brenmoor::texts::refusal_told(*result.status, result.refusal,
-                                      result.refusalVolume.toStdString());
-    conversionFailed(QString::fromStdString(brenmoor::texts::filled(told->sentence.russian,
-                                                                     {told->value})),
-                     result.logText());
+    if (*result.status == BRENMOOR_ENCRYPTED && !running_.password) return askForPassword(result);
+    // Another password may open what this one did not; not an archive that needs several.
+    if (*result.status == BRENMOOR_WRONG_PASSWORD && running_.password &&
+        result.refusal != BRENMOOR_REFUSAL_SEVERAL_PASSWORDS) {
+        return passwordRefused(result);
+    }
+    conversionFailed(toldOf(result, *result.status), result.logText());
 }
 
 void ConversionController::conversionSucceeded() {
+    zipProtection_ = !running_.password     ? ZipProtection::none
+                     : running_.zipPassword ? ZipProtection::password
+                                            : ZipProtection::plain;
+    // The ZIP kept aside is replaced by this one.
+    dropKept();
+    endPasswordStep();
     phase_ = Phase::readyToSave;
     notify();
     emit workEnded(WorkEnd::converted);
+}
+
+void ConversionController::askForPassword(const ArchiveResult& result) {
+    cleanWorkspace();
+    phase_ = Phase::awaitingPassword;
+    errorMessage_ = QString();
+    passwordQuestion_ = toldOf(result, BRENMOOR_ENCRYPTED);
+    passwordRefusal_ = QString();
+    passwordRefusals_ = 0;
+    log_(result.logText());
+    notify();
+    emit workEnded(WorkEnd::passwordAsked);
+}
+
+// The step again, saying why; the kept ZIP, if any, stays aside.
+void ConversionController::passwordRefused(const ArchiveResult& result) {
+    cleanWorkspace();
+    phase_ = Phase::awaitingPassword;
+    passwordRefusal_ = toldOf(result, BRENMOOR_WRONG_PASSWORD);
+    ++passwordRefusals_;
+    log_(result.logText());
+    notify();
+    emit workEnded(WorkEnd::passwordAsked);
+}
+
+void ConversionController::leavePasswordStep() {
+    endPasswordStep();
+    if (kept_) {
+        restoreKept();
+    } else {
+        phase_ = Phase::ready;
+    }
+    notify();
+}
+
+void ConversionController::endPasswordStep() {
+    passwordQuestion_ = QString();
+    passwordRefusal_ = QString();
+    passwordRefusals_ = 0;
+}
+
+void ConversionController::restoreKept() {
+    phase_ = kept_->phase;
+    workspacePath_ = kept_->workspacePath;
+    savedPath_ = kept_->savedPath;
+    zipProtection_ = kept_->protection;
+    progress_ = kept_->progress;
+    protectZip_ = zipProtection_ != ZipProtection::plain;
+    kept_.reset();
+}
+
+void ConversionController::dropKept() {
+    if (!kept_) return;
+    const QString path = kept_->workspacePath;
+    kept_.reset();
+    QPointer<ConversionController> self(this);
+    gateway_->removeWorkspace(path, [self](Failure failure) {
+        if (self && failure) {
+            self->log_(QStringLiteral("Temporary file cleanup: ") + failure->detail);
+        }
+    });
 }
 
 void ConversionController::failedWritingOrReading(const ArchiveResult& result) {
@@ -344,7 +483,13 @@ void ConversionController::failedWritingOrReading(const ArchiveResult& result) {
 
 void ConversionController::conversionFailed(const QString& message, const QString& logLine) {
     cleanWorkspace();
-    phase_ = Phase::ready;
+    // A conversion that was to change a ZIP's protection leaves that ZIP as it was.
+    endPasswordStep();
+    if (kept_) {
+        restoreKept();
+    } else {
+        phase_ = Phase::ready;
+    }
     errorMessage_ = message;
     log_(logLine);
     notify();
@@ -353,6 +498,7 @@ void ConversionController::conversionFailed(const QString& message, const QStrin
 
 void ConversionController::cancel() {
     if (!canCancel()) return;
+    if (isAskingPassword()) return leavePasswordStep();
     if (isSaving()) {
         saveStopAsked_ = true;
         gateway_->cancelExport();
@@ -429,7 +575,9 @@ void ConversionController::shutDown() {
     converter_.shutDown();
     // A save in progress reads the work folder's ZIP: it ends before the folder goes.
     gateway_->finishPendingWork();
+    password_.clear();
     cleanWorkspace();
+    dropKept();
     gateway_->finishPendingWork();
 }
 

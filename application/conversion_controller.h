@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "archive_core/archive_progress.h"
+#include "archive_core/password_text.h"
 #include "domain/diagnostic_log.h"
 #include "domain/file_gateway.h"
 #include "domain/workflow_error.h"
@@ -20,7 +21,19 @@ struct ArchiveResult;
 namespace brenmoor::application {
 
 // The workflow the screen shows: choose a RAR, convert it in a private work folder, cancel,
-// save the ZIP, show its folder. Read-only properties, five actions, one change signal.
+// save the ZIP, show its folder; for a protected archive, ask its password and whether the ZIP
+// keeps it. Read-only properties, the actions, one change signal. Everything here runs on the
+// UI thread: no field is shared with another thread, so none takes a lock.
+//
+// The password step is a phase of its own, awaitingPassword, not a state of ready: it has its
+// own actions (a password converts, Escape goes back) and words, ready's Enter would start a
+// conversion that can only be refused again, and every fact the phase table tells (not busy,
+// nothing to convert without a password, cancel leaves it) follows from its row. The step is
+// entered when a job without a password answers that one is needed, is kept while passwords
+// are refused, and is left by a conversion's start (converting), Escape (back to where it came
+// from), or another archive. It comes from ready, or from a result whose ZIP's protection the
+// person wants changed: that ZIP is kept aside (not shown, not saved) until the new one exists,
+// and Escape, a cancel or a failure brings it back.
 class ConversionController : public QObject {
     Q_OBJECT
     Q_PROPERTY(ConversionPhase phase READ phase NOTIFY changed)
@@ -34,11 +47,25 @@ class ConversionController : public QObject {
     Q_PROPERTY(QString savedName READ savedName NOTIFY changed)
 
   public:
-    enum class ConversionPhase { idle, ready, converting, cancelling, readyToSave, saving, done };
+    enum class ConversionPhase {
+        idle,
+        ready,
+        awaitingPassword,
+        converting,
+        cancelling,
+        readyToSave,
+        saving,
+        done
+    };
     Q_ENUM(ConversionPhase)
     // How a piece of work the person may have waited for ended; a stop they asked for is none.
-    enum class WorkEnd { converted, conversionFailed, saved, saveFailed };
+    // passwordAsked: the archive needs a password, or the one given did not open it.
+    enum class WorkEnd { converted, conversionFailed, passwordAsked, saved, saveFailed };
     Q_ENUM(WorkEnd)
+    // What protects the converted ZIP: nothing to tell (the archive had no password), nothing
+    // by the person's choice, or the archive's password (WinZip AES-256).
+    enum class ZipProtection { none, plain, password };
+    Q_ENUM(ZipProtection)
 
     using LogSink = domain::LogSink;
 
@@ -76,9 +103,29 @@ class ConversionController : public QObject {
     // What convert() and save() would act on now.
     bool canConvert() const;
     bool canSave() const;
-    // A converted ZIP waits that was not saved: choosing another archive or closing the window
-    // would give it up, so the person is asked first.
+    // A converted ZIP waits that was not saved, shown or kept aside while its protection is being
+    // changed: choosing another archive or closing the window would give it up, so the person
+    // is asked first.
     bool hasUnsavedResult() const;
+    // The password step: what it asks (the archive is protected; where its names are hidden
+    // too, that), and after a refused password why it was refused (null before), with the
+    // count of refusals so far in this step.
+    bool isAskingPassword() const;
+    QString passwordQuestion() const { return passwordQuestion_; }
+    QString passwordRefusal() const { return passwordRefusal_; }
+    int passwordRefusals() const { return passwordRefusals_; }
+    // Whether the next conversion with a password protects the ZIP with it; on until the person
+    // turns it off, again for each archive chosen.
+    bool protectZip() const { return protectZip_; }
+    // What protects the converted ZIP there is now; none without one.
+    ZipProtection zipProtection() const { return zipProtection_; }
+    // The archive hid its names (and sizes) behind the password: the ZIP cannot.
+    bool namesHidden() const { return namesHidden_; }
+    // The converted ZIP's protection can be changed, by converting again.
+    bool canChangeProtection() const;
+    // Whether it holds a password now: only from the password's submission until its job has
+    // taken it.
+    bool holdsPassword() const { return !password_.isEmpty(); }
     QString outputName() const;
     QString savedName() const;
 
@@ -86,6 +133,15 @@ class ConversionController : public QObject {
     // As chooseArchive(), with the file given instead of asked for (the command line, a drop).
     Q_INVOKABLE void chooseArchiveAt(const QString& path);
     Q_INVOKABLE void convert();
+    // In the password step: converts with `password`, which the job takes before the conversion
+    // starts; the controller lets go of it (overwritten) then. Not for QML: a password passed
+    // through the script engine leaves copies there that nothing can overwrite.
+    void convertWithPassword(archive_core::PasswordText password);
+    Q_INVOKABLE void setProtectZip(bool protect);
+    // The ZIP's protection the other way: the password step again, with the other choice, the
+    // converted ZIP kept aside until the new one is there.
+    Q_INVOKABLE void changeProtection();
+    // Stops a conversion or a save that copies; leaves the password step.
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void save();
     Q_INVOKABLE void revealResult();
@@ -107,8 +163,29 @@ class ConversionController : public QObject {
     void workEnded(brenmoor::application::ConversionController::WorkEnd end);
 
   private:
+    // A converted ZIP and what the screen told of it, kept while the password step asks again.
+    struct KeptResult {
+        ConversionPhase phase;
+        QString workspacePath;
+        QString savedPath;
+        ZipProtection protection;
+        archive_core::ArchiveProgress progress;
+    };
+    // What the running job was given.
+    struct JobGiven {
+        bool password = false;
+        bool zipPassword = false;
+    };
+
     void notify() { emit changed(); }
     void cleanWorkspace();
+    void startConversion(JobGiven given);
+    void askForPassword(const archive_core::ArchiveResult& result);
+    void passwordRefused(const archive_core::ArchiveResult& result);
+    void leavePasswordStep();
+    void restoreKept();
+    void dropKept();
+    void endPasswordStep();
     domain::FileGateway::Done<domain::SelectedArchive> choosingDone();
     // `chosen` replaces the archive, where no ZIP waits unsaved or the person gives it up.
     void choiceMade(domain::SelectedArchive chosen);
@@ -140,6 +217,17 @@ class ConversionController : public QObject {
     std::optional<domain::SaveProgress> saveProgress_;  // of the save that copies now
     bool saveStopAsked_ = false;
     std::uint64_t generation_ = 0;  // advanced by shutDown()
+    // Held from its submission until the job has taken it (or the conversion ended before
+    // one ran); empty at every other time.
+    archive_core::PasswordText password_;
+    JobGiven running_;
+    QString passwordQuestion_;  // null outside the password step
+    QString passwordRefusal_;
+    int passwordRefusals_ = 0;
+    bool protectZip_ = true;
+    ZipProtection zipProtection_ = ZipProtection::none;
+    bool namesHidden_ = false;
+    std::optional<KeptResult> kept_;
 };
 
 }  // namespace brenmoor::application

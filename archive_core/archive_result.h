@@ -20,6 +20,9 @@ struct ArchiveResult {
     // What a refusal is about beyond its status (a brenmoor_refusal_kind), and the volume it names.
     std::int32_t refusal = BRENMOOR_REFUSAL_NONE;
     QString refusalVolume = {};
+    // The archive's headers, names among them, were encrypted: told after success and after a
+    // refusal alike, once the job has read that far.
+    bool namesHidden = false;
 
     bool succeeded() const { return status == BRENMOOR_OK; }
     // "ArchiveException(<status>): <message>", the log's form of a job's failure.

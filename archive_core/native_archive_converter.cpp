@@ -29,7 +29,8 @@ void NativeArchiveConverter::shutDown() {
 }
 
 std::optional<QString> NativeArchiveConverter::convert(const QString& inputPath,
-                                                       const QString& outputPath) {
+                                                       const QString& outputPath,
+                                                       const JobPasswords& passwords) {
     if (job_) return QStringLiteral("A conversion is already running.");
     if (const std::optional<QString> problem = bindings_->load()) {
         finishLater({std::nullopt, *problem, {}});
@@ -39,6 +40,11 @@ std::optional<QString> NativeArchiveConverter::convert(const QString& inputPath,
                                  maxBytes_, maxEntries_));
     if (!job_) {
         finishLater({BRENMOOR_INVALID_JOB, QStringLiteral("Unable to create native job"), {}});
+        return std::nullopt;
+    }
+    if (const std::optional<QString> problem = givePasswords(passwords)) {
+        release();
+        finishLater({std::nullopt, *problem, {}});
         return std::nullopt;
     }
 
@@ -74,6 +80,21 @@ std::optional<QString> NativeArchiveConverter::convert(const QString& inputPath,
     return std::nullopt;
 }
 
+std::optional<QString> NativeArchiveConverter::givePasswords(const JobPasswords& passwords) {
+    using Setter = std::optional<std::int32_t> (NativeBindings::*)(NativeJob*, const char*) const;
+    const auto give = [this](const PasswordText* password, Setter set) -> std::optional<QString> {
+        if (password == nullptr || password->isEmpty()) return std::nullopt;
+        const std::optional<std::int32_t> taken = password->withUtf8(
+            [&](const char* utf8) { return (bindings_.get()->*set)(job_.get(), utf8); });
+        if (!taken) return QStringLiteral("The conversion library takes no passwords");
+        if (*taken != BRENMOOR_OK)
+            return QStringLiteral("The conversion library refused a password");
+        return std::nullopt;
+    };
+    if (auto problem = give(passwords.archive, &NativeBindings::setPassword)) return problem;
+    return give(passwords.zip, &NativeBindings::setZipPassword);
+}
+
 void NativeArchiveConverter::finishLater(ArchiveResult result) {
     QMetaObject::invokeMethod(
         this,
@@ -100,6 +121,7 @@ void NativeArchiveConverter::finish(std::int32_t status) {
     if (timer_) timer_->stop();
     // GCC and Clang keep any int in a C enum: a status a newer library added stays its number.
     ArchiveResult result{static_cast<brenmoor_status>(status), {}, readProgress()};
+    result.namesHidden = bindings_->namesHidden(job_.get());
     if (result.succeeded()) {
         emit progressed(result.progress);
     } else {

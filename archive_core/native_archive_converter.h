@@ -11,6 +11,7 @@
 #include "archive_core/archive_progress.h"
 #include "archive_core/archive_result.h"
 #include "archive_core/native_bindings.h"
+#include "archive_core/password_text.h"
 
 namespace brenmoor::archive_core {
 
@@ -28,9 +29,11 @@ class NativeArchiveConverter : public QObject {
     // Starts converting; finished() follows exactly once, later, on this thread, unless the
     // converter is shut down first. While a job runs it starts nothing and answers at once
     // with the refusal, "A conversion is already running."; finished() then stays the running
-    // job's own.
+    // job's own. The job copies the passwords before this returns, so the caller may let go of
+    // them then; a library that does not take them ends the conversion unrun.
     [[nodiscard]] std::optional<QString> convert(const QString& inputPath,
-                                                 const QString& outputPath);
+                                                 const QString& outputPath,
+                                                 const JobPasswords& passwords = {});
     void cancel();
     bool isRunning() const { return job_ != nullptr; }
 
@@ -52,6 +55,8 @@ class NativeArchiveConverter : public QObject {
     };
     using JobHandle = std::unique_ptr<NativeJob, JobDestroyer>;
 
+    // Gives the new job its passwords; why it could not, or none.
+    std::optional<QString> givePasswords(const JobPasswords& passwords);
     void finish(std::int32_t status);
     void finishLater(ArchiveResult result);
     ArchiveProgress readProgress() const;

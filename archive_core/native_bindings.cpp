@@ -46,6 +46,12 @@ std::optional<QString> NativeBindings::load() {
         reinterpret_cast<decltype(exports_.refusal)>(library_.resolve("brenmoor_refusal"));
     exports_.refusalVolume = reinterpret_cast<decltype(exports_.refusalVolume)>(
         library_.resolve("brenmoor_refusal_volume"));
+    exports_.setPassword =
+        reinterpret_cast<decltype(exports_.setPassword)>(library_.resolve("brenmoor_set_password"));
+    exports_.setZipPassword = reinterpret_cast<decltype(exports_.setZipPassword)>(
+        library_.resolve("brenmoor_set_zip_password"));
+    exports_.namesHidden =
+        reinterpret_cast<decltype(exports_.namesHidden)>(library_.resolve("brenmoor_names_hidden"));
     return loaded_ ? std::nullopt : problem_;
 }
 
@@ -92,6 +98,20 @@ std::int32_t NativeBindings::refusal(NativeJob* job) const {
 
 const char* NativeBindings::refusalVolume(NativeJob* job) const {
     return exports_.refusalVolume != nullptr ? exports_.refusalVolume(job) : "";
+}
+
+std::optional<std::int32_t> NativeBindings::setPassword(NativeJob* job, const char* utf8) const {
+    if (exports_.setPassword == nullptr) return std::nullopt;
+    return exports_.setPassword(job, utf8);
+}
+
+std::optional<std::int32_t> NativeBindings::setZipPassword(NativeJob* job, const char* utf8) const {
+    if (exports_.setZipPassword == nullptr) return std::nullopt;
+    return exports_.setZipPassword(job, utf8);
+}
+
+bool NativeBindings::namesHidden(NativeJob* job) const {
+    return exports_.namesHidden != nullptr && exports_.namesHidden(job) != 0;
 }
 
 }  // namespace brenmoor::archive_core

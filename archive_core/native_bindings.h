@@ -14,7 +14,8 @@ using NativeJob = brenmoor_job;
 // The seven functions of the conversion library, looked up by export name in the library at
 // an absolute path (never a bare name a search path could redirect) and kept once found, and
 // the additions that tell a job's declared totals and what a refusal names, which a library
-// without them answers as unknown (0) and by its status alone.
+// without them answers as unknown (0) and by its status alone, and those that give a job its
+// passwords, which a library without them cannot take.
 class NativeBindings {
   public:
     explicit NativeBindings(QString libraryPath);
@@ -35,6 +36,13 @@ class NativeBindings {
     std::uint64_t totalBytes(NativeJob* job) const;
     std::int32_t refusal(NativeJob* job) const;
     const char* refusalVolume(NativeJob* job) const;
+    // Before the run: BRENMOOR_OK, or BRENMOOR_INVALID_JOB where the library refuses it; none
+    // where it takes no passwords at all.
+    std::optional<std::int32_t> setPassword(NativeJob* job, const char* utf8) const;
+    std::optional<std::int32_t> setZipPassword(NativeJob* job, const char* utf8) const;
+    // Whether the archive's headers, names among them, were encrypted; false where the library
+    // cannot tell.
+    bool namesHidden(NativeJob* job) const;
 
     // The library file beside the running program.
     static QString besideProgram();
@@ -53,6 +61,9 @@ class NativeBindings {
         decltype(&::brenmoor_total_bytes) totalBytes = nullptr;         // optional
         decltype(&::brenmoor_refusal) refusal = nullptr;                // optional
         decltype(&::brenmoor_refusal_volume) refusalVolume = nullptr;  // optional
+        decltype(&::brenmoor_set_password) setPassword = nullptr;      // optional
+        decltype(&::brenmoor_set_zip_password) setZipPassword = nullptr;  // optional
+        decltype(&::brenmoor_names_hidden) namesHidden = nullptr;         // optional
     };
 
     template <typename Function>

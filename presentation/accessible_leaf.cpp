@@ -28,7 +28,8 @@ QString AccessibleLeaf::text(QAccessible::Text kind) const {
 
 QRect AccessibleLeaf::rect() const {
     if (!item_ || !item_->window()) return {};
-    const QRectF scene = item_->mapRectToScene(item_->boundingRect());
+    // The item's own rectangle: a text input's bounding rectangle is that of its text.
+    const QRectF scene = item_->mapRectToScene(QRectF(0, 0, item_->width(), item_->height()));
     return QRect(item_->window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
 }
 

@@ -2,10 +2,12 @@
 
 #include <QElapsedTimer>
 
+#include "core/include/brenmoor_core.h"
 #include "generated/version.h"
 #include "presentation/changed_value.h"
 #include "presentation/count_words.h"
 #include "presentation/drop_rules.h"
+#include "presentation/password_entry.h"
 #include "presentation/progress_detail.h"
 #include "presentation/screen_texts.h"
 #include "presentation/screen_words.h"
@@ -41,6 +43,8 @@ PhaseWords wordsOf(Phase phase) {
             return {words::kIdle, words::kCoreConvert};
         case Phase::ready:
             return {words::kReady, words::kCoreConvert};
+        case Phase::awaitingPassword:
+            return {words::kAwaitingPassword, words::kCoreConvert};
         case Phase::converting:
             return {words::kConverting, words::kCoreConverting};
         case Phase::cancelling:
@@ -79,6 +83,10 @@ ConverterScreenModel::ConverterScreenModel(application::ConversionController& co
 
 QString ConverterScreenModel::version() {
     return QString::fromLatin1(kVersion);
+}
+
+int ConverterScreenModel::passwordMaxLength() {
+    return BRENMOOR_MAX_PASSWORD / 3;
 }
 
 void ConverterScreenModel::followProgress() {
@@ -126,6 +134,7 @@ void ConverterScreenModel::refresh() {
     setChanged(this, shown_.canChoose, now.canChoose, &ConverterScreenModel::canChooseChanged);
     setChanged(this, shown_.canCancel, now.canCancel, &ConverterScreenModel::canCancelChanged);
     setChanged(this, shown_.canSave, now.canSave, &ConverterScreenModel::canSaveChanged);
+    showPasswordValues(now);
     source_.show(sourceValues());
     output_.show(outputValues());
     core_.show(coreValues());
@@ -144,7 +153,52 @@ ConverterScreenModel::Shown ConverterScreenModel::screenValues() const {
     now.canChoose = !controller_.busy();
     now.canCancel = controller_.canCancel();
     now.canSave = controller_.canSave();
+    passwordValues(now);
     return now;
+}
+
+void ConverterScreenModel::passwordValues(Shown& now) const {
+    using Protection = application::ConversionController::ZipProtection;
+    now.askingPassword = controller_.isAskingPassword();
+    now.passwordQuestion = controller_.passwordQuestion();
+    now.passwordRefusal = controller_.passwordRefusal();
+    now.passwordRefusals = controller_.passwordRefusals();
+    now.protectZip = controller_.protectZip();
+    now.protectionHint =
+        text(now.protectZip ? words::kZipWillKeepPassword : words::kZipWillBePlain);
+    const Protection protection =
+        controller_.hasResult() ? controller_.zipProtection() : Protection::none;
+    if (protection != Protection::none) {
+        const bool aes = protection == Protection::password;
+        now.zipProtected = aes;
+        now.protectionNote = text(aes ? words::kNoteProtected : words::kNotePlain);
+        now.reconvertLabel = text(aes ? words::kReconvertPlain : words::kReconvertProtected);
+        if (controller_.namesHidden() && !controller_.isSaved()) {
+            now.namesNote = text(words::kNoteNamesShown);
+        }
+    }
+    now.canChangeProtection = controller_.canChangeProtection();
+}
+
+void ConverterScreenModel::showPasswordValues(Shown& now) {
+    using Self = ConverterScreenModel;
+    setChanged(this, shown_.askingPassword, now.askingPassword, &Self::askingPasswordChanged);
+    setChanged(this, shown_.passwordQuestion, std::move(now.passwordQuestion),
+               &Self::passwordQuestionChanged);
+    setChanged(this, shown_.passwordRefusal, std::move(now.passwordRefusal),
+               &Self::passwordRefusalChanged);
+    setChanged(this, shown_.passwordRefusals, now.passwordRefusals, &Self::passwordRefusalsChanged);
+    setChanged(this, shown_.protectZip, now.protectZip, &Self::protectZipChanged);
+    setChanged(this, shown_.protectionHint, std::move(now.protectionHint),
+               &Self::protectionHintChanged);
+    setChanged(this, shown_.protectionNote, std::move(now.protectionNote),
+               &Self::protectionNoteChanged);
+    setChanged(this, shown_.zipProtected, now.zipProtected, &Self::zipProtectedChanged);
+    setChanged(this, shown_.namesNote, std::move(now.namesNote), &Self::namesNoteChanged);
+    setChanged(this, shown_.reconvertLabel, std::move(now.reconvertLabel),
+               &Self::reconvertLabelChanged);
+    setChanged(this, shown_.canChangeProtection, now.canChangeProtection,
+               &Self::canChangeProtectionChanged);
 }
 
 QString ConverterScreenModel::mainLineNow() const {
@@ -172,11 +226,18 @@ QString ConverterScreenModel::detailLineNow() const {
         return bytesText(progress.bytes) + text(words::kProcessed) + text(words::kEntries) +
                QString::number(progress.entries);
     }
+    if (controller_.isAskingPassword() && controller_.namesHidden()) {
+        return text(words::kNamesUntilPassword);
+    }
     return text(words::kPrivacyDetail);
 }
 
 void ConverterScreenModel::primaryAction() {
     if (controller_.busy()) return;
+    if (controller_.isAskingPassword()) {
+        emit passwordWanted();
+        return;
+    }
     if (controller_.isSaved()) return controller_.revealResult();
     if (controller_.canSave()) return controller_.save();
     if (!controller_.archive()) return controller_.chooseArchive();
@@ -205,6 +266,23 @@ void ConverterScreenModel::cancel() {
 
 void ConverterScreenModel::save() {
     if (controller_.canSave()) controller_.save();
+}
+
+void ConverterScreenModel::submitPassword(QQuickItem* field) {
+    archive_core::PasswordText password = takePassword(field);
+    if (controller_.isAskingPassword()) controller_.convertWithPassword(std::move(password));
+}
+
+void ConverterScreenModel::discardPassword(QQuickItem* field) {
+    takePassword(field);
+}
+
+void ConverterScreenModel::setProtectZip(bool protect) {
+    controller_.setProtectZip(protect);
+}
+
+void ConverterScreenModel::changeProtection() {
+    controller_.changeProtection();
 }
 
 PlateState::Shown ConverterScreenModel::sourceValues() const {
@@ -245,6 +323,11 @@ PlateState::Shown ConverterScreenModel::outputValues() const {
     shown.enabled = !controller_.busy() && ready;
     shown.complete = ready;
     shown.saved = saved;
+    using Protection = application::ConversionController::ZipProtection;
+    if (ready && controller_.zipProtection() != Protection::none) {
+        shown.locked = controller_.zipProtection() == Protection::password;
+        shown.protection = text(shown.locked ? words::kCardProtected : words::kCardPlain);
+    }
     return shown;
 }
 
@@ -263,6 +346,8 @@ CoreState::Shown ConverterScreenModel::coreValues() const {
         shown.hint = text(words::kCoreMoved);
     } else if (!hasArchive) {
         shown.hint = text(words::kCoreAddFirst);
+    } else if (controller_.isAskingPassword()) {
+        shown.hint = text(words::kCoreTypePassword);
     } else {
         shown.hint = text(words::kCorePressArrow);
     }

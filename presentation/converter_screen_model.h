@@ -3,6 +3,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QObject>
+#include <QQuickItem>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -39,6 +40,24 @@ class ConverterScreenModel : public QObject {
     Q_PROPERTY(brenmoor::presentation::PlateState* output READ output CONSTANT)
     Q_PROPERTY(brenmoor::presentation::CoreState* core READ core CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
+    // The password step: whether it asks, what, why the last password was refused (empty
+    // before) and how many were (the field takes the keyboard again at each), the ZIP's
+    // protection switch with the sentence under it, and how many characters the field takes.
+    Q_PROPERTY(bool askingPassword READ askingPassword NOTIFY askingPasswordChanged)
+    Q_PROPERTY(QString passwordQuestion READ passwordQuestion NOTIFY passwordQuestionChanged)
+    Q_PROPERTY(QString passwordRefusal READ passwordRefusal NOTIFY passwordRefusalChanged)
+    Q_PROPERTY(int passwordRefusals READ passwordRefusals NOTIFY passwordRefusalsChanged)
+    Q_PROPERTY(bool protectZip READ protectZip NOTIFY protectZipChanged)
+    Q_PROPERTY(QString protectionHint READ protectionHint NOTIFY protectionHintChanged)
+    Q_PROPERTY(int passwordMaxLength READ passwordMaxLength CONSTANT)
+    // Once a protected archive is converted: what protects its ZIP, what the ZIP shows that the
+    // RAR hid (until it is saved; empty where nothing), and the offer to convert it again the
+    // other way.
+    Q_PROPERTY(QString protectionNote READ protectionNote NOTIFY protectionNoteChanged)
+    Q_PROPERTY(bool zipProtected READ zipProtected NOTIFY zipProtectedChanged)
+    Q_PROPERTY(QString namesNote READ namesNote NOTIFY namesNoteChanged)
+    Q_PROPERTY(QString reconvertLabel READ reconvertLabel NOTIFY reconvertLabelChanged)
+    Q_PROPERTY(bool canChangeProtection READ canChangeProtection NOTIFY canChangeProtectionChanged)
 
   public:
     // Milliseconds on a steady clock, for the time a conversion has left.
@@ -62,6 +81,19 @@ class ConverterScreenModel : public QObject {
     PlateState* output() { return &output_; }
     CoreState* core() { return &core_; }
     static QString version();
+    bool askingPassword() const { return shown_.askingPassword; }
+    QString passwordQuestion() const { return shown_.passwordQuestion; }
+    QString passwordRefusal() const { return shown_.passwordRefusal; }
+    int passwordRefusals() const { return shown_.passwordRefusals; }
+    bool protectZip() const { return shown_.protectZip; }
+    QString protectionHint() const { return shown_.protectionHint; }
+    // Every UTF-16 unit takes at most three bytes in UTF-8: this many always fit the core.
+    static int passwordMaxLength();
+    QString protectionNote() const { return shown_.protectionNote; }
+    bool zipProtected() const { return shown_.zipProtected; }
+    QString namesNote() const { return shown_.namesNote; }
+    QString reconvertLabel() const { return shown_.reconvertLabel; }
+    bool canChangeProtection() const { return shown_.canChangeProtection; }
 
     // Enter: choose, convert, save or reveal, by phase.
     Q_INVOKABLE void primaryAction();
@@ -74,8 +106,28 @@ class ConverterScreenModel : public QObject {
     Q_INVOKABLE void dropArchive(const QList<QUrl>& urls);
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void save();
+    // The password step's answer: converts with what `field` (the password field) holds,
+    // taken out of it in C++; the script engine never sees the text.
+    Q_INVOKABLE void submitPassword(QQuickItem* field);
+    // Empties `field`, overwriting what it held: the step is over without it.
+    Q_INVOKABLE void discardPassword(QQuickItem* field);
+    Q_INVOKABLE void setProtectZip(bool protect);
+    Q_INVOKABLE void changeProtection();
 
   signals:
+    // Enter in the password step, wherever the keyboard is: the field answers with what it holds.
+    void passwordWanted();
+    void askingPasswordChanged();
+    void passwordQuestionChanged();
+    void passwordRefusalChanged();
+    void passwordRefusalsChanged();
+    void protectZipChanged();
+    void protectionHintChanged();
+    void protectionNoteChanged();
+    void zipProtectedChanged();
+    void namesNoteChanged();
+    void reconvertLabelChanged();
+    void canChangeProtectionChanged();
     void completeChanged();
     void mainLineChanged();
     void detailLineChanged();
@@ -101,12 +153,25 @@ class ConverterScreenModel : public QObject {
         bool canChoose = false;
         bool canCancel = false;
         bool canSave = false;
+        bool askingPassword = false;
+        QString passwordQuestion;
+        QString passwordRefusal;
+        int passwordRefusals = 0;
+        bool protectZip = true;
+        QString protectionHint;
+        QString protectionNote;
+        bool zipProtected = false;
+        QString namesNote;
+        QString reconvertLabel;
+        bool canChangeProtection = false;
     };
 
     void refresh();
     // Follows the running conversion's pace; the time left is taken anew once a second.
     void followProgress();
     Shown screenValues() const;
+    void passwordValues(Shown& now) const;
+    void showPasswordValues(Shown& now);
     PlateState::Shown sourceValues() const;
     PlateState::Shown outputValues() const;
     CoreState::Shown coreValues() const;

@@ -10,10 +10,11 @@
 
 #include "assets/palette.h"
 #include "platform/motion_preference.h"
+#include "presentation/button_accessibility.h"
 #include "presentation/converter_screen_model.h"
 #include "presentation/fonts/application_fonts.h"
 #include "presentation/notices/licence_model.h"
-#include "presentation/button_accessibility.h"
+#include "presentation/password_field_accessibility.h"
 #include "presentation/progress_accessibility.h"
 
 // The module is linked in statically: its plugin registers the types when QML imports it.
@@ -37,6 +38,7 @@ void prepareToolkit(std::vector<std::unique_ptr<QTranslator>>& translators) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     installButtonAccessibility();
     installProgressAccessibility();
+    installPasswordFieldAccessibility();
 }
 
 void addScreenModule(QQmlEngine& engine) {

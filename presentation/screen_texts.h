@@ -18,6 +18,7 @@ inline constexpr char kCancelling[] = "Завершаем текущую опе�
 inline constexpr char kReadyToSave[] = "Ваш ZIP готов. Осталось выбрать место.";
 inline constexpr char kSaving[] = "Сохраняем готовый архив";
 inline constexpr char kSavedAt[] = "Файл сохранён по пути ";
+inline constexpr char kAwaitingPassword[] = "Архив под паролем. Введите его, чтобы продолжить.";
 inline constexpr char kProcessed[] = " обработано";
 inline constexpr char kEntries[] = " · записей: ";
 // While converting an archive that declared its size: "1,20 ГиБ из 4,00 ГиБ · 30 % · осталось
@@ -34,6 +35,31 @@ inline constexpr char kMinutesUnit[] = " мин";
 inline constexpr char kHoursUnit[] = " ч";
 inline constexpr char kPrivacyDetail[] =
     "Содержимое остаётся на устройстве. Исходный RAR не изменяется.";
+// The detail while the password is asked of an archive that hid its names: the card shows what
+// can be known without it.
+inline constexpr char kNamesUntilPassword[] =
+    "Имена и размеры файлов скрыты паролем: пока видны только имя и размер архива.";
+
+// The password step, beside what it asks (the status's sentences, in texts/): under the switch
+// that protects the ZIP, as it is set.
+inline constexpr char kZipWillKeepPassword[] =
+    "AES-256: такой ZIP откроют 7-Zip, WinRAR и файловые менеджеры на libarchive, а некоторые "
+    "встроенные распаковщики, как в Проводнике Windows, — нет.";
+inline constexpr char kZipWillBePlain[] =
+    "ZIP будет без пароля: его содержимое сможет открыть любой, у кого будет файл.";
+
+// A protected archive's ZIP, once converted: its protection on the result card and in the note
+// below the status, what the ZIP shows that the RAR hid (until it is saved), and the offer to
+// convert again the other way.
+inline constexpr char kCardProtected[] = "С паролем · AES-256";
+inline constexpr char kCardPlain[] = "Без пароля";
+inline constexpr char kNoteProtected[] = "ZIP защищён тем же паролем, что и архив RAR (AES-256).";
+inline constexpr char kNotePlain[] =
+    "ZIP без пароля: его содержимое сможет открыть любой, у кого есть файл.";
+inline constexpr char kNoteNamesShown[] =
+    "Имена и размеры файлов, которые RAR скрывал, в ZIP будут видны: ZIP не умеет их скрывать.";
+inline constexpr char kReconvertPlain[] = "Преобразовать заново без пароля";
+inline constexpr char kReconvertProtected[] = "Преобразовать заново с паролем";
 
 // Source card.
 inline constexpr char kRar[] = "RAR";
@@ -77,6 +103,7 @@ inline constexpr char kNoticeConvertedBody[] = "«%s» можно сохрани
 inline constexpr char kNoticeConversionFailed[] = "Не удалось преобразовать";
 inline constexpr char kNoticeSaved[] = "ZIP сохранён";
 inline constexpr char kNoticeSaveFailed[] = "ZIP не сохранён";
+inline constexpr char kNoticePasswordAsked[] = "Нужен пароль";
 inline constexpr char kNoticeAction[] = "Показать окно";
 
 // Transformation core.
@@ -90,5 +117,6 @@ inline constexpr char kCoreWorking[] = "Работаем с содержимым
 inline constexpr char kCoreMoved[] = "Содержимое перенесено";
 inline constexpr char kCoreAddFirst[] = "Сначала добавьте архив";
 inline constexpr char kCorePressArrow[] = "Нажмите на стрелку · Enter";
+inline constexpr char kCoreTypePassword[] = "Сначала введите пароль";
 
 }  // namespace brenmoor::presentation::texts

@@ -22,6 +22,9 @@ void PlateState::show(Shown shown) {
     setChanged(this, shown_.enabled, shown.enabled, &PlateState::enabledChanged);
     setChanged(this, shown_.complete, shown.complete, &PlateState::completeChanged);
     setChanged(this, shown_.saved, shown.saved, &PlateState::savedChanged);
+    setChanged(this, shown_.protection, std::move(shown.protection),
+               &PlateState::protectionChanged);
+    setChanged(this, shown_.locked, shown.locked, &PlateState::lockedChanged);
 }
 
 void PlateState::tap() {

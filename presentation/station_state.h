@@ -22,6 +22,10 @@ class PlateState : public QObject {
     Q_PROPERTY(bool isOutput READ isOutput CONSTANT)
     Q_PROPERTY(bool complete READ complete NOTIFY completeChanged)
     Q_PROPERTY(bool saved READ saved NOTIFY savedChanged)
+    // What protects the ZIP on the result card, empty where there is nothing to tell, and
+    // whether that is a password.
+    Q_PROPERTY(QString protection READ protection NOTIFY protectionChanged)
+    Q_PROPERTY(bool locked READ locked NOTIFY lockedChanged)
 
   public:
     struct Shown {
@@ -32,6 +36,8 @@ class PlateState : public QObject {
         bool enabled = false;  // the tap does something
         bool complete = false;
         bool saved = false;
+        QString protection;
+        bool locked = false;
     };
 
     // `action` is what a tap does while the card is enabled.
@@ -47,6 +53,8 @@ class PlateState : public QObject {
     bool isOutput() const { return isOutput_; }
     bool complete() const { return shown_.complete; }
     bool saved() const { return shown_.saved; }
+    QString protection() const { return shown_.protection; }
+    bool locked() const { return shown_.locked; }
 
     void show(Shown shown);
     Q_INVOKABLE void tap();
@@ -59,6 +67,8 @@ class PlateState : public QObject {
     void enabledChanged();
     void completeChanged();
     void savedChanged();
+    void protectionChanged();
+    void lockedChanged();
 
   private:
     QString format_;

@@ -21,6 +21,11 @@ WorkNotice workNotice(application::ConversionController::WorkEnd end,
             notice.summary = text(texts::kNoticeConversionFailed);
             notice.body = controller.errorMessage();
             break;
+        case End::passwordAsked:
+            notice.summary = text(texts::kNoticePasswordAsked);
+            notice.body = controller.passwordRefusal().isNull() ? controller.passwordQuestion()
+                                                                : controller.passwordRefusal();
+            break;
         case End::saved:
             notice.summary = text(texts::kNoticeSaved);
             notice.body = text(texts::kSavedAt) + controller.savedPath();

@@ -40,10 +40,9 @@ std::optional<StatusTexts> status_texts(std::int32_t code) {
         case BRENMOOR_ENCRYPTED:
             return StatusTexts{
                 {"password-protected", "защищён паролем"},
-                Sentence{"The archive is protected by a password. This version converts archives "
-                         "without a password.",
-                         "Архив защищён паролем. В этой версии поддерживаются архивы без "
-                         "пароля."}};
+                Sentence{"The archive is protected by a password. Give its password to convert "
+                         "it.",
+                         "Архив защищён паролем. Укажите пароль, чтобы сконвертировать его."}};
         case BRENMOOR_UNSUPPORTED_ENTRY:
             return StatusTexts{
                 {"unsupported entry", "неподдерживаемая запись"},

@@ -171,10 +171,37 @@ Item {
                     visible: titleHover.hovered
                 }
             }
+            // What protects the ZIP, where there is something to tell.
+            Row {
+                id: protectionRow
+                visible: plate.card.protection.length > 0
+                width: parent.width
+                height: visible ? 22 : 0
+                spacing: 5
+                Icon {
+                    anchors.bottom: parent.bottom
+                    name: plate.card.locked ? "lock" : "lock_open"
+                    outlined: true
+                    size: 13
+                    color: plate.faded(plate.foreground, 0.8)
+                }
+                Text {
+                    objectName: "plate-protection"
+                    anchors.bottom: parent.bottom
+                    width: protectionRow.width - 13 - protectionRow.spacing
+                    text: plate.card.protection
+                    textFormat: Text.PlainText
+                    color: plate.faded(plate.foreground, 0.8)
+                    font.pixelSize: 11
+                    font.weight: 600
+                    elide: Text.ElideRight
+                    Accessible.ignored: true
+                }
+            }
             Item {
                 width: 1
-                height: content.height - topRow.height - 22 - 65 - 12 - title.height - 16 - 5
-                        - actionRow.height - 5 - hint.height
+                height: content.height - topRow.height - 22 - 65 - 12 - title.height
+                        - protectionRow.height - 16 - 5 - actionRow.height - 5 - hint.height
             }
             Item {
                 width: parent.width
@@ -239,7 +266,9 @@ Item {
             text: plate.card.actionLabel + ". " + plate.card.title
             Accessible.role: Accessible.Button
             Accessible.name: text
-            Accessible.description: plate.card.hint
+            Accessible.description: plate.card.protection.length > 0
+                                    ? plate.card.protection + ". " + plate.card.hint
+                                    : plate.card.hint
             onPressedChanged: {
                 if (pressed)
                     surface.press(Qt.point(pressX, pressY))

@@ -48,7 +48,7 @@ Item {
     property Item focusHolder: null
     property bool focusAdrift: false
     readonly property Item focusTarget: {
-        const controls = [statusLine.cancelButton].concat(station.controls)
+        const controls = [statusLine.cancelButton, passwordPanel.field].concat(station.controls)
         return controls.find(control => control.visible && control.enabled) ?? null
     }
     onFocusTargetChanged: if (page.focusAdrift) Qt.callLater(page.settleFocus)
@@ -74,15 +74,21 @@ Item {
     Window.onActiveChanged: if (page.focusAdrift) Qt.callLater(page.settleFocus)
 
     // A new message is brought into view at once, however small the window and wherever the
-    // page was scrolled: it says why nothing else happened.
+    // page was scrolled: it says why nothing else happened. So is the password step, which
+    // asks before anything else can happen.
     readonly property string errorMessage: page.screen.errorMessage
-    onErrorMessageChanged: if (page.screen.hasError) page.showError()
+    onErrorMessageChanged: if (page.screen.hasError) page.showInView(errorPanel)
+    readonly property bool askingPassword: page.screen.askingPassword
+    onAskingPasswordChanged: if (page.askingPassword) page.showInView(passwordPanel)
+    // What the ZIP will show that the RAR hid is said before it is saved, in view.
+    readonly property string namesNote: page.screen.namesNote
+    onNamesNoteChanged: if (page.namesNote.length > 0) page.showInView(protectionNote)
 
-    function showError() {
+    function showInView(region) {
         column.forceLayout()
         const margin = 22
-        const top = errorPanel.y - margin
-        const bottom = errorPanel.y + errorPanel.height + margin
+        const top = region.y - margin
+        const bottom = region.y + region.height + margin
         let y = scroller.contentY
         if (bottom > y + scroller.height) y = bottom - scroller.height
         if (top < y) y = top
@@ -148,6 +154,26 @@ Item {
                 width: column.width
                 height: implicitHeight
                 screen: page.screen
+            }
+            Item { width: 1; height: 18; visible: page.screen.askingPassword }
+            PasswordPanel {
+                id: passwordPanel
+                objectName: "password-panel"
+                visible: page.screen.askingPassword
+                width: column.width
+                height: implicitHeight
+                screen: page.screen
+                reduceMotion: page.reduceMotion
+            }
+            Item { width: 1; height: 18; visible: protectionNote.visible }
+            ProtectionNote {
+                id: protectionNote
+                objectName: "protection-note-panel"
+                visible: page.screen.protectionNote.length > 0
+                width: column.width
+                height: implicitHeight
+                screen: page.screen
+                reduceMotion: page.reduceMotion
             }
             Item { width: 1; height: 30 }
             Footer {

@@ -14,12 +14,18 @@ QtObject {
     // Status line.
     readonly property string cancel: "Отменить"
     readonly property string conversionProgress: "Ход конвертации"
+    // The password step.
+    readonly property string passwordLabel: "Пароль архива"
+    readonly property string showPassword: "Показать"
+    readonly property string hidePassword: "Скрыть"
+    readonly property string protectZip: "Защитить ZIP тем же паролем"
+    readonly property string continueWithPassword: "Продолжить"
     // Footer.
     readonly property string privacyNote: "Ваши файлы никуда не передаются. Вычисления происходят локально."
     // About dialog and licence page.
     readonly property string aboutLegal: "Локальное преобразование RAR → ZIP."
     readonly property string aboutCredits: "Построено на Qt, libarchive, libunarr и zlib."
-    readonly property string aboutLimits: "RAR4 и RAR5 без пароля, одним файлом или набором томов. До 16 ГиБ распакованных данных и 100 000 записей."
+    readonly property string aboutLimits: "RAR4 и RAR5, в том числе защищённые паролем, одним файлом или набором томов. До 16 ГиБ распакованных данных и 100 000 записей."
     readonly property string viewLicences: "Посмотреть лицензии"
     readonly property string close: "Закрыть"
     readonly property string licences: "Лицензии"

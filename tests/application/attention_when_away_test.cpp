@@ -33,6 +33,10 @@ class AttentionWhenAwayTest : public QObject {
         secret.encrypted = true;
         fixtures::write_file(dir_.filePath(QStringLiteral("secret.rar")).toStdString(),
                              fixtures::write_rar5(fixtures::RarArchive{{secret}}));
+        fixtures::write_file(
+            dir_.filePath(QStringLiteral("twice.rar")).toStdString(),
+            fixtures::write_rar5(fixtures::RarArchive{
+                {fixtures::file_entry("a.txt", "one"), fixtures::file_entry("a.txt", "two")}}));
     }
 
     void init() {
@@ -86,15 +90,25 @@ class AttentionWhenAwayTest : public QObject {
         QCOMPARE(closed[QStringLiteral("call")].toString(), QStringLiteral("CloseNotification"));
     }
 
-    // A failure behind another window is told with its own sentence; a stop the person asked
-    // for is not told at all.
+    // A failure behind another window is told with its own sentence, and so is a password the
+    // archive asks for; a stop the person asked for is not told at all, nor is going back from
+    // the password step.
     void aFailureIsToldAStopIsNot() {
-        QVERIFY(driver_->choose(archive("secret.rar")));
+        QVERIFY(driver_->choose(archive("twice.rar")));
         activate(other_);
         driver_->controller.convert();
-        const QJsonArray notice = nextNotice();
+        QJsonArray notice = nextNotice();
         QCOMPARE(notice.at(3).toString(), QStringLiteral("Не удалось преобразовать"));
         QCOMPARE(notice.at(4).toString(), driver_->controller.errorMessage());
+
+        QVERIFY(driver_->choose(archive("secret.rar")));
+        driver_->controller.convert();
+        notice = nextNotice();
+        QCOMPARE(notice.at(3).toString(), QStringLiteral("Нужен пароль"));
+        QCOMPARE(
+            notice.at(4).toString(),
+            QStringLiteral("Архив защищён паролем. Укажите пароль, чтобы сконвертировать его."));
+        driver_->controller.cancel();
 
         QVERIFY(driver_->choose(archive("good.rar")));
         driver_->gateway->holdWorkspace = true;

@@ -23,10 +23,7 @@ namespace {
 
 const QString kOpenFailed =
     QStringLiteral("Не удалось открыть файл. Проверьте разрешение на доступ и попробуйте ещё раз.");
-const QString kNotFound =
-    QStringLiteral("Файл не найден. Возможно, его переместили или удалили.");
-const QString kPassword =
-    QStringLiteral("Архив защищён паролем. В этой версии поддерживаются архивы без пароля.");
+const QString kNotFound = QStringLiteral("Файл не найден. Возможно, его переместили или удалили.");
 const QString kLinks = QStringLiteral(
     "В архиве есть ссылки, повторяющиеся имена или неподдерживаемые пути. Конвертация "
     "остановлена.");
@@ -62,6 +59,9 @@ class ConversionControllerTest : public QObject {
         fixtures::RarEntry secret = fixtures::file_entry("secret", "x");
         secret.encrypted = true;
         write("secret.rar", fixtures::write_rar5(fixtures::RarArchive{{secret}}));
+        write("twice.rar",
+              fixtures::write_rar5(fixtures::RarArchive{
+                  {fixtures::file_entry("a.txt", "one"), fixtures::file_entry("a.txt", "two")}}));
         fixtures::RarArchive big;
         for (unsigned i = 0; i < 8; ++i) {
             big.entries.push_back(
@@ -150,13 +150,13 @@ class ConversionControllerTest : public QObject {
     }
 
     void aRefusedArchiveReturnsToReadyWithItsMessage() {
-        choose(path("secret.rar"));
+        choose(path("twice.rar"));
         driver_->controller.convert();
         QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
-        QCOMPARE(driver_->controller.errorMessage(), kPassword);
-        QCOMPARE(driver_->log,
-                 QStringList{QStringLiteral(
-                     "ArchiveException(5): Archive contains encrypted entries")});
+        QCOMPARE(driver_->controller.errorMessage(), kLinks);
+        QCOMPARE(driver_->log.size(), 1);
+        QVERIFY2(driver_->log[0].startsWith(QStringLiteral("ArchiveException(6): ")),
+                 qPrintable(driver_->log[0]));
         QVERIFY(driver_->controller.workspacePath().isNull());
         QCOMPARE(driver_->gateway->removed.size(), std::size_t(1));
         QVERIFY(!QDir(driver_->gateway->removed[0]).exists());
@@ -392,7 +392,7 @@ class ConversionControllerTest : public QObject {
 
         // Saved, nothing is lost by the next choice: no question.
         driver_->controller.convert();
-        QTRY_COMPARE(driver_->controller.phase(), Phase::ready);  // the protected one is refused
+        QTRY_COMPARE(driver_->controller.phase(), Phase::awaitingPassword);  // a protected one
         convertGood();
         driver_->controller.save();
         QTRY_COMPARE(driver_->controller.phase(), Phase::done);
@@ -479,11 +479,20 @@ class ConversionControllerTest : public QObject {
                           action)
                 << int(from) << QString::fromLatin1(action) << int(to) << notifications;
         };
-        for (Phase from : {Phase::idle, Phase::ready, Phase::readyToSave, Phase::done}) {
+        for (Phase from : {Phase::idle, Phase::ready, Phase::awaitingPassword, Phase::readyToSave,
+                           Phase::done}) {
             row(from, "chooseArchive", from, 1);
-            row(from, "cancel", from, 0);
             row(from, "revealResult", from, 0);
+            if (from != Phase::awaitingPassword) row(from, "cancel", from, 0);
         }
+        // The ZIP of an archive without a password has no protection to change.
+        for (Phase from : {Phase::idle, Phase::ready, Phase::awaitingPassword, Phase::converting,
+                           Phase::cancelling, Phase::readyToSave, Phase::saving, Phase::done}) {
+            row(from, "changeProtection", from, 0);
+        }
+        row(Phase::awaitingPassword, "cancel", Phase::ready, 1);
+        row(Phase::awaitingPassword, "convert", Phase::awaitingPassword, 0);
+        row(Phase::awaitingPassword, "save", Phase::awaitingPassword, 0);
         row(Phase::idle, "convert", Phase::idle, 0);
         row(Phase::idle, "save", Phase::idle, 0);
         row(Phase::ready, "convert", Phase::converting, 1);
@@ -540,6 +549,8 @@ class ConversionControllerTest : public QObject {
                                  << kNotFound;
         QTest::newRow("a folder") << int(Phase::ready) << "saved" << int(Phase::ready)
                                   << kOpenFailed;
+        QTest::newRow("while asking for a password")
+            << int(Phase::awaitingPassword) << "big.rar" << int(Phase::ready) << none;
         QTest::newRow("while converting")
             << int(Phase::converting) << "big.rar" << int(Phase::converting) << none;
         QTest::newRow("while saving")
@@ -666,11 +677,15 @@ class ConversionControllerTest : public QObject {
     QString path(const QString& name) const { return dir_.filePath(name); }
 
     // Drives the controller into `phase` and keeps it there (see WorkflowDriver).
-    void reach(Phase phase) { QVERIFY(driver_->reach(phase, archiveAt(path("good.rar")))); }
+    void reach(Phase phase) {
+        const char* archive = phase == Phase::awaitingPassword ? "secret.rar" : "good.rar";
+        QVERIFY(driver_->reach(phase, archiveAt(path(QString::fromLatin1(archive)))));
+    }
 
     void checkInvariants() const {
         const Phase phase = driver_->controller.phase();
-        const bool withoutFolder = phase == Phase::idle || phase == Phase::ready;
+        const bool withoutFolder =
+            phase == Phase::idle || phase == Phase::ready || phase == Phase::awaitingPassword;
         const bool withFolder =
             phase == Phase::readyToSave || phase == Phase::saving || phase == Phase::done;
         if (withoutFolder) QVERIFY(driver_->controller.workspacePath().isNull());

@@ -28,11 +28,16 @@ class WorkflowDriver {
         return QTest::qWaitFor([this] { return !controller.busy(); });
     }
 
-    // From idle: choose `archive` (a real RAR) and go on to `phase`.
+    // From idle: choose `archive` (a real RAR; for the password step, a protected one) and go
+    // on to `phase`.
     bool reach(Phase phase, const brenmoor::domain::SelectedArchive& archive) {
         if (phase == Phase::idle) return true;
         if (!choose(archive)) return false;
         if (phase == Phase::ready) return true;
+        if (phase == Phase::awaitingPassword) {
+            controller.convert();
+            return QTest::qWaitFor([this, phase] { return controller.phase() == phase; });
+        }
         if (phase == Phase::converting || phase == Phase::cancelling) {
             gateway->holdWorkspace = true;
             controller.convert();

@@ -3,7 +3,12 @@
 // "badtext"
 // gives an error text that is not UTF-8, "held" makes run wait until the test releases it (or
 // the job is cancelled, which returns 4) with the counters the test sets, and "held:deaf" waits
-// the same way but ignores cancel. Every other input converts at once. A held job declares the
+// the same way but ignores cancel. "locked:PW" is protected by the password PW: without a
+// password it answers 5, with another 11, with PW it converts; "locked-names:PW" hides its names
+// too (5 says so, and both refusals tell names hidden), "locked-old:PW" is an archive where a
+// wrong password cannot be told from damage, "locked-several:PW" needs another password for
+// some entries, whatever is given, and "locked-held:PW" opened with PW waits as "held" does.
+// Every other input converts at once. A held job declares the
 // totals the test sets.
 
 #include <atomic>
@@ -29,6 +34,10 @@
 struct brenmoor_job {
     std::string input;       // its last path segment
     bool cancelled = false;  // guarded by the fake's mutex
+    std::string password;
+    std::string zip_password;
+    std::int32_t refusal = BRENMOOR_REFUSAL_NONE;
+    bool names_hidden = false;
 };
 
 namespace {
@@ -36,6 +45,9 @@ std::uint64_t last_max_bytes = 0;
 std::uint64_t last_max_entries = 0;
 std::string last_input;
 int live_jobs = 0;
+// What the last job that ran was given.
+std::string last_password;
+std::string last_zip_password;
 
 std::mutex mutex;
 std::condition_variable wake;
@@ -79,10 +91,35 @@ void record_priorities() {
 }
 #endif
 
+bool starts_with(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+// A protected input's answer, by the password the job was given.
+std::int32_t open_locked(brenmoor_job* job) {
+    const std::string kind = job->input.substr(0, job->input.find(':'));
+    const std::string password = job->input.substr(job->input.find(':') + 1);
+    job->names_hidden = kind == "locked-names";
+    if (job->password.empty()) {
+        if (job->names_hidden) job->refusal = BRENMOOR_REFUSAL_NAMES_HIDDEN;
+        return BRENMOOR_ENCRYPTED;
+    }
+    if (kind == "locked-several") {
+        job->refusal = BRENMOOR_REFUSAL_SEVERAL_PASSWORDS;
+        return BRENMOOR_WRONG_PASSWORD;
+    }
+    if (job->password == password) return kind == "locked-held" ? hold(job) : BRENMOOR_OK;
+    if (kind == "locked-old") job->refusal = BRENMOOR_REFUSAL_PASSWORD_OR_DAMAGE;
+    return BRENMOOR_WRONG_PASSWORD;
+}
+
 std::int32_t run(brenmoor_job* job) {
 #if defined(__linux__)
     record_priorities();
 #endif
+    last_password = job->password;
+    last_zip_password = job->zip_password;
+    if (starts_with(job->input, "locked")) return open_locked(job);
     if (held(job)) return hold(job);
     if (job->input.rfind("status:", 0) == 0) return std::atoi(job->input.c_str() + 7);
     if (job->input == "badtext") return 7;
@@ -136,6 +173,30 @@ FAKE_API const char* brenmoor_error(brenmoor_job* job) {
 }
 #endif
 
+#ifndef FAKE_WITHOUT_PASSWORDS
+// As the core: copied before the run, refused past its length limit.
+std::int32_t keep_password(std::string& slot, const char* utf8) {
+    if (utf8 != nullptr && std::strlen(utf8) > BRENMOOR_MAX_PASSWORD) return BRENMOOR_INVALID_JOB;
+    slot = utf8 != nullptr ? utf8 : "";
+    return BRENMOOR_OK;
+}
+FAKE_API std::int32_t brenmoor_set_password(brenmoor_job* job, const char* utf8) {
+    return keep_password(job->password, utf8);
+}
+FAKE_API std::int32_t brenmoor_set_zip_password(brenmoor_job* job, const char* utf8) {
+    return keep_password(job->zip_password, utf8);
+}
+FAKE_API std::int32_t brenmoor_names_hidden(brenmoor_job* job) {
+    return job->names_hidden ? 1 : 0;
+}
+FAKE_API std::int32_t brenmoor_refusal(brenmoor_job* job) {
+    return job->refusal;
+}
+FAKE_API const char* brenmoor_refusal_volume(brenmoor_job*) {
+    return "";
+}
+#endif
+
 FAKE_API void brenmoor_destroy(brenmoor_job* job) {
     if (job != nullptr) --live_jobs;
     delete job;
@@ -153,6 +214,13 @@ FAKE_API const char* fake_last_input() {
 }
 FAKE_API int fake_live_jobs() {
     return live_jobs;
+}
+// The passwords the last job that ran was given ("" for none).
+FAKE_API const char* fake_last_password() {
+    return last_password.c_str();
+}
+FAKE_API const char* fake_last_zip_password() {
+    return last_zip_password.c_str();
 }
 
 // For the tests: held jobs, their counters and their release.

@@ -15,6 +15,7 @@
 
 #include "archive_core/archive_result.h"
 #include "archive_core/native_archive_converter.h"
+#include "archive_core/password_text.h"
 #include "core/include/brenmoor_core.h"
 #include "tests/support/rar_writer.h"
 #include "tests/support/test_data.h"
@@ -335,6 +336,116 @@ class NativeArchiveConverterTest : public QObject {
         QCoreApplication::sendPostedEvents();
         QCOMPARE(run.outcomes.size(), std::size_t(1));  // the stopped job never ends
         QCOMPARE(fake<FakeCounter>("fake_live_jobs")(), 0);
+    }
+
+    // The job gets the passwords it is given, the archive's and the ZIP's each its own, and
+    // no password where it gets none; what the archive hid is told with the end, a refusal's
+    // too.
+    void passwordsReachTheJob_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("password");  // null: none given
+        QTest::addColumn<QString>("zipPassword");
+        QTest::addColumn<qint64>("code");
+        QTest::addColumn<int>("refusal");
+        QTest::addColumn<bool>("namesHidden");
+        const QString none;
+        QTest::newRow("none given")
+            << "locked:ключ" << none << none << qint64(5) << int(BRENMOOR_REFUSAL_NONE) << false;
+        QTest::newRow("names hidden, none given")
+            << "locked-names:ключ" << none << none << qint64(5)
+            << int(BRENMOOR_REFUSAL_NAMES_HIDDEN) << true;
+        QTest::newRow("wrong") << "locked:ключ"
+                               << "клюв" << none << qint64(11) << int(BRENMOOR_REFUSAL_NONE)
+                               << false;
+        QTest::newRow("right, a plain ZIP")
+            << "locked:ключ"
+            << "ключ" << none << qint64(0) << int(BRENMOOR_REFUSAL_NONE) << false;
+        QTest::newRow("right, names hidden, the ZIP protected")
+            << "locked-names:ключ"
+            << "ключ"
+            << "ключ" << qint64(0) << int(BRENMOOR_REFUSAL_NONE) << true;
+    }
+
+    void passwordsReachTheJob() {
+        QFETCH(QString, input);
+        QFETCH(QString, password);
+        QFETCH(QString, zipPassword);
+        QFETCH(qint64, code);
+        QFETCH(int, refusal);
+        QFETCH(bool, namesHidden);
+        NativeArchiveConverter converter(fakeCore(), kMaxBytes, kMaxEntries);
+        Run run(converter);
+        const PasswordText archivePassword(password);
+        const PasswordText protection(zipPassword);
+        QVERIFY(!converter.convert(input, QStringLiteral("out.zip"),
+                                   {password.isNull() ? nullptr : &archivePassword,
+                                    zipPassword.isNull() ? nullptr : &protection}));
+        QTRY_VERIFY(run.ended());
+        QCOMPARE(qint64(run.outcome().status.value()), code);
+        QCOMPARE(run.outcome().refusal, refusal);
+        QCOMPARE(run.outcome().namesHidden, namesHidden);
+        QCOMPARE(QString::fromUtf8(fake<const char* (*)()>("fake_last_password")()),
+                 password.isNull() ? QString("") : password);
+        QCOMPARE(QString::fromUtf8(fake<const char* (*)()>("fake_last_zip_password")()),
+                 zipPassword.isNull() ? QString("") : zipPassword);
+        QCOMPARE(fake<FakeCounter>("fake_live_jobs")(), 0);
+    }
+
+    // A password the library will not take, or a library that takes none, ends the conversion
+    // before it runs, the job destroyed; without a password that library converts as before.
+    void aPasswordNotTakenEndsTheConversionUnrun_data() {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("longer than the library takes")
+            << QStringLiteral(FAKE_CORE) << BRENMOOR_MAX_PASSWORD + 1
+            << "The conversion library refused a password";
+        QTest::newRow("a library without passwords")
+            << QStringLiteral(FAKE_CORE_WITHOUT_TOTALS) << 8
+            << "The conversion library takes no passwords";
+    }
+
+    void aPasswordNotTakenEndsTheConversionUnrun() {
+        QFETCH(QString, library);
+        QFETCH(int, length);
+        QFETCH(QString, message);
+        NativeArchiveConverter converter(std::make_shared<NativeBindings>(library), kMaxBytes,
+                                         kMaxEntries);
+        Run run(converter);
+        const PasswordText password(QString(length, u'x'));
+        QVERIFY(!converter.convert(QStringLiteral("locked:x"), QStringLiteral("out.zip"),
+                                   {&password, nullptr}));
+        QVERIFY(!converter.isRunning());
+        QTRY_VERIFY(run.ended());
+        QVERIFY(!run.outcome().status.has_value());
+        QCOMPARE(run.outcome().message, message);
+        QLibrary fake(library);
+        QVERIFY(fake.load());
+        QCOMPARE(reinterpret_cast<FakeCounter>(fake.resolve("fake_live_jobs"))(), 0);
+    }
+
+    // The real core: an archive whose names are hidden is refused at once without its password
+    // and says so; with the password it converts, still telling that the names were hidden.
+    void theRealCoreTellsHiddenNames() {
+        fixtures::RarEntry entry = fixtures::file_entry("тайна.txt", "hidden words");
+        entry.encrypted = true;
+        fixtures::RarArchive archive{{entry}};
+        archive.encrypted_headers = true;
+        archive.encryption = fixtures::RarEncryption{"пароль"};
+        fixtures::write_file(path("names.rar").toStdString(), fixtures::write_rar5(archive));
+        NativeArchiveConverter converter(realCore(), kMaxBytes, kMaxEntries);
+        Run run(converter);
+        QVERIFY(!converter.convert(path("names.rar"), path("names-none.zip")));
+        QTRY_VERIFY(run.ended());
+        QCOMPARE(qint64(run.outcome().status.value()), qint64(BRENMOOR_ENCRYPTED));
+        QCOMPARE(run.outcome().refusal, int(BRENMOOR_REFUSAL_NAMES_HIDDEN));
+        QVERIFY(run.outcome().namesHidden);
+        const PasswordText password(QStringLiteral("пароль"));
+        QVERIFY(!converter.convert(path("names.rar"), path("names.zip"), {&password, nullptr}));
+        QTRY_VERIFY(run.outcomes.size() == 2);
+        QVERIFY(run.outcomes[1].succeeded());
+        QVERIFY(run.outcomes[1].namesHidden);
+        QVERIFY(QFile::exists(path("names.zip")));
     }
 
     void cleanup() { fake<void (*)(bool)>("fake_release")(false); }

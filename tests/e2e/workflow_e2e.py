@@ -25,7 +25,7 @@ READY = "Архив на месте. Можно начинать."
 CONVERTING = "Читаем RAR и собираем ZIP"
 READY_TO_SAVE = "Ваш ZIP готов. Осталось выбрать место."
 SAVED_AT = "Файл сохранён по пути "
-PASSWORD = "Архив защищён паролем. В этой версии поддерживаются архивы без пароля."
+ASKED = "Архив под паролем. Введите его, чтобы продолжить."
 NOT_RAR = "Этот файл не является поддерживаемым RAR-архивом. Выберите RAR или RAR5."
 SOURCE_OVERWRITE = "Исходный RAR нельзя заменить результатом. Выберите другое имя."
 CANVAS = (0x14, 0x14, 0x16)  # the page's colour
@@ -731,14 +731,17 @@ def run(session):
         check(shown.read() == os.path.dirname(destination) + "\n", "another folder was shown")
     session.shot("reveal-failed")
 
-    # 5. Failures: a password, a file that is not a RAR, the source as the destination (under
-    #    a ".zip" name of its own, a link to it: any other name gets ".zip" added), refused
-    #    without first being asked about as a file that may be replaced.
+    # 5. A protected archive asks for its password (password_e2e.py goes on from there), and
+    #    Escape goes back. Failures: a file that is not a RAR, the source as the destination
+    #    (under a ".zip" name of its own, a link to it: any other name gets ".zip" added),
+    #    refused without first being asked about as a file that may be replaced.
     session.choose("Secret.rar")
     session.keys("Return")
-    wait_for("the password message", lambda: session.alert() == PASSWORD)
-    session.wait_status(READY)
+    session.wait_status(ASKED)
+    check(session.alert() is None, f"a message instead of the question: {session.alert()}")
     session.shot("password")
+    session.keys("Escape")
+    session.wait_status(READY)
     session.choose("Notes.rar")
     session.keys("Return")
     wait_for("the not-a-RAR message", lambda: session.alert() == NOT_RAR)

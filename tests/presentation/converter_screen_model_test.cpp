@@ -8,10 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "archive_core/password_text.h"
 #include "presentation/converter_screen_model.h"
+#include "presentation/work_notice.h"
 #include "tests/application/workflow_driver.h"
 #include "tests/support/rar_writer.h"
 
+using brenmoor::application::ConversionController;
 using brenmoor::presentation::ConverterScreenModel;
 using Phase = WorkflowDriver::Phase;
 namespace fixtures = brenmoor::testing;
@@ -25,6 +28,7 @@ class ConverterScreenModelTest : public QObject {
         fixtures::write_file(
             dir_.filePath(QStringLiteral("photos.rar")).toStdString(),
             fixtures::write_rar5(fixtures::RarArchive{{fixtures::file_entry("a.txt", "alpha")}}));
+        writeProtected();
     }
 
     void init() {
@@ -261,20 +265,20 @@ class ConverterScreenModelTest : public QObject {
 
     // A failed conversion: ready texts, the message below, Enter converts again.
     void afterAFailure() {
-        fixtures::RarEntry secret = fixtures::file_entry("secret", "x");
-        secret.encrypted = true;
-        fixtures::write_file(dir_.filePath(QStringLiteral("secret.rar")).toStdString(),
-                             fixtures::write_rar5(fixtures::RarArchive{{secret}}));
+        fixtures::write_file(
+            dir_.filePath(QStringLiteral("twice.rar")).toStdString(),
+            fixtures::write_rar5(fixtures::RarArchive{
+                {fixtures::file_entry("a.txt", "one"), fixtures::file_entry("a.txt", "two")}}));
         QVERIFY(driver_->choose(
-            {dir_.filePath(QStringLiteral("secret.rar")), QStringLiteral("secret.rar"), 100}));
+            {dir_.filePath(QStringLiteral("twice.rar")), QStringLiteral("twice.rar"), 100}));
         QSignalSpy changes(model_.get(), &ConverterScreenModel::mainLineChanged);
         model_->core()->tap();
         QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
         QVERIFY(changes.count() >= 2);  // converting, then ready again
         QVERIFY(model_->hasError());
         QCOMPARE(model_->errorMessage(),
-                 QStringLiteral(
-                     "Архив защищён паролем. В этой версии поддерживаются архивы без пароля."));
+                 QStringLiteral("В архиве есть ссылки, повторяющиеся имена или неподдерживаемые "
+                                "пути. Конвертация остановлена."));
         QCOMPARE(model_->mainLine(), QStringLiteral("Архив на месте. Можно начинать."));
         QCOMPARE(model_->output()->caption(), QStringLiteral("НОВАЯ ФОРМА"));
         QVERIFY(model_->core()->enabled());
@@ -422,6 +426,135 @@ class ConverterScreenModelTest : public QObject {
         setTotals(0, 0);
     }
 
+    // The step asks in place: the status says a password is wanted, the core has nothing to
+    // do without one (its hint says why), Escape and another archive remain; Enter asks the
+    // field for what it holds and converts nothing itself. The switch's sentence follows it.
+    void thePasswordStep_data() {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("data") << "locked.rar"
+                              << "Архив защищён паролем. Укажите пароль, чтобы сконвертировать его."
+                              << "Содержимое остаётся на устройстве. Исходный RAR не изменяется.";
+        QTest::newRow("names") << "hidden.rar"
+                               << "Даже имена файлов в этом архиве скрыты паролем. Укажите пароль, "
+                                  "чтобы сконвертировать его."
+                               << "Имена и размеры файлов скрыты паролем: пока видны только имя и "
+                                  "размер архива.";
+    }
+
+    void thePasswordStep() {
+        QFETCH(QString, archive);
+        QFETCH(QString, question);
+        QFETCH(QString, detail);
+        QVERIFY(driver_->reach(Phase::awaitingPassword, protectedArchive(archive)));
+        QVERIFY(model_->askingPassword());
+        QCOMPARE(model_->passwordQuestion(), question);
+        QVERIFY(model_->passwordRefusal().isEmpty());
+        QCOMPARE(model_->mainLine(),
+                 QStringLiteral("Архив под паролем. Введите его, чтобы продолжить."));
+        QCOMPARE(model_->detailLine(), detail);
+        QVERIFY(!model_->hasError() && !model_->complete());
+        QCOMPARE((QStringList{model_->core()->label(), model_->core()->hint()}),
+                 (QStringList{"Преобразовать", "Сначала введите пароль"}));
+        QVERIFY(!model_->core()->enabled() && !model_->core()->busy());
+        QVERIFY(model_->source()->enabled());
+        QCOMPARE(model_->output()->caption(), QStringLiteral("НОВАЯ ФОРМА"));
+        QVERIFY(model_->output()->protection().isEmpty());
+        QVERIFY(model_->canChoose() && model_->canCancel() && !model_->canSave());
+        QVERIFY(!model_->cancelVisible());  // the step has its own
+        QVERIFY(model_->protectionNote().isEmpty());
+        QCOMPARE(model_->passwordMaxLength(), BRENMOOR_MAX_PASSWORD / 3);
+
+        QVERIFY(model_->protectZip());
+        QCOMPARE(model_->protectionHint(),
+                 QStringLiteral("AES-256: такой ZIP откроют 7-Zip, WinRAR и файловые менеджеры на "
+                                "libarchive, а некоторые встроенные распаковщики, как в Проводнике "
+                                "Windows, — нет."));
+        QSignalSpy hint(model_.get(), &ConverterScreenModel::protectionHintChanged);
+        model_->setProtectZip(false);
+        QCOMPARE(hint.count(), 1);
+        QCOMPARE(model_->protectionHint(),
+                 QStringLiteral("ZIP будет без пароля: его содержимое сможет открыть любой, у кого "
+                                "будет файл."));
+
+        QSignalSpy wanted(model_.get(), &ConverterScreenModel::passwordWanted);
+        model_->primaryAction();
+        QCOMPARE(wanted.count(), 1);
+        QCOMPARE(driver_->controller.phase(), Phase::awaitingPassword);
+        model_->submitPassword(nullptr);  // no field: nothing to convert with
+        QCOMPARE(driver_->controller.phase(), Phase::awaitingPassword);
+
+        const brenmoor::presentation::WorkNotice notice = brenmoor::presentation::workNotice(
+            ConversionController::WorkEnd::passwordAsked, driver_->controller);
+        QCOMPARE(notice.summary, QStringLiteral("Нужен пароль"));
+        QCOMPARE(notice.body, question);
+        model_->cancel();
+        QCOMPARE(driver_->controller.phase(), Phase::ready);
+        QVERIFY(!model_->askingPassword());
+    }
+
+    // The converted ZIP says what protects it, on the result card and in the note, which offers
+    // to convert again the other way and, until it is saved, says what the ZIP shows that the
+    // RAR hid.
+    void theZipsProtection_data() {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<bool>("protect");
+        QTest::addColumn<QStringList>("said");  // card, note, offer
+        QTest::addColumn<bool>("namesShown");
+        const QStringList aes{"С паролем · AES-256",
+                              "ZIP защищён тем же паролем, что и архив RAR (AES-256).",
+                              "Преобразовать заново без пароля"};
+        const QStringList plain{
+            "Без пароля", "ZIP без пароля: его содержимое сможет открыть любой, у кого есть файл.",
+            "Преобразовать заново с паролем"};
+        QTest::newRow("protected") << "locked.rar" << true << aes << false;
+        QTest::newRow("plain") << "locked.rar" << false << plain << false;
+        QTest::newRow("protected, names hidden") << "hidden.rar" << true << aes << true;
+        QTest::newRow("plain, names hidden") << "hidden.rar" << false << plain << true;
+    }
+
+    void theZipsProtection() {
+        QFETCH(QString, archive);
+        QFETCH(bool, protect);
+        QFETCH(QStringList, said);
+        QFETCH(bool, namesShown);
+        QVERIFY(driver_->reach(Phase::awaitingPassword, protectedArchive(archive)));
+        model_->setProtectZip(protect);
+        driver_->controller.convertWithPassword(
+            brenmoor::archive_core::PasswordText(QString::fromUtf8("ключ")));
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
+        QCOMPARE((QStringList{model_->output()->protection(), model_->protectionNote(),
+                              model_->reconvertLabel()}),
+                 said);
+        QCOMPARE(model_->output()->locked(), protect);
+        QCOMPARE(model_->zipProtected(), protect);
+        const QString names = QStringLiteral(
+            "Имена и размеры файлов, которые RAR скрывал, в ZIP будут видны: ZIP не умеет их "
+            "скрывать.");
+        QCOMPARE(model_->namesNote(), namesShown ? names : QString());
+        QVERIFY(model_->canChangeProtection());
+
+        model_->save();
+        QTRY_COMPARE(driver_->controller.phase(), Phase::done);
+        QCOMPARE(model_->output()->protection(), said[0]);
+        QCOMPARE(model_->protectionNote(), said[1]);
+        QVERIFY(model_->namesNote().isEmpty());  // saved: said before, when it mattered
+
+        model_->changeProtection();
+        QVERIFY(model_->askingPassword());
+        QCOMPARE(model_->protectZip(), !protect);
+        QVERIFY(model_->protectionNote().isEmpty() && model_->output()->protection().isEmpty());
+    }
+
+    // An archive without a password has no protection to tell.
+    void noProtectionToTellWithoutAPassword() {
+        QVERIFY(driver_->reach(Phase::readyToSave, photos()));
+        QVERIFY(model_->output()->protection().isEmpty());
+        QVERIFY(model_->protectionNote().isEmpty() && model_->namesNote().isEmpty());
+        QVERIFY(!model_->canChangeProtection());
+    }
+
   private:
     // Every notify signal of the model and its station states, counted by property name
     // ("detailLine", "source.title").
@@ -455,6 +588,24 @@ class ConverterScreenModelTest : public QObject {
         std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> spies_;
     };
 
+    // Protected as RAR protects: the data, and in the second the names too.
+    void writeProtected() {
+        fixtures::RarEncryption key{"ключ"};
+        key.rar5_kdf_log2 = 12;
+        fixtures::RarEntry entry = fixtures::file_entry("a.txt", "alpha");
+        entry.encrypted = true;
+        fixtures::RarArchive archive{{entry}};
+        archive.encryption = key;
+        fixtures::write_file(dir_.filePath(QStringLiteral("locked.rar")).toStdString(),
+                             fixtures::write_rar5(archive));
+        archive.encrypted_headers = true;
+        fixtures::write_file(dir_.filePath(QStringLiteral("hidden.rar")).toStdString(),
+                             fixtures::write_rar5(archive));
+    }
+
+    brenmoor::domain::SelectedArchive protectedArchive(const QString& name) const {
+        return {dir_.filePath(name), name, 100};
+    }
     brenmoor::domain::SelectedArchive photos() const {
         return {dir_.filePath(QStringLiteral("photos.rar")), QStringLiteral("Photos.RAR"), 1536};
     }

@@ -222,7 +222,7 @@ class ConverterScreenTest : public QObject {
     void anErrorIsInViewWhenItAppears() {
         QFETCH(QSize, size);
         view_->resize(size);
-        QVERIFY(driver_->choose(secret()));
+        QVERIFY(driver_->choose(refused()));
         QTest::keyClick(view_.get(), Qt::Key_Return);
         QTRY_VERIFY(item("conversion-error")->isVisible());
         const QImage picture = settledPicture();
@@ -376,7 +376,7 @@ class ConverterScreenTest : public QObject {
         QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
         QTRY_VERIFY(!nodes(QAccessible::Button).contains(cancel));
 
-        QVERIFY(driver_->choose(secret()));
+        QVERIFY(driver_->choose(refused()));
         QTest::keyClick(view_.get(), Qt::Key_Return);
         QTRY_COMPARE(nodes(QAccessible::AlertMessage), QStringList{model_->errorMessage()});
     }
@@ -503,13 +503,8 @@ class ConverterScreenTest : public QObject {
     }
 
     void theErrorPanelShowsTheMessageAsPlainText() {
-        fixtures::RarEntry secret = fixtures::file_entry("secret", "x");
-        secret.encrypted = true;
-        fixtures::write_file(path("secret.rar"),
-                             fixtures::write_rar5(fixtures::RarArchive{{secret}}));
         // A name that would be markup if it were not shown as plain text.
-        QVERIFY(driver_->choose({dir_.filePath(QStringLiteral("secret.rar")),
-                                 QStringLiteral("<i>a</i>&amp;.rar"), 100}));
+        QVERIFY(driver_->choose({refused().path, QStringLiteral("<i>a</i>&amp;.rar"), 100}));
         QCOMPARE(childText("source-plate", "plate-title"), QStringLiteral("<i>a</i>&amp;.rar"));
         QCOMPARE(childItem("source-plate", "plate-title")->property("textFormat").toInt(),
                  int(Qt::PlainText));
@@ -921,12 +916,13 @@ class ConverterScreenTest : public QObject {
         for (int i = 0; i < node->childCount(); ++i)
             collectNodes(node->child(i), role, names);
     }
-    brenmoor::domain::SelectedArchive secret() const {
-        fixtures::RarEntry entry = fixtures::file_entry("secret", "x");
-        entry.encrypted = true;
-        fixtures::write_file(path("secret.rar"),
-                             fixtures::write_rar5(fixtures::RarArchive{{entry}}));
-        return {dir_.filePath(QStringLiteral("secret.rar")), QStringLiteral("secret.rar"), 100};
+    // An archive the core refuses: one name twice.
+    brenmoor::domain::SelectedArchive refused() const {
+        fixtures::write_file(
+            path("twice.rar"),
+            fixtures::write_rar5(fixtures::RarArchive{
+                {fixtures::file_entry("a.txt", "one"), fixtures::file_entry("a.txt", "two")}}));
+        return {dir_.filePath(QStringLiteral("twice.rar")), QStringLiteral("twice.rar"), 100};
     }
 
     std::string path(const char* name) const {

@@ -57,7 +57,7 @@ const std::string kDamaged =
 TEST(StatusSentence, EveryFailureHasItsSentence) {
     EXPECT_FALSE(texts::status_sentence(BRENMOOR_OK).has_value());
     EXPECT_EQ(texts::status_sentence(BRENMOOR_ENCRYPTED).value().russian,
-              "Архив защищён паролем. В этой версии поддерживаются архивы без пароля.");
+              "Архив защищён паролем. Укажите пароль, чтобы сконвертировать его.");
     EXPECT_EQ(texts::status_sentence(BRENMOOR_WRONG_PASSWORD).value().russian,
               "Пароль не подходит к этому архиву. Проверьте его и попробуйте ещё раз.");
     EXPECT_EQ(texts::status_sentence(BRENMOOR_MULTI_VOLUME).value().russian,

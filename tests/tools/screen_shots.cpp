@@ -1,8 +1,10 @@
 // Renders the converter screen in every phase, in the wide and the compact layout, to PNG files
 // for review by eye, and checks each picture where it speaks of the phase: the source card's
 // peach, the result card's near-black or lavender, the core's disc in the look of the phase, the
-// about dialog's darkened surround, the licence page's own colour. Usage: screen_shots OUTPUT_FOLDER; exit code 1 when a picture is
-// wrong or cannot be made.
+// about dialog's darkened surround, the licence page's own colour; for a protected archive the
+// password step (its panel, the field holding the keyboard and its mask, a refusal, hidden
+// names) and the ZIP's protection on the result card and in the note below the status. Usage:
+// screen_shots OUTPUT_FOLDER; exit code 1 when a picture is wrong or cannot be made.
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "archive_core/password_text.h"
 #include "platform/motion_preference.h"
 #include "presentation/converter_screen_model.h"
 #include "presentation/notices/brenmoor_notices.h"
@@ -41,6 +44,11 @@ const QColor kLavender(0xC5, 0xB6, 0xFC);
 const QColor kCoral(0xFF, 0x80, 0x6B);
 const QColor kSurface(0x1C, 0x1C, 0x20);
 const QColor kCanvas(0x14, 0x14, 0x16);
+const QColor kInk(0xF5, 0xF2, 0xED);
+const QColor kErrorInk(0xFF, 0xC0, 0xA5);
+const QColor kOnCoral(0x30, 0x22, 0x1F);
+const QColor kLine(0x32, 0x32, 0x37);
+const QColor kMutedInk(0x9B, 0x99, 0xA2);
 
 int failures = 0;
 
@@ -77,6 +85,14 @@ QColor colourAt(QQuickView& view, const QImage& picture, const char* name, QPoin
     return picture.pixelColor(item(view, name)->mapToScene(point).toPoint());
 }
 
+QColor blend(QColor below, QColor above, double opacity) {
+    const auto mix = [opacity](int a, int b) {
+        return int(std::lround(a * (1 - opacity) + b * opacity));
+    };
+    return QColor(mix(below.red(), above.red()), mix(below.green(), above.green()),
+                  mix(below.blue(), above.blue()));
+}
+
 void expectColour(const QString& picture, const char* where, QColor seen, QColor expected) {
     if (!near(seen, expected)) {
         fail(QStringLiteral("%1: %2 is %3, not %4")
@@ -95,8 +111,9 @@ void checkPhase(QQuickView& view, const QImage& picture, Phase phase, const QStr
                  kPeach);
     expectColour(name, "the result card", colourAt(view, picture, "output-plate", cardFace),
                  complete ? kLavender : kPendingCard);
-    // Left of the arrow or check in the 82-pixel disc.
-    const QColor disc = phase == Phase::idle ? kSurface : complete ? kLavender : kCoral;
+    // Left of the arrow or check in the 82-pixel disc: dark while it has nothing to do.
+    const bool still = phase == Phase::idle || phase == Phase::awaitingPassword;
+    const QColor disc = still ? kSurface : complete ? kLavender : kCoral;
     expectColour(name, "the core's disc",
                  colourAt(view, picture, "transform-action", QPointF(12, 41)), disc);
 }
@@ -177,6 +194,148 @@ bool shareShot(const QDir& out, const QString& temp, const char* layout, QSize s
     return reached && ended;
 }
 
+// How much of `name`'s item, in `picture`, is drawn in `colour` (text, an icon): the share of
+// its pixels within a small distance of it.
+double shareIn(QQuickView& view, const QImage& picture, const char* name, QColor colour,
+               const char* within = nullptr) {
+    QQuickItem* found = within == nullptr
+                            ? item(view, name)
+                            : item(view, within)->findChild<QQuickItem*>(QString::fromLatin1(name));
+    if (found == nullptr) qFatal("no item %s", name);
+    const QRect area = found->mapRectToScene(found->boundingRect()).toRect() & picture.rect();
+    int close = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor seen = picture.pixelColor(x, y);
+            if (std::abs(seen.red() - colour.red()) + std::abs(seen.green() - colour.green()) +
+                    std::abs(seen.blue() - colour.blue()) <
+                40) {
+                ++close;
+            }
+        }
+    }
+    return area.isEmpty() ? 0 : double(close) / (area.width() * area.height());
+}
+
+void expectDrawn(const QString& picture, const char* where, double share) {
+    if (share < 0.01) {
+        fail(QStringLiteral("%1: %2 is not drawn (%3 of it)")
+                 .arg(picture, QString::fromLatin1(where))
+                 .arg(share));
+    }
+}
+
+// The protected archive's steps: asked with six characters typed, refused, asked for one that
+// hides its names too, and its ZIP, protected or plain, before and after saving.
+bool passwordShots(const QDir& out, const QString& temp, const char* layout, QSize size,
+                   brenmoor::platform::MotionPreference& motion, LicenceModel& licences,
+                   const brenmoor::domain::SelectedArchive& data,
+                   const brenmoor::domain::SelectedArchive& headers) {
+    enum class Step { asked, refused, namesHidden, protectedZip, plainZip, savedProtected };
+    for (const Step step : {Step::asked, Step::refused, Step::namesHidden, Step::protectedZip,
+                            Step::plainZip, Step::savedProtected}) {
+        WorkflowDriver driver(QStringLiteral(REAL_CORE), temp);
+        driver.gateway->exportDestination = QDir(temp).filePath(QStringLiteral("Отпуск.zip"));
+        ConverterScreenModel model(driver.controller);
+        QQuickView view;
+        QString error;
+        if (!loadScreen(view, {&model, &motion, &licences}, &error)) return false;
+        view.resize(size);
+        view.show();
+        auto& controller = driver.controller;
+        const auto answer = [&](const char* password, Phase then) {
+            controller.convertWithPassword(
+                brenmoor::archive_core::PasswordText(QString::fromUtf8(password)));
+            return QTest::qWaitFor([&] { return controller.phase() == then; }, 20000);
+        };
+        if (!QTest::qWaitForWindowExposed(&view) ||
+            !driver.reach(Phase::awaitingPassword,
+                          step == Step::namesHidden || step == Step::plainZip ? headers : data)) {
+            return false;
+        }
+        bool reached = true;
+        const char* stepName = "";
+        switch (step) {
+            case Step::asked:
+            case Step::namesHidden:
+                stepName = step == Step::asked ? "asked" : "names-hidden";
+                view.requestActivate();
+                reached = QTest::qWaitForWindowActive(&view) && QTest::qWaitFor([&] {
+                              return item(view, "password-field")->hasActiveFocus();
+                          });
+                for (const char key : {'s', 'e', 'c', 'r', 'e', 't'})
+                    QTest::keyClick(&view, key);
+                break;
+            case Step::refused:
+                stepName = "refused";
+                reached = answer("не тот", Phase::awaitingPassword) &&
+                          !controller.passwordRefusal().isNull();
+                break;
+            case Step::protectedZip:
+                stepName = "protected-zip";
+                reached = answer("пароль №5", Phase::readyToSave);
+                break;
+            case Step::plainZip:
+                stepName = "plain-zip";
+                controller.setProtectZip(false);
+                reached = answer("пароль №5", Phase::readyToSave);
+                break;
+            case Step::savedProtected:
+                stepName = "saved-protected";
+                reached = answer("пароль №5", Phase::readyToSave);
+                controller.save();
+                reached = reached && QTest::qWaitFor([&] { return controller.isSaved(); });
+                break;
+        }
+        if (!reached) {
+            std::fprintf(stderr, "could not show the password step %s\n", stepName);
+            return false;
+        }
+        const QString name = QStringLiteral("password-") + QString::fromLatin1(stepName) +
+                             QLatin1Char('-') + QString::fromLatin1(layout);
+        const QImage picture = settledPicture(view);
+        save(picture, out.filePath(name + QStringLiteral(".png")));
+        const bool asking = controller.isAskingPassword();
+        checkPhase(view, picture, controller.phase(), name);
+        if (asking) {
+            // The panel's lavender tint at its left edge, the field's frame in the colour of
+            // the keyboard's focus, and what it asks in the screen's ink.
+            QQuickItem* panel = item(view, "password-panel");
+            const QRectF area = panel->mapRectToScene(panel->boundingRect());
+            expectColour(name, "the password panel",
+                         picture.pixelColor(QPoint(int(area.left()) + 8, int(area.center().y()))),
+                         blend(kCanvas, kLavender, 0.06));
+            QQuickItem* field = item(view, "password-field");
+            const QPointF frame = field->mapToScene(QPointF(0.5, field->height() / 2));
+            expectColour(name, "the field's frame", picture.pixelColor(frame.toPoint()), kLavender);
+            expectDrawn(name, "the question", shareIn(view, picture, "password-question", kInk));
+            if (step == Step::refused) {
+                expectDrawn(name, "the refusal",
+                            shareIn(view, picture, "password-refusal", kErrorInk));
+            } else {
+                expectDrawn(name, "the mask in the field",
+                            shareIn(view, picture, "password-field", kInk));
+            }
+            continue;
+        }
+        // The ZIP's protection on the card, dark on lavender, and the note below the status,
+        // with what the ZIP shows that the RAR hid until it is saved.
+        expectDrawn(name, "the card's protection",
+                    shareIn(view, picture, "plate-protection", blend(kLavender, kOnCoral, 0.8),
+                            "output-plate"));
+        expectDrawn(name, "the protection note", shareIn(view, picture, "protection-note", kInk));
+        QQuickItem* note = item(view, "protection-note-panel");
+        const QPointF edge = note->mapToScene(QPointF(0, note->height() / 2));
+        expectColour(name, "the note's frame",
+                     picture.pixelColor(int(std::floor(edge.x())), int(edge.y())), kLine);
+        if (step == Step::plainZip) {
+            expectDrawn(name, "what the ZIP shows",
+                        shareIn(view, picture, "names-note", kMutedInk));
+        }
+    }
+    return true;
+}
+
 void save(const QImage& picture, const QString& file) {
     if (picture.isNull() || !picture.save(file)) fail(QStringLiteral("cannot save ") + file);
 }
@@ -197,6 +356,24 @@ int main(int argc, char** argv) {
                          fixtures::write_rar5(fixtures::RarArchive{
                              {fixtures::file_entry("a.txt", fixtures::random_bytes(200000, 1))}}));
     const brenmoor::domain::SelectedArchive archive{rar, QStringLiteral("Отпуск 2026.rar"), 1536};
+    // The same, protected by a password: its data, and its names too.
+    fixtures::RarEncryption key{"пароль №5"};
+    key.rar5_kdf_log2 = 12;
+    fixtures::RarEntry secret = fixtures::file_entry("Документы/отчёт.txt", "hidden\n");
+    secret.encrypted = true;
+    fixtures::RarEntry photo = fixtures::file_entry("море.jpg", fixtures::random_bytes(50000, 2));
+    photo.encrypted = true;
+    fixtures::RarArchive locked{{secret, photo}};
+    locked.encryption = key;
+    const QString lockedRar = work.filePath(QStringLiteral("Отпуск-защищён.rar"));
+    fixtures::write_file(lockedRar.toStdString(), fixtures::write_rar5(locked));
+    locked.encrypted_headers = true;
+    const QString hiddenRar = work.filePath(QStringLiteral("Отпуск-скрыт.rar"));
+    fixtures::write_file(hiddenRar.toStdString(), fixtures::write_rar5(locked));
+    const brenmoor::domain::SelectedArchive lockedArchive{
+        lockedRar, QStringLiteral("Отпуск-защищён.rar"), QFileInfo(lockedRar).size()};
+    const brenmoor::domain::SelectedArchive hiddenArchive{
+        hiddenRar, QStringLiteral("Отпуск-скрыт.rar"), QFileInfo(hiddenRar).size()};
 
     std::vector<std::unique_ptr<QTranslator>> translators;
     prepareToolkit(translators);
@@ -209,6 +386,12 @@ int main(int argc, char** argv) {
         QSize size;
     } layouts[] = {{"wide", QSize(1080, 800)}, {"compact", QSize(640, 1200)}};
     for (const auto& layout : layouts) {
+        LicenceModel passwordLicences(&registry);
+        if (!passwordShots(out, work.path(), layout.name, layout.size, motion, passwordLicences,
+                           lockedArchive, hiddenArchive)) {
+            std::fputs("could not show the password steps\n", stderr);
+            return 1;
+        }
         for (Phase phase : {Phase::idle, Phase::ready, Phase::converting, Phase::cancelling,
                             Phase::readyToSave, Phase::saving, Phase::done}) {
             WorkflowDriver driver(QStringLiteral(REAL_CORE), work.path());

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace brenmoor::presentation {
+
+// Qt 6.4's node of a TextField tells assistive technology the field's text, as its value and
+// through its text interface, whatever its echo mode: a password field would speak, and hand
+// any program on the accessibility bus, the password. A TextField whose QML declares
+// `holdsSecret: true` gets the node made here instead: its state, and one mask character for
+// each character where Qt would give the text, also while the field shows the password on
+// screen. Its name and description are the field's `spokenName` and `spokenDescription`: Qt
+// 6.4's TextField writes its own (its placeholder, empty) over Accessible.name and
+// Accessible.description as soon as assistive technology connects. Call once, before a screen
+// is loaded.
+void installPasswordFieldAccessibility();
+
+}  // namespace brenmoor::presentation

@@ -1,0 +1,266 @@
+// The password step on the QML screen, on the real workflow and core with protected archives,
+// driven from the keyboard as a person would: the field has the keyboard when the step appears
+// and again after a refusal, Enter converts with what it holds, Escape goes back; a screen
+// reader finds the field named, told what is asked, and never the password, shown or not;
+// nothing of it reaches the clipboard; what the field held leaves it as the one buffer that is
+// overwritten.
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtTest>
+
+#include "platform/motion_preference.h"
+#include "presentation/converter_screen_model.h"
+#include "presentation/notices/brenmoor_notices.h"
+#include "presentation/notices/licence_model.h"
+#include "presentation/notices/licence_registry.h"
+#include "presentation/password_entry.h"
+#include "presentation/screen_loader.h"
+#include "tests/application/workflow_driver.h"
+#include "tests/support/rar_writer.h"
+
+using namespace brenmoor::presentation;
+using Phase = WorkflowDriver::Phase;
+namespace fixtures = brenmoor::testing;
+
+namespace {
+
+const QString kPassword = QString::fromUtf8("пароль-7");
+const QString kWrong =
+    QStringLiteral("Пароль не подходит к этому архиву. Проверьте его и попробуйте ещё раз.");
+
+}  // namespace
+
+class PasswordPanelTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        fixtures::RarEncryption key{kPassword.toStdString()};
+        key.rar5_kdf_log2 = 12;
+        fixtures::RarEntry entry = fixtures::file_entry("a.txt", "alpha");
+        entry.encrypted = true;
+        fixtures::RarArchive archive{{entry}};
+        archive.encryption = key;
+        archive.encrypted_headers = true;
+        fixtures::write_file(dir_.filePath(QStringLiteral("locked.rar")).toStdString(),
+                             fixtures::write_rar5(archive));
+        prepareToolkit(translators_);
+        registerBrenmoorNotices(registry_);
+    }
+
+    void init() {
+        driver_ = std::make_unique<WorkflowDriver>(QStringLiteral(REAL_CORE), dir_.path());
+        model_ = std::make_unique<ConverterScreenModel>(driver_->controller);
+        motion_ = std::make_unique<brenmoor::platform::MotionPreference>(true, nullptr);
+        licences_ = std::make_unique<LicenceModel>(&registry_);
+        view_ = std::make_unique<QQuickView>();
+        QString error;
+        QVERIFY2(loadScreen(*view_, {model_.get(), motion_.get(), licences_.get()}, &error),
+                 qPrintable(error));
+        view_->resize(1080, 800);
+        view_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+        view_->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(view_.get()));
+        QVERIFY(driver_->reach(
+            Phase::awaitingPassword,
+            {dir_.filePath(QStringLiteral("locked.rar")), QStringLiteral("locked.rar"), 100}));
+        QTRY_VERIFY(field()->hasActiveFocus());
+    }
+
+    void cleanup() {
+        view_.reset();
+        licences_.reset();
+        model_.reset();
+        driver_.reset();
+    }
+
+    // Typed, refused, typed again: each time the field is empty and has the keyboard, and what
+    // the screen says is what the model says.
+    void fromTheKeyboardToTheZip() {
+        QVERIFY(item("password-panel")->isVisible());
+        QCOMPARE(item("password-question")->property("text").toString(),
+                 model_->passwordQuestion());
+        QVERIFY(!item("password-refusal")->isVisible());
+        QVERIFY(!item("password-submit")->isEnabled());
+        type(QString::fromUtf8("не тот"));
+        QCOMPARE(field()->property("length").toInt(), 6);
+        QVERIFY(item("password-submit")->isEnabled());
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QCOMPARE(field()->property("length").toInt(), 0);  // taken at once
+        QCOMPARE(driver_->controller.phase(), Phase::converting);
+        QTRY_COMPARE(driver_->controller.phase(), Phase::awaitingPassword);
+        QTRY_VERIFY(item("password-refusal")->isVisible());
+        QCOMPARE(item("password-refusal")->property("text").toString(), kWrong);
+        QTRY_VERIFY(field()->hasActiveFocus());
+
+        type(kPassword);
+        // The keypad's Enter converts too, in the field.
+        QTest::keyClick(view_.get(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
+        QVERIFY(!item("password-panel")->isVisible());
+        QVERIFY(item("protection-note-panel")->isVisible());
+        QCOMPARE(childItem("output-plate", "plate-protection")->property("text").toString(),
+                 QStringLiteral("С паролем · AES-256"));
+    }
+
+    // Escape goes back to ready and leaves the field empty; the switch is the person's, by
+    // Tab and Space.
+    void escapeAndTheSwitch() {
+        QQuickItem* toggle = item("zip-protection");
+        tabTo(toggle);
+        QVERIFY(driver_->controller.protectZip());
+        QTest::keyClick(view_.get(), Qt::Key_Space);
+        QTRY_VERIFY(!driver_->controller.protectZip());
+        QVERIFY(!toggle->property("checked").toBool());
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(toggle);
+        QCOMPARE(node->role(), QAccessible::CheckBox);
+        QVERIFY(node->state().checkable && !node->state().checked);
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Защитить ZIP тем же паролем"));
+        QCOMPARE(node->text(QAccessible::Description), model_->protectionHint());
+        node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(driver_->controller.protectZip());
+        QVERIFY(node->state().checked);
+
+        field()->forceActiveFocus();
+        type(QStringLiteral("abc"));
+        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QCOMPARE(driver_->controller.phase(), Phase::ready);
+        QVERIFY(!item("password-panel")->isVisible());
+        QCOMPARE(field()->property("length").toInt(), 0);
+    }
+
+    // A screen reader finds the field by its name and hears what is asked, and the mask where
+    // Qt's own node would give the text, whether the field shows the password or not; nowhere
+    // in the tree is the password.
+    void theAccessibilityTreeNeverHoldsThePassword() {
+        type(kPassword);
+        for (const bool shown : {false, true}) {
+            if (shown) click("password-reveal");
+            QTRY_COMPARE(field()->property("echoMode").toInt(), shown ? 0 : 2);  // Normal, Password
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(field());
+            QVERIFY(node != nullptr);
+            QCOMPARE(node->role(), QAccessible::EditableText);
+            QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Пароль архива"));
+            QCOMPARE(node->text(QAccessible::Description), model_->passwordQuestion());
+            QVERIFY(node->state().passwordEdit);
+            const QString mask(kPassword.size(),
+                               field()->property("passwordCharacter").toString().front());
+            QCOMPARE(node->text(QAccessible::Value), mask);
+            QAccessibleTextInterface* text = node->textInterface();
+            QVERIFY(text != nullptr);
+            QCOMPARE(text->characterCount(), kPassword.size());
+            QCOMPARE(text->text(0, text->characterCount()), node->text(QAccessible::Value));
+            QCOMPARE(text->cursorPosition(), kPassword.size());
+            QStringList told;
+            collectTexts(QAccessible::queryAccessibleInterface(view_.get()), &told);
+            for (const QString& said : std::as_const(told)) {
+                QVERIFY2(!said.contains(QStringLiteral("пароль-")), qPrintable(said));
+            }
+        }
+    }
+
+    // Copy and cut take nothing out of the field, shown or not: the clipboard keeps what it had.
+    void nothingReachesTheClipboard() {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("before"));
+        type(kPassword);
+        for (const bool shown : {false, true}) {
+            if (shown) click("password-reveal");
+            field()->forceActiveFocus();
+            QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(view_.get(), Qt::Key_C, Qt::ControlModifier);
+            QTest::keyClick(view_.get(), Qt::Key_Insert, Qt::ControlModifier);
+            QTest::keyClick(view_.get(), Qt::Key_X, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            QCOMPARE(clipboard->text(), QStringLiteral("before"));
+            QCOMPARE(field()->property("length").toInt(), kPassword.size());
+        }
+    }
+
+    // What the field held is taken as the very buffer it typed into, no one else's, so that
+    // overwriting it reaches those characters; shown on screen or not.
+    void theTakenPasswordIsTheFieldsOwnBuffer() {
+        for (const bool shown : {false, true}) {
+            if (shown) click("password-reveal");
+            field()->forceActiveFocus();
+            type(kPassword);
+            const brenmoor::archive_core::PasswordText taken = takePassword(field());
+            QCOMPARE(taken.length(), kPassword.size());
+            QVERIFY2(taken.ownsItsCharacters(), shown ? "shown" : "masked");
+            QCOMPARE(field()->property("length").toInt(), 0);
+            QVERIFY(!field()->property("canUndo").toBool());
+        }
+    }
+
+    // Quitting in the middle of the step leaves nothing in the field either.
+    void quittingEmptiesTheField() {
+        type(kPassword);
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+        QCOMPARE(field()->property("length").toInt(), 0);
+    }
+
+  private:
+    QQuickItem* field() const { return item("password-field"); }
+    // Typed key by key, letters of any script as the window system delivers them.
+    void type(const QString& text) {
+        for (const QChar letter : text) {
+            QTest::sendKeyEvent(QTest::Click, view_.get(), Qt::Key_unknown, QString(letter),
+                                Qt::NoModifier);
+        }
+    }
+    void tabTo(QQuickItem* target) {
+        for (int presses = 0; presses < 12; ++presses) {
+            QTest::keyClick(view_.get(), Qt::Key_Tab);
+            if (target->hasActiveFocus()) return;
+        }
+        QFAIL("Tab never reached the item");
+    }
+    void click(const char* name) {
+        QQuickItem* target = item(name);
+        const QPointF centre =
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(view_.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    // Every name, description and value in the tree below `node`, and its text.
+    static void collectTexts(QAccessibleInterface* node, QStringList* told) {
+        if (node == nullptr) return;
+        for (const QAccessible::Text kind :
+             {QAccessible::Name, QAccessible::Description, QAccessible::Value}) {
+            told->append(node->text(kind));
+        }
+        if (QAccessibleTextInterface* text = node->textInterface()) {
+            told->append(text->text(0, text->characterCount()));
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            collectTexts(node->child(i), told);
+    }
+    QQuickItem* item(const char* name) const {
+        auto* found = view_->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name));
+        if (found == nullptr) qFatal("no item %s", name);
+        return found;
+    }
+    QQuickItem* childItem(const char* parent, const char* name) const {
+        auto* found = item(parent)->findChild<QQuickItem*>(QString::fromLatin1(name));
+        if (found == nullptr) qFatal("no item %s in %s", name, parent);
+        return found;
+    }
+
+    QTemporaryDir dir_;
+    std::vector<std::unique_ptr<QTranslator>> translators_;
+    LicenceRegistry registry_;
+    std::unique_ptr<WorkflowDriver> driver_;
+    std::unique_ptr<ConverterScreenModel> model_;
+    std::unique_ptr<brenmoor::platform::MotionPreference> motion_;
+    std::unique_ptr<LicenceModel> licences_;
+    std::unique_ptr<QQuickView> view_;
+};
+
+QTEST_MAIN(PasswordPanelTest)
+#include "password_panel_test.moc"
