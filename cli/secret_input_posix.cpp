@@ -1,6 +1,8 @@
 // Reading a password on POSIX systems.
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -70,6 +72,46 @@ LineRead read_line(int descriptor, SecretText& line, Stop stop) {
                           stop);
 }
 
+// The watched signals held back while it lives, let through only while a typed byte is waited
+// for or read. A signal that comes while a byte is being handled would otherwise be noted
+// between two reads, and the next read would wait for a key the person never presses.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        sigemptyset(&watched_);
+        for (const int signal : kWatched)
+            sigaddset(&watched_, signal);
+        pthread_sigmask(SIG_BLOCK, &watched_, &open_);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &open_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+    // One byte typed on the terminal; -1 with EINTR once a watched signal was noted. The wait
+    // lets the signals through atomically (pselect), and so does the read, which a program in
+    // the background must still be stopped at.
+    ssize_t read_byte(int descriptor, char& byte) const {
+        if (noted_signal != 0) {
+            errno = EINTR;
+            return -1;
+        }
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(descriptor, &readable);
+        if (::pselect(descriptor + 1, &readable, nullptr, nullptr, nullptr, &open_) < 0) return -1;
+        pthread_sigmask(SIG_SETMASK, &open_, nullptr);
+        const ssize_t n = ::read(descriptor, &byte, 1);
+        const int error = errno;
+        pthread_sigmask(SIG_BLOCK, &watched_, nullptr);
+        errno = error;
+        return n;
+    }
+
+  private:
+    sigset_t watched_{};
+    sigset_t open_{};
+};
+
 // One go at asking, with the watched signals only noted: the terminal as `shown` but for its
 // echo while the line is read, and as `shown` again before it returns. None when a signal cut
 // it short.
@@ -87,7 +129,11 @@ std::optional<LineRead> ask_once(const std::string& question, const termios& sho
     }
     say(question);
     line.clear();
-    const LineRead read = read_line(STDIN_FILENO, line, [] { return noted_signal != 0; });
+    const LineRead read = [&] {
+        const SignalsHeld held;
+        return read_line_with([&](char& byte) { return held.read_byte(STDIN_FILENO, byte); }, line,
+                              [] { return noted_signal != 0; });
+    }();
     while (::tcsetattr(STDIN_FILENO, TCSANOW, &shown) != 0 && errno == EINTR &&
            noted_signal != SIGTTOU) {
     }
