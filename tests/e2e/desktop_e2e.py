@@ -461,21 +461,7 @@ def main():
         print(__doc__, file=sys.stderr)
         return 64
     program, fixtures, drag_source, shots = sys.argv[1:]
-    session = DesktopSession(program, fixtures, drag_source, shots)
-    try:
-        run(session)
-    except Exception as error:
-        session.shot("failure")
-        print(f"end-to-end run failed: {error}", file=sys.stderr)
-        if session.app is not None:
-            session.log.flush()
-            with open(os.path.join(session.root, "app.log")) as log:
-                sys.stderr.write(log.read())
-        return 1
-    finally:
-        session.stop()
-    print("end-to-end run passed")
-    return 0
+    return e2e.run_reporting(DesktopSession(program, fixtures, drag_source, shots), run)
 
 
 if __name__ == "__main__":

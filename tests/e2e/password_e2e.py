@@ -18,7 +18,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 
 import pyatspi
 
@@ -320,22 +319,8 @@ def main():
     if not all(os.path.exists(os.path.join(corpus, archive)) for archive, _, _ in ARCHIVES):
         print(f"the shared corpus is missing in {corpus}", file=sys.stderr)
         return 1 if os.environ.get("CI") else SKIPPED
-    session = PasswordSession(program, fixtures, shots)
-    try:
-        run(session, corpus)
-    except Exception as error:
-        session.shot("failure")
-        print(f"end-to-end run failed: {error}", file=sys.stderr)
-        traceback.print_exc()
-        if session.app is not None:
-            session.log.flush()
-            with open(os.path.join(session.root, "app.log")) as log:
-                sys.stderr.write(log.read())
-        return 1
-    finally:
-        session.stop()
-    print("end-to-end run passed")
-    return 0
+    return e2e.run_reporting(PasswordSession(program, fixtures, shots),
+                             lambda session: run(session, corpus))
 
 
 if __name__ == "__main__":

@@ -16,6 +16,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 
 import pyatspi
 from Xlib import X, display as xdisplay, protocol
@@ -1005,16 +1006,15 @@ def gtk_open(session, name, first=False):
     session.wait_status(READY_TO_SAVE, timeout=60)
 
 
-def main():
-    if len(sys.argv) != 4:
-        print(__doc__, file=sys.stderr)
-        return 64
-    session = Session(*sys.argv[1:])
+def run_reporting(session, steps):
+    """Runs steps(session) as every end-to-end run does: on a failure a screenshot, the reason
+    and the program's log; the session stopped either way. Returns the exit status."""
     try:
-        run(session)
+        steps(session)
     except Exception as error:
         session.shot("failure")
         print(f"end-to-end run failed: {error}", file=sys.stderr)
+        traceback.print_exc()
         if session.app is not None:
             session.log.flush()
             with open(os.path.join(session.root, "app.log")) as log:
@@ -1024,6 +1024,13 @@ def main():
         session.stop()
     print("end-to-end run passed")
     return 0
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__, file=sys.stderr)
+        return 64
+    return run_reporting(Session(*sys.argv[1:]), run)
 
 
 if __name__ == "__main__":
