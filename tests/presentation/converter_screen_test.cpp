@@ -8,13 +8,12 @@
 #include <QtTest>
 #include <cmath>
 
-#include "platform/motion_preference.h"
 #include "presentation/converter_screen_model.h"
 #include "presentation/notices/brenmoor_notices.h"
-#include "presentation/notices/licence_model.h"
 #include "presentation/notices/licence_registry.h"
 #include "presentation/screen_loader.h"
 #include "tests/application/workflow_driver.h"
+#include "tests/presentation/shown_screen.h"
 #include "tests/presentation/painting/manual_animation_driver.h"
 #include "tests/support/rar_writer.h"
 
@@ -43,24 +42,13 @@ class ConverterScreenTest : public QObject {
     void init() {
         driver_ = std::make_unique<WorkflowDriver>(QStringLiteral(REAL_CORE), dir_.path());
         driver_->gateway->exportDestination = dir_.filePath(QStringLiteral("Фото.zip"));
-        model_ = std::make_unique<ConverterScreenModel>(driver_->controller);
-        motion_ = std::make_unique<brenmoor::platform::MotionPreference>(false, nullptr);
-        licences_ = std::make_unique<LicenceModel>(&registry_);
-        view_ = std::make_unique<QQuickView>();
+        screen_ = std::make_unique<ShownScreen>(*driver_, registry_, false);
         QString error;
-        QVERIFY2(loadScreen(*view_, {model_.get(), motion_.get(), licences_.get()}, &error),
-                 qPrintable(error));
-        view_->resize(1080, 800);
-        view_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
-        view_->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(view_.get()));
+        QVERIFY2(screen_->show(error), qPrintable(error));
     }
 
     void cleanup() {
-        view_.reset();
-        licences_.reset();
-        model_.reset();
+        screen_.reset();
         driver_.reset();
     }
 
@@ -84,24 +72,24 @@ class ConverterScreenTest : public QObject {
     void showsEveryPhaseInBothLayouts() {
         QFETCH(int, phase);
         QFETCH(int, width);
-        view_->resize(width, 800);
+        screen_->view->resize(width, 800);
         QVERIFY(driver_->reach(static_cast<Phase>(phase), photos()));
         QCoreApplication::processEvents();
 
-        QCOMPARE(text("status-main"), model_->mainLine());
-        QCOMPARE(text("status-detail"), model_->detailLine());
-        QCOMPARE(text("status-icon"), model_->complete() ? QStringLiteral("check_circle_outline")
+        QCOMPARE(text("status-main"), screen_->model->mainLine());
+        QCOMPARE(text("status-detail"), screen_->model->detailLine());
+        QCOMPARE(text("status-icon"), screen_->model->complete() ? QStringLiteral("check_circle_outline")
                                                          : QStringLiteral("shield"));
         QCOMPARE(item("status-icon")->property("color").value<QColor>(),
-                 model_->complete() ? QColor(0xFFC5B6FC) : QColor(0xFF9B99A2));
-        QCOMPARE(item("cancel-action")->isVisible(), model_->cancelVisible());
-        QCOMPARE(item("cancel-action")->isEnabled(), model_->cancelEnabled());
+                 screen_->model->complete() ? QColor(0xFFC5B6FC) : QColor(0xFF9B99A2));
+        QCOMPARE(item("cancel-action")->isVisible(), screen_->model->cancelVisible());
+        QCOMPARE(item("cancel-action")->isEnabled(), screen_->model->cancelEnabled());
         QCOMPARE(item("conversion-error")->isVisible(), false);
-        checkPlate("source-plate", *model_->source());
-        checkPlate("output-plate", *model_->output());
-        QCOMPARE(text("core-label"), model_->core()->label());
-        QCOMPARE(text("core-hint"), model_->core()->hint());
-        QCOMPARE(item("transform-action")->isEnabled(), model_->core()->enabled());
+        checkPlate("source-plate", *screen_->model->source());
+        checkPlate("output-plate", *screen_->model->output());
+        QCOMPARE(text("core-label"), screen_->model->core()->label());
+        QCOMPARE(text("core-hint"), screen_->model->core()->hint());
+        QCOMPARE(item("transform-action")->isEnabled(), screen_->model->core()->enabled());
 
         const bool compact = width < 720;
         QCOMPARE(item("formats-label")->isVisible(), !compact);
@@ -140,7 +128,7 @@ class ConverterScreenTest : public QObject {
         QFETCH(qreal, padding);
         QFETCH(qreal, cardWidth);
         QFETCH(qreal, gap);
-        view_->resize(width, 800);
+        screen_->view->resize(width, 800);
         QCoreApplication::processEvents();
         QCOMPARE(item("content-column")->x(), padding);
         const QRectF source = boundsInStation("source-plate");
@@ -155,32 +143,32 @@ class ConverterScreenTest : public QObject {
     void shortcutsByPhase() {
         // Ctrl+O in idle asks for an archive.
         driver_->gateway->archivesToChoose.push_back(photos());
-        QTest::keyClick(view_.get(), Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(screen_->view.get(), Qt::Key_O, Qt::ControlModifier);
         QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
         // The keypad's Enter is another key and does nothing.
-        QTest::keyClick(view_.get(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(driver_->controller.phase(), Phase::ready);
         // Enter converts; Escape cancels a running conversion.
         driver_->gateway->holdWorkspace = true;
-        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Return);
         QCOMPARE(driver_->controller.phase(), Phase::converting);
-        QTest::keyClick(view_.get(), Qt::Key_Return);  // a repeat changes nothing
-        QTest::keyClick(view_.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Return);  // a repeat changes nothing
+        QTest::keyClick(screen_->view.get(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(driver_->controller.phase(), Phase::converting);
-        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Escape);
         QCOMPARE(driver_->controller.phase(), Phase::cancelling);
         QTRY_VERIFY(driver_->gateway->workspaceHeld());
         driver_->gateway->releaseHeldWorkspace();
         QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
         driver_->gateway->holdWorkspace = false;
         // Escape outside a conversion does nothing; Enter converts to the end; Ctrl+S saves.
-        QTest::keyClick(view_.get(), Qt::Key_Escape);
-        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Escape);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Return);
         QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
-        QTest::keyClick(view_.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(screen_->view.get(), Qt::Key_S, Qt::ControlModifier);
         QTRY_COMPARE(driver_->controller.phase(), Phase::done);
         // Enter in done shows the file.
-        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Return);
         QTRY_COMPARE(driver_->gateway->revealed.size(), std::size_t(1));
     }
 
@@ -188,11 +176,11 @@ class ConverterScreenTest : public QObject {
         QVERIFY(driver_->reach(Phase::readyToSave, photos()));
         // While the open dialog shows, the workflow is busy.
         driver_->gateway->holdChoose = true;
-        QTest::keyClick(view_.get(), Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(screen_->view.get(), Qt::Key_O, Qt::ControlModifier);
         QVERIFY(driver_->controller.busy());
-        QTest::keyClick(view_.get(), Qt::Key_Return);
-        QTest::keyClick(view_.get(), Qt::Key_S, Qt::ControlModifier);
-        QTest::keyClick(view_.get(), Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Return);
+        QTest::keyClick(screen_->view.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(screen_->view.get(), Qt::Key_O, Qt::ControlModifier);
         driver_->gateway->releaseHeldChoose();
         QTRY_VERIFY(!driver_->controller.busy());
         QCOMPARE(driver_->controller.phase(), Phase::readyToSave);
@@ -200,14 +188,14 @@ class ConverterScreenTest : public QObject {
 
         click("version-button");
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
-        QTest::keyClick(view_.get(), Qt::Key_S, Qt::ControlModifier);
-        QTest::keyClick(view_.get(), Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(screen_->view.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(screen_->view.get(), Qt::Key_O, Qt::ControlModifier);
         QCoreApplication::processEvents();
         QCOMPARE(driver_->controller.phase(), Phase::readyToSave);
         QVERIFY(driver_->gateway->exported.empty());
-        QTest::keyClick(view_.get(), Qt::Key_Escape);  // closes the dialog
+        QTest::keyClick(screen_->view.get(), Qt::Key_Escape);  // closes the dialog
         QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
-        QTest::keyClick(view_.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(screen_->view.get(), Qt::Key_S, Qt::ControlModifier);
         QTRY_COMPARE(driver_->gateway->exported.size(), std::size_t(1));
     }
 
@@ -221,9 +209,9 @@ class ConverterScreenTest : public QObject {
 
     void anErrorIsInViewWhenItAppears() {
         QFETCH(QSize, size);
-        view_->resize(size);
+        screen_->view->resize(size);
         QVERIFY(driver_->choose(refused()));
-        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Return);
         QTRY_VERIFY(item("conversion-error")->isVisible());
         const QImage picture = settledPicture();
         savePicture(picture, QStringLiteral("error-%1x%2").arg(size.width()).arg(size.height()));
@@ -265,34 +253,34 @@ class ConverterScreenTest : public QObject {
         source->setFocus(false);  // nothing holds the focus now
         click("version-button");
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
-        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Escape);
         QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
         QVERIFY(!version->hasActiveFocus());
         // The screen's Enter then, not the version button's.
-        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Return);
         QTRY_COMPARE(driver_->gateway->revealed.size(), std::size_t(1));
         QVERIFY(!object("about-dialog")->property("visible").toBool());
 
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
             tabTo(version);
-            QTest::keyClick(view_.get(), key);
+            QTest::keyClick(screen_->view.get(), key);
             QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
-            QTest::keyClick(view_.get(), Qt::Key_Escape);
+            QTest::keyClick(screen_->view.get(), Qt::Key_Escape);
             QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
             QTRY_VERIFY(version->hasActiveFocus());
             QVERIFY(version->property("visualFocus").toBool());
         }
 
         // By way of the licence page and back.
-        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Return);
         QTRY_VERIFY(item("close-about")->hasActiveFocus());
-        QTest::keyClick(view_.get(), Qt::Key_Tab, Qt::ShiftModifier);  // to the licences button
+        QTest::keyClick(screen_->view.get(), Qt::Key_Tab, Qt::ShiftModifier);  // to the licences button
         QTRY_VERIFY(item("view-licences")->hasActiveFocus());
-        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Return);
         QTRY_VERIFY(object("licence-page")->property("opened").toBool());
-        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Escape);
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
-        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Escape);
         QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
         QTRY_VERIFY(version->hasActiveFocus());
         QCOMPARE(driver_->gateway->revealed.size(), std::size_t(1));
@@ -303,7 +291,7 @@ class ConverterScreenTest : public QObject {
     // press, and on to the file manager.
     void heldKeysRepeatExceptEnter() {
         driver_->gateway->archivesToChoose = {photos(), photos()};
-        QTest::keyClick(view_.get(), Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(screen_->view.get(), Qt::Key_O, Qt::ControlModifier);
         QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
         QTRY_VERIFY(!driver_->controller.busy());
         repeatKey(Qt::Key_O, Qt::ControlModifier);
@@ -315,7 +303,7 @@ class ConverterScreenTest : public QObject {
         QCOMPARE(driver_->controller.phase(), Phase::ready);
 
         driver_->gateway->holdWorkspace = true;
-        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Return);
         QCOMPARE(driver_->controller.phase(), Phase::converting);
         repeatKey(Qt::Key_Escape);
         QCOMPARE(driver_->controller.phase(), Phase::cancelling);
@@ -323,10 +311,10 @@ class ConverterScreenTest : public QObject {
         driver_->gateway->releaseHeldWorkspace();
         QTRY_COMPARE(driver_->controller.phase(), Phase::ready);
 
-        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Return);
         QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
         driver_->gateway->exportAnswer = ScriptedGateway::ExportAnswer::Close;
-        QTest::keyClick(view_.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(screen_->view.get(), Qt::Key_S, Qt::ControlModifier);
         QTRY_COMPARE(driver_->gateway->exported.size(), std::size_t(1));
         QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
         repeatKey(Qt::Key_S, Qt::ControlModifier);
@@ -340,19 +328,19 @@ class ConverterScreenTest : public QObject {
         QQuickItem* button = item("transform-action");
         const auto at = [button](QPointF point) { return button->mapToScene(point).toPoint(); };
         const QPointF pressed(14, 41), across(68, 41);  // inside the 82-pixel disc
-        QTest::mouseMove(view_.get(), at(pressed));
+        QTest::mouseMove(screen_->view.get(), at(pressed));
         const QImage hovered = settledPicture();
         ManualAnimationDriver clock;
-        QTest::mousePress(view_.get(), Qt::LeftButton, {}, at(pressed));
+        QTest::mousePress(screen_->view.get(), Qt::LeftButton, {}, at(pressed));
         clock.step(16);
         clock.step(40);
-        const QImage early = view_->grabWindow();
+        const QImage early = screen_->view->grabWindow();
         QVERIFY(early.pixelColor(at(pressed)) != hovered.pixelColor(at(pressed)));
         QCOMPARE(early.pixelColor(at(across)), hovered.pixelColor(at(across)));
         clock.step(1000);
-        QVERIFY(view_->grabWindow().pixelColor(at(across)) != hovered.pixelColor(at(across)));
+        QVERIFY(screen_->view->grabWindow().pixelColor(at(across)) != hovered.pixelColor(at(across)));
         // Let go outside: no conversion starts.
-        QTest::mouseRelease(view_.get(), Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::mouseRelease(screen_->view.get(), Qt::LeftButton, {}, QPoint(2, 2));
         QCOMPARE(driver_->controller.phase(), Phase::ready);
     }
 
@@ -361,7 +349,7 @@ class ConverterScreenTest : public QObject {
     void hiddenControlsAreNotInTheAccessibilityTree() {
         const auto nodes = [this](QAccessible::Role role) {
             QStringList names;
-            collectNodes(QAccessible::queryAccessibleInterface(view_.get()), role, &names);
+            collectNodes(QAccessible::queryAccessibleInterface(screen_->view.get()), role, &names);
             return names;
         };
         const QString cancel = QStringLiteral("Отменить");
@@ -377,30 +365,30 @@ class ConverterScreenTest : public QObject {
         QTRY_VERIFY(!nodes(QAccessible::Button).contains(cancel));
 
         QVERIFY(driver_->choose(refused()));
-        QTest::keyClick(view_.get(), Qt::Key_Return);
-        QTRY_COMPARE(nodes(QAccessible::AlertMessage), QStringList{model_->errorMessage()});
+        QTest::keyClick(screen_->view.get(), Qt::Key_Return);
+        QTRY_COMPARE(nodes(QAccessible::AlertMessage), QStringList{screen_->model->errorMessage()});
     }
 
     // The about dialog leads to the licence page, which reads the notices only when it opens.
     void aboutDialogAndLicencePage() {
-        QVERIFY(!licences_->loaded());
+        QVERIFY(!screen_->licences->loaded());
         click("version-button");
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
         QCOMPARE(text("about-version"), QStringLiteral("0.2.0"));
-        QVERIFY(!licences_->loaded());
+        QVERIFY(!screen_->licences->loaded());
         click("view-licences");
         QTRY_VERIFY(object("licence-page")->property("opened").toBool());
         QVERIFY(!object("about-dialog")->property("visible").toBool());
-        QVERIFY(licences_->loaded());
+        QVERIFY(screen_->licences->loaded());
         QStringList names;
-        for (int row = 0; row < licences_->rowCount(); ++row) {
-            names << licences_->index(row).data(LicenceModel::PackageNameRole).toString();
+        for (int row = 0; row < screen_->licences->rowCount(); ++row) {
+            names << screen_->licences->index(row).data(LicenceModel::PackageNameRole).toString();
         }
         for (const char* name : {"libarchive", "zlib", "Roboto", "Noto Sans Symbols",
                                  "Noto Sans Symbols 2", "Qt", "Material Icons"}) {
             QVERIFY2(names.contains(QString::fromLatin1(name)), name);
         }
-        QTest::keyClick(view_.get(), Qt::Key_Return);  // the screen's Enter rests meanwhile
+        QTest::keyClick(screen_->view.get(), Qt::Key_Return);  // the screen's Enter rests meanwhile
         QCOMPARE(driver_->controller.phase(), Phase::idle);
         QVERIFY(!driver_->controller.busy());
         click("close-licences");
@@ -416,15 +404,15 @@ class ConverterScreenTest : public QObject {
         QQuickItem* close = item("close-about");
         QTRY_VERIFY(close->hasActiveFocus());
         QVERIFY(!close->property("visualFocus").toBool());
-        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Return);
         QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
 
         QQuickItem* version = item("version-button");
         version->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keyClick(view_.get(), Qt::Key_Space);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Space);
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
         QTRY_VERIFY(close->property("visualFocus").toBool());
-        QTest::keyClick(view_.get(), Qt::Key_Space);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Space);
         QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
 
         click("version-button");
@@ -433,17 +421,17 @@ class ConverterScreenTest : public QObject {
         QTRY_VERIFY(object("licence-page")->property("opened").toBool());
         QTRY_VERIFY(item("close-licences")->hasActiveFocus());
         QVERIFY(!item("close-licences")->property("visualFocus").toBool());
-        QTest::keyClick(view_.get(), Qt::Key_Enter);  // the keypad's
+        QTest::keyClick(screen_->view.get(), Qt::Key_Enter);  // the keypad's
         QTRY_VERIFY(!object("licence-page")->property("visible").toBool());
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
-        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Escape);
         QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
     }
 
     // A modal dialog darkens the screen behind it, as a standard dialog does; it never lightens.
     void theAboutDialogDarkensTheScreen() {
         const QPoint outside(30, 400);  // beside the dialog, on the station's background
-        const QColor before = view_->grabWindow().pixelColor(outside);
+        const QColor before = screen_->view->grabWindow().pixelColor(outside);
         click("version-button");
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
         const QColor behind = settledPicture().pixelColor(outside);
@@ -454,7 +442,7 @@ class ConverterScreenTest : public QObject {
 
     // Notices wrap at the page's width and scroll only downwards, clear of the scroll bar.
     void licenceTextsWrapAtThePageWidth() {
-        view_->resize(760, 680);
+        screen_->view->resize(760, 680);
         click("version-button");
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
         click("view-licences");
@@ -481,7 +469,7 @@ class ConverterScreenTest : public QObject {
             return target->mapToScene(QPointF(0, target->height() / 2)).y();
         };
         for (const int width : {1080, 760}) {
-            view_->resize(width, 800);
+            screen_->view->resize(width, 800);
             QTRY_COMPARE(item("privacy-note")->width() > 0, true);
             QVERIFY(std::abs(centre("privacy-lock") - centre("version-button")) < 1.0);
             QVERIFY(std::abs(centre("privacy-note") - centre("version-button")) < 1.0);
@@ -491,7 +479,7 @@ class ConverterScreenTest : public QObject {
     // The headline is two lines of 1.13 times its size, as described: no more.
     void headlineHasTheDescribedLineHeight() {
         for (const int width : {1080, 700}) {
-            view_->resize(width, 800);
+            screen_->view->resize(width, 800);
             QQuickItem* headline = item("headline");
             const qreal size = width < 720 ? 35 : 45;
             QTRY_COMPARE(item("headline-text")->property("font").value<QFont>().pixelSize(),
@@ -508,9 +496,9 @@ class ConverterScreenTest : public QObject {
         QCOMPARE(childText("source-plate", "plate-title"), QStringLiteral("<i>a</i>&amp;.rar"));
         QCOMPARE(childItem("source-plate", "plate-title")->property("textFormat").toInt(),
                  int(Qt::PlainText));
-        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Return);
         QTRY_VERIFY(item("conversion-error")->isVisible());
-        QCOMPARE(text("error-text"), model_->errorMessage());
+        QCOMPARE(text("error-text"), screen_->model->errorMessage());
         QCOMPARE(text("status-main"), QStringLiteral("Архив на месте. Можно начинать."));
     }
 
@@ -575,29 +563,29 @@ class ConverterScreenTest : public QObject {
         QVERIFY(driver_->reach(Phase::ready, photos()));
         QAccessibleInterface* status = QAccessible::queryAccessibleInterface(item("status-main"));
         QVERIFY(status != nullptr);
-        QCOMPARE(status->text(QAccessible::Description), model_->detailLine());
+        QCOMPARE(status->text(QAccessible::Description), screen_->model->detailLine());
         driver_->controller.convert();
         QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
-        QVERIFY(model_->detailLine().contains(QStringLiteral("обработано")));
-        QCOMPARE(status->text(QAccessible::Description), model_->detailLine());
+        QVERIFY(screen_->model->detailLine().contains(QStringLiteral("обработано")));
+        QCOMPARE(status->text(QAccessible::Description), screen_->model->detailLine());
     }
 
     // Tab reaches the cards and the core, Space activates them; a click leaves no focus ring.
     void keyboardFocusAndSpace() {
         QVERIFY(driver_->reach(Phase::ready, photos()));
         QQuickItem* source = item("source-plate");
-        QTest::keyClick(view_.get(), Qt::Key_Tab);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Tab);
         QTRY_VERIFY(source->property("focused").toBool());
         driver_->gateway->archivesToChoose.push_back(photos());
-        QTest::keyClick(view_.get(), Qt::Key_Space);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Space);
         QTRY_COMPARE(driver_->gateway->released.size(), std::size_t(1));
         QTRY_VERIFY(!driver_->controller.busy());
 
         QQuickItem* core = item("transformation-core");
-        QTest::keyClick(view_.get(), Qt::Key_Tab);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Tab);
         QTRY_VERIFY(core->property("focused").toBool());
         QVERIFY(!source->property("focused").toBool());
-        QTest::keyClick(view_.get(), Qt::Key_Space);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Space);
         QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
 
         QVERIFY(driver_->reach(Phase::ready, photos()));  // a new archive: convertible again
@@ -619,13 +607,13 @@ class ConverterScreenTest : public QObject {
         for (const bool stop : {false, true}) {
             tabTo(convert);
             driver_->gateway->holdWorkspace = true;
-            QTest::keyClick(view_.get(), Qt::Key_Space);
+            QTest::keyClick(screen_->view.get(), Qt::Key_Space);
             QCOMPARE(driver_->controller.phase(), Phase::converting);
             QTRY_VERIFY(cancel->hasActiveFocus());
             QVERIFY(cancel->property("focusShown").toBool());
             QCOMPARE(focusedNode(), QStringLiteral("Отменить"));
             if (stop) {
-                QTest::keyClick(view_.get(), Qt::Key_Space);
+                QTest::keyClick(screen_->view.get(), Qt::Key_Space);
                 QCOMPARE(driver_->controller.phase(), Phase::cancelling);
             }
             driver_->gateway->releaseHeldWorkspace();
@@ -656,16 +644,16 @@ class ConverterScreenTest : public QObject {
         other.resize(200, 200);
         other.show();
         other.requestActivate();
-        QTRY_VERIFY(!view_->isActive());
+        QTRY_VERIFY(!screen_->view->isActive());
         QVERIFY(!source->property("focused").toBool());
-        view_->requestActivate();
-        QTRY_VERIFY(view_->isActive());
+        screen_->view->requestActivate();
+        QTRY_VERIFY(screen_->view->isActive());
         QTRY_VERIFY(source->property("focused").toBool());
-        QTest::mousePress(view_.get(), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseRelease(view_.get(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mousePress(screen_->view.get(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(screen_->view.get(), Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(childItem("source-plate", "plate-button")->hasActiveFocus());
         QVERIFY(!source->property("focused").toBool());
-        QTest::keyClick(view_.get(), Qt::Key_Shift);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Shift);
         QTRY_VERIFY(source->property("focused").toBool());
     }
 
@@ -675,52 +663,52 @@ class ConverterScreenTest : public QObject {
     void theLicencePageWorksFromTheKeyboard() {
         QQuickItem* version = item("version-button");
         tabTo(version);
-        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Return);
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
-        QTest::keyClick(view_.get(), Qt::Key_Tab, Qt::ShiftModifier);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Tab, Qt::ShiftModifier);
         QTRY_VERIFY(item("view-licences")->hasActiveFocus());
-        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Return);
         QTRY_VERIFY(object("licence-page")->property("opened").toBool());
         QTRY_VERIFY(item("close-licences")->hasActiveFocus());
 
         QStringList entries;
-        collectNodes(QAccessible::queryAccessibleInterface(view_.get()), QAccessible::ListItem,
+        collectNodes(QAccessible::queryAccessibleInterface(screen_->view.get()), QAccessible::ListItem,
                      &entries);
-        QCOMPARE(entries.size(), licences_->rowCount());
+        QCOMPARE(entries.size(), screen_->licences->rowCount());
         QCOMPARE(entries.front(), QStringLiteral("libarchive"));
 
-        QTest::keyClick(view_.get(), Qt::Key_Tab);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Tab);
         QTRY_COMPARE(focusedNode(), entries.front());
         const QString first = item("licence-text")->property("text").toString();
-        QTest::keyClick(view_.get(), Qt::Key_End);
+        QTest::keyClick(screen_->view.get(), Qt::Key_End);
         QTRY_COMPARE(focusedNode(), entries.back());
-        QTest::keyClick(view_.get(), Qt::Key_Home);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Home);
         QTRY_COMPARE(focusedNode(), entries.front());
         // libunarr shares libarchive's notice; the Material icons have one of their own.
-        QTest::keyClick(view_.get(), Qt::Key_Down);
-        QTest::keyClick(view_.get(), Qt::Key_Down);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Down);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Down);
         QTRY_COMPARE(focusedNode(), entries.at(2));
         QVERIFY(item("licence-text")->property("text").toString() != first);
 
-        QTest::keyClick(view_.get(), Qt::Key_Tab);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Tab);
         QQuickItem* text = item("licence-text");
         QTRY_VERIFY(text->hasActiveFocus());
         QCOMPARE(focusedNode(), entries.at(2));  // the notice, named for its entry
         auto* flick = text->parentItem()->parentItem();
         QCOMPARE(flick->property("contentY").toReal(), 0.0);
-        QTest::keyClick(view_.get(), Qt::Key_PageDown);
+        QTest::keyClick(screen_->view.get(), Qt::Key_PageDown);
         QTRY_VERIFY(flick->property("contentY").toReal() > 100);
-        QTest::keyClick(view_.get(), Qt::Key_End);
+        QTest::keyClick(screen_->view.get(), Qt::Key_End);
         QTRY_COMPARE(flick->property("contentY").toReal(),
                      flick->property("contentHeight").toReal() - flick->height());
-        QTest::keyClick(view_.get(), Qt::Key_Home);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Home);
         QTRY_COMPARE(flick->property("contentY").toReal(), 0.0);
 
-        QTest::keyClick(view_.get(), Qt::Key_Tab);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Tab);
         QTRY_VERIFY(item("close-licences")->hasActiveFocus());
-        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Escape);
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
-        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Escape);
         QTRY_VERIFY(version->hasActiveFocus());
     }
 
@@ -736,13 +724,13 @@ class ConverterScreenTest : public QObject {
         clock.step(700);  // a tenth of a turn
         QVERIFY(value() > start + 0.05);
 
-        motion_->setReduced(true);
+        screen_->motion->setReduced(true);
         const qreal frozen = value();
         clock.step(16);
         clock.step(2000);
         QCOMPARE(value(), frozen);
 
-        motion_->setReduced(false);
+        screen_->motion->setReduced(false);
         clock.step(16);
         clock.step(700);
         QVERIFY(value() > frozen);
@@ -759,7 +747,7 @@ class ConverterScreenTest : public QObject {
 
     void aCardLifts() {
         QFETCH(bool, reduced);
-        motion_->setReduced(reduced);
+        screen_->motion->setReduced(reduced);
         QQuickItem* source = item("source-plate");
         QCOMPARE(source->property("tiltAngle").toReal(), -0.035 * 180 / M_PI);
         // The shadow at rest and the raised one are each blurred once, for good, and
@@ -770,7 +758,7 @@ class ConverterScreenTest : public QObject {
         QCOMPARE(raised->property("blur").toReal(), 40.0);
         QCOMPARE(rest->opacity(), 1.0);
         QCOMPARE(raised->opacity(), 0.0);
-        QTest::mouseMove(view_.get(), source->mapToScene(QPointF(100, 100)).toPoint());
+        QTest::mouseMove(screen_->view.get(), source->mapToScene(QPointF(100, 100)).toPoint());
         QTRY_VERIFY(source->property("hovered").toBool());
         if (reduced) {
             QCOMPARE(source->property("tiltAngle").toReal(), 0.0);
@@ -786,7 +774,7 @@ class ConverterScreenTest : public QObject {
         QCOMPARE(rest->opacity(), 0.0);
         QCOMPARE(rest->property("blur").toReal(), 28.0);
         QCOMPARE(raised->property("blur").toReal(), 40.0);
-        QTest::mouseMove(view_.get(), QPoint(2, 2));
+        QTest::mouseMove(screen_->view.get(), QPoint(2, 2));
         QTRY_COMPARE(source->property("tiltAngle").toReal(), -0.035 * 180 / M_PI);
         QTRY_COMPARE(rest->opacity(), 1.0);
         QCOMPARE(raised->opacity(), 0.0);
@@ -829,15 +817,15 @@ class ConverterScreenTest : public QObject {
         carried.setUrls(list);
         QQuickItem* source = item("source-plate");
         const QPoint at = source->mapToScene(QPointF(100, 100)).toPoint();
-        QTest::mouseMove(view_.get(), QPoint(2, 2));
+        QTest::mouseMove(screen_->view.get(), QPoint(2, 2));
         QTRY_VERIFY(!source->property("hovered").toBool());
 
         QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &carried, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(view_.get(), &enter);
+        QCoreApplication::sendEvent(screen_->view.get(), &enter);
         QCOMPARE(enter.isAccepted(), taken);
         QCOMPARE(source->property("hovered").toBool(), taken);
         QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &carried, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(view_.get(), &drop);
+        QCoreApplication::sendEvent(screen_->view.get(), &drop);
         QCOMPARE(drop.isAccepted(), taken);
         QTRY_VERIFY(!driver_->controller.busy() || phase == int(Phase::converting));
         QCOMPARE(source->property("hovered").toBool(), false);
@@ -856,10 +844,10 @@ class ConverterScreenTest : public QObject {
   private:
     // What the window shows once nothing moves any more: two pictures a while apart agree.
     QImage settledPicture() {
-        QImage before = view_->grabWindow();
+        QImage before = screen_->view->grabWindow();
         for (int tries = 0; tries < 50; ++tries) {
             QTest::qWait(100);
-            QImage now = view_->grabWindow();
+            QImage now = screen_->view->grabWindow();
             if (now == before) return now;
             before = std::move(now);
         }
@@ -889,19 +877,19 @@ class ConverterScreenTest : public QObject {
     // Presses Tab until `target` has the keyboard, as a person would.
     void tabTo(QQuickItem* target) {
         for (int presses = 0; presses < 12; ++presses) {
-            QTest::keyClick(view_.get(), Qt::Key_Tab);
+            QTest::keyClick(screen_->view.get(), Qt::Key_Tab);
             if (target->hasActiveFocus()) return;
         }
         QFAIL("Tab never reached the item");
     }
     // A press of a held key's auto-repeat, as the window system delivers it.
     void repeatKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        qt_handleKeyEvent(view_.get(), QEvent::KeyPress, key, modifiers, QString(), true);
-        qt_handleKeyEvent(view_.get(), QEvent::KeyRelease, key, modifiers, QString(), true);
+        qt_handleKeyEvent(screen_->view.get(), QEvent::KeyPress, key, modifiers, QString(), true);
+        qt_handleKeyEvent(screen_->view.get(), QEvent::KeyRelease, key, modifiers, QString(), true);
     }
     // The name of the node a screen reader is told has the focus.
     QString focusedNode() const {
-        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(view_.get());
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(screen_->view.get());
         while (node != nullptr) {
             QAccessibleInterface* next = node->focusChild();
             if (next == nullptr || next == node) break;
@@ -932,12 +920,12 @@ class ConverterScreenTest : public QObject {
         return {dir_.filePath(QStringLiteral("photos.rar")), QStringLiteral("Photos.RAR"), 1536};
     }
     QQuickItem* item(const char* name) const {
-        auto* found = view_->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name));
+        auto* found = screen_->view->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name));
         if (found == nullptr) qFatal("no item %s", name);
         return found;
     }
     QObject* object(const char* name) const {
-        auto* found = view_->rootObject()->findChild<QObject*>(QString::fromLatin1(name));
+        auto* found = screen_->view->rootObject()->findChild<QObject*>(QString::fromLatin1(name));
         if (found == nullptr) qFatal("no object %s", name);
         return found;
     }
@@ -958,7 +946,7 @@ class ConverterScreenTest : public QObject {
         QQuickItem* target = item(name);
         const QPointF centre =
             target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(view_.get(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseClick(screen_->view.get(), Qt::LeftButton, {}, centre.toPoint());
     }
     void checkPlate(const char* name, const PlateState& state) {
         QCOMPARE(childText(name, "plate-format"), state.format());
@@ -973,10 +961,7 @@ class ConverterScreenTest : public QObject {
     std::vector<std::unique_ptr<QTranslator>> translators_;
     LicenceRegistry registry_;
     std::unique_ptr<WorkflowDriver> driver_;
-    std::unique_ptr<ConverterScreenModel> model_;
-    std::unique_ptr<brenmoor::platform::MotionPreference> motion_;
-    std::unique_ptr<LicenceModel> licences_;
-    std::unique_ptr<QQuickView> view_;
+    std::unique_ptr<ShownScreen> screen_;
 };
 
 QTEST_MAIN(ConverterScreenTest)

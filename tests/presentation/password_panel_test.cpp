@@ -13,14 +13,13 @@
 #include <QQuickView>
 #include <QtTest>
 
-#include "platform/motion_preference.h"
 #include "presentation/converter_screen_model.h"
 #include "presentation/notices/brenmoor_notices.h"
-#include "presentation/notices/licence_model.h"
 #include "presentation/notices/licence_registry.h"
-#include "presentation/password_entry.h"
 #include "presentation/screen_loader.h"
+#include "presentation/password_entry.h"
 #include "tests/application/workflow_driver.h"
+#include "tests/presentation/shown_screen.h"
 #include "tests/support/rar_writer.h"
 
 using namespace brenmoor::presentation;
@@ -56,18 +55,9 @@ class PasswordPanelTest : public QObject {
 
     void init() {
         driver_ = std::make_unique<WorkflowDriver>(QStringLiteral(REAL_CORE), dir_.path());
-        model_ = std::make_unique<ConverterScreenModel>(driver_->controller);
-        motion_ = std::make_unique<brenmoor::platform::MotionPreference>(true, nullptr);
-        licences_ = std::make_unique<LicenceModel>(&registry_);
-        view_ = std::make_unique<QQuickView>();
+        screen_ = std::make_unique<ShownScreen>(*driver_, registry_, true);
         QString error;
-        QVERIFY2(loadScreen(*view_, {model_.get(), motion_.get(), licences_.get()}, &error),
-                 qPrintable(error));
-        view_->resize(1080, 800);
-        view_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
-        view_->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(view_.get()));
+        QVERIFY2(screen_->show(error), qPrintable(error));
         QVERIFY(driver_->reach(
             Phase::awaitingPassword,
             {dir_.filePath(QStringLiteral("locked.rar")), QStringLiteral("locked.rar"), 100}));
@@ -75,9 +65,7 @@ class PasswordPanelTest : public QObject {
     }
 
     void cleanup() {
-        view_.reset();
-        licences_.reset();
-        model_.reset();
+        screen_.reset();
         driver_.reset();
     }
 
@@ -86,13 +74,13 @@ class PasswordPanelTest : public QObject {
     void fromTheKeyboardToTheZip() {
         QVERIFY(item("password-panel")->isVisible());
         QCOMPARE(item("password-question")->property("text").toString(),
-                 model_->passwordQuestion());
+                 screen_->model->passwordQuestion());
         QVERIFY(!item("password-refusal")->isVisible());
         QVERIFY(!item("password-submit")->isEnabled());
         type(QString::fromUtf8("не тот"));
         QCOMPARE(field()->property("length").toInt(), 6);
         QVERIFY(item("password-submit")->isEnabled());
-        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Return);
         QCOMPARE(field()->property("length").toInt(), 0);  // taken at once
         QCOMPARE(driver_->controller.phase(), Phase::converting);
         QTRY_COMPARE(driver_->controller.phase(), Phase::awaitingPassword);
@@ -102,7 +90,7 @@ class PasswordPanelTest : public QObject {
 
         type(kPassword);
         // The keypad's Enter converts too, in the field.
-        QTest::keyClick(view_.get(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Enter, Qt::KeypadModifier);
         QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
         QVERIFY(!item("password-panel")->isVisible());
         QVERIFY(item("protection-note-panel")->isVisible());
@@ -116,21 +104,21 @@ class PasswordPanelTest : public QObject {
         QQuickItem* toggle = item("zip-protection");
         tabTo(toggle);
         QVERIFY(driver_->controller.protectZip());
-        QTest::keyClick(view_.get(), Qt::Key_Space);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Space);
         QTRY_VERIFY(!driver_->controller.protectZip());
         QVERIFY(!toggle->property("checked").toBool());
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(toggle);
         QCOMPARE(node->role(), QAccessible::CheckBox);
         QVERIFY(node->state().checkable && !node->state().checked);
         QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Защитить ZIP тем же паролем"));
-        QCOMPARE(node->text(QAccessible::Description), model_->protectionHint());
+        QCOMPARE(node->text(QAccessible::Description), screen_->model->protectionHint());
         node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_VERIFY(driver_->controller.protectZip());
         QVERIFY(node->state().checked);
 
         field()->forceActiveFocus();
         type(QStringLiteral("abc"));
-        QTest::keyClick(view_.get(), Qt::Key_Escape);
+        QTest::keyClick(screen_->view.get(), Qt::Key_Escape);
         QCOMPARE(driver_->controller.phase(), Phase::ready);
         QVERIFY(!item("password-panel")->isVisible());
         QCOMPARE(field()->property("length").toInt(), 0);
@@ -148,7 +136,7 @@ class PasswordPanelTest : public QObject {
             QVERIFY(node != nullptr);
             QCOMPARE(node->role(), QAccessible::EditableText);
             QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Пароль архива"));
-            QCOMPARE(node->text(QAccessible::Description), model_->passwordQuestion());
+            QCOMPARE(node->text(QAccessible::Description), screen_->model->passwordQuestion());
             QVERIFY(node->state().passwordEdit);
             const QString mask(kPassword.size(),
                                field()->property("passwordCharacter").toString().front());
@@ -159,7 +147,7 @@ class PasswordPanelTest : public QObject {
             QCOMPARE(text->text(0, text->characterCount()), node->text(QAccessible::Value));
             QCOMPARE(text->cursorPosition(), kPassword.size());
             QStringList told;
-            collectTexts(QAccessible::queryAccessibleInterface(view_.get()), &told);
+            collectTexts(QAccessible::queryAccessibleInterface(screen_->view.get()), &told);
             for (const QString& said : std::as_const(told)) {
                 QVERIFY2(!said.contains(QStringLiteral("пароль-")), qPrintable(said));
             }
@@ -174,10 +162,10 @@ class PasswordPanelTest : public QObject {
         for (const bool shown : {false, true}) {
             if (shown) click("password-reveal");
             field()->forceActiveFocus();
-            QTest::keyClick(view_.get(), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(view_.get(), Qt::Key_C, Qt::ControlModifier);
-            QTest::keyClick(view_.get(), Qt::Key_Insert, Qt::ControlModifier);
-            QTest::keyClick(view_.get(), Qt::Key_X, Qt::ControlModifier);
+            QTest::keyClick(screen_->view.get(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(screen_->view.get(), Qt::Key_C, Qt::ControlModifier);
+            QTest::keyClick(screen_->view.get(), Qt::Key_Insert, Qt::ControlModifier);
+            QTest::keyClick(screen_->view.get(), Qt::Key_X, Qt::ControlModifier);
             QCoreApplication::processEvents();
             QCOMPARE(clipboard->text(), QStringLiteral("before"));
             QCOMPARE(field()->property("length").toInt(), kPassword.size());
@@ -211,13 +199,13 @@ class PasswordPanelTest : public QObject {
     // Typed key by key, letters of any script as the window system delivers them.
     void type(const QString& text) {
         for (const QChar letter : text) {
-            QTest::sendKeyEvent(QTest::Click, view_.get(), Qt::Key_unknown, QString(letter),
+            QTest::sendKeyEvent(QTest::Click, screen_->view.get(), Qt::Key_unknown, QString(letter),
                                 Qt::NoModifier);
         }
     }
     void tabTo(QQuickItem* target) {
         for (int presses = 0; presses < 12; ++presses) {
-            QTest::keyClick(view_.get(), Qt::Key_Tab);
+            QTest::keyClick(screen_->view.get(), Qt::Key_Tab);
             if (target->hasActiveFocus()) return;
         }
         QFAIL("Tab never reached the item");
@@ -226,7 +214,7 @@ class PasswordPanelTest : public QObject {
         QQuickItem* target = item(name);
         const QPointF centre =
             target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(view_.get(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseClick(screen_->view.get(), Qt::LeftButton, {}, centre.toPoint());
     }
     // Every name, description and value in the tree below `node`, and its text.
     static void collectTexts(QAccessibleInterface* node, QStringList* told) {
@@ -242,7 +230,7 @@ class PasswordPanelTest : public QObject {
             collectTexts(node->child(i), told);
     }
     QQuickItem* item(const char* name) const {
-        auto* found = view_->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name));
+        auto* found = screen_->view->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name));
         if (found == nullptr) qFatal("no item %s", name);
         return found;
     }
@@ -256,10 +244,7 @@ class PasswordPanelTest : public QObject {
     std::vector<std::unique_ptr<QTranslator>> translators_;
     LicenceRegistry registry_;
     std::unique_ptr<WorkflowDriver> driver_;
-    std::unique_ptr<ConverterScreenModel> model_;
-    std::unique_ptr<brenmoor::platform::MotionPreference> motion_;
-    std::unique_ptr<LicenceModel> licences_;
-    std::unique_ptr<QQuickView> view_;
+    std::unique_ptr<ShownScreen> screen_;
 };
 
 QTEST_MAIN(PasswordPanelTest)
