@@ -132,26 +132,7 @@ class DesktopSession(e2e.Session):
 
     def unsaved_question(self):
         """(sentence, buttons by name) of the question before a ZIP is given up, or None."""
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is None or app.name != "Brenmoor":
-                continue
-            for j in range(app.childCount):
-                window = app.getChildAtIndex(j)
-                if window is None or window.getRole() != pyatspi.ROLE_ALERT:
-                    continue
-                sentence, buttons, stack = None, {}, [window]
-                while stack:
-                    node = stack.pop()
-                    if node.getRole() == pyatspi.ROLE_LABEL and UNSAVED in node.name:
-                        sentence = node.name
-                    if node.getRole() == pyatspi.ROLE_PUSH_BUTTON:
-                        buttons[node.name] = node
-                    stack.extend(node.getChildAtIndex(k) for k in range(node.childCount))
-                if sentence:
-                    return sentence, buttons
-        return None
+        return self.question(UNSAVED)
 
     def question_window(self):
         return wait_for("the question's window",

@@ -294,8 +294,9 @@ class Session:
         time.sleep(0.3)  # xclip owns the clipboard once it has read its input
         self.xdotool("key", "--clearmodifiers", "ctrl+v")
 
-    def question(self):
-        """The replace question on screen: (its sentence, its buttons by name), or None."""
+    def question(self, words="уже существует"):
+        """The question on screen whose sentence holds `words` (the replace question unless
+        told): (its sentence, its buttons by name), or None."""
         desktop = pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
@@ -311,7 +312,7 @@ class Session:
                 stack = [window]
                 while stack:
                     node = stack.pop()
-                    if node.getRole() == pyatspi.ROLE_LABEL and "уже существует" in node.name:
+                    if node.getRole() == pyatspi.ROLE_LABEL and words in node.name:
                         sentence = node.name
                     if node.getRole() == pyatspi.ROLE_PUSH_BUTTON:
                         buttons[node.name] = node
