@@ -149,9 +149,8 @@ void tell_failure(const std::string& input, const std::string& output, const End
     const JobOutcome& outcome = ending.outcome;
     const std::string detail = ending.reason ? *ending.reason : outcome.error;
     if (outcome.status == BRENMOOR_ENCRYPTED && !ending.password_used) {
-        // Not the window's sentence: here a password can be given, and this says how. (A core
-        // that answers so even with a password converts no protected archive, as the window's
-        // sentence says.)
+        // Not the window's sentence: a password is given here by an option, the environment
+        // or the terminal, and this says how.
         report(input,
                translated("The archive is protected by a password. Type it when asked on a "
                           "terminal, or give it with --password-file, --password-fd or "
