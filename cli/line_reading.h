@@ -18,10 +18,7 @@ template <typename ReadByte, typename Stop>
 LineRead read_line_with(ReadByte read_byte, SecretText& line, Stop stop) {
     bool any = false;
     char byte = 0;
-    struct ByteWiped {
-        char& byte;
-        ~ByteWiped() { wipe(&byte, 1); }
-    } wiped{byte};
+    const WipedOnExit<char> wiped(byte);
     for (;;) {
         const auto n = read_byte(byte);
         if (n == 1) {

@@ -72,12 +72,12 @@ LineRead read_console_line(HANDLE console, SecretText& line) {
     bool any = false;
     wchar_t unit = 0;
     wchar_t high = 0;  // the first half of a surrogate pair
+    const WipedOnExit<wchar_t> unit_wiped(unit);
+    const WipedOnExit<wchar_t> high_wiped(high);
     for (;;) {
         DWORD count = 0;
         if (!::ReadConsoleW(console, &unit, 1, &count, nullptr) || count == 0) {
             const DWORD error = ::GetLastError();
-            unit = 0;
-            high = 0;
             if (interrupted_soon()) return {LineRead::End::Interrupted, {}};
             if (count == 0 && error != ERROR_OPERATION_ABORTED && any) break;
             if (count == 0 && error != ERROR_OPERATION_ABORTED) return {LineRead::End::Nothing, {}};
@@ -99,8 +99,6 @@ LineRead read_console_line(HANDLE console, SecretText& line) {
             high = 0;
         }
     }
-    unit = 0;
-    high = 0;
     line.end_line();
     return {LineRead::End::Line, {}};
 }

@@ -41,4 +41,18 @@ class SecretText {
 // Overwrites memory a secret was in, in a way the compiler may not leave out.
 void wipe(void* data, std::size_t size) noexcept;
 
+// Wipes a value a password passed through when it goes out of scope, whichever way its
+// function ends: a plain store before returning is one the compiler may leave out.
+template <typename T>
+class WipedOnExit {
+  public:
+    explicit WipedOnExit(T& value) noexcept : value_(value) {}
+    ~WipedOnExit() { wipe(&value_, sizeof value_); }
+    WipedOnExit(const WipedOnExit&) = delete;
+    WipedOnExit& operator=(const WipedOnExit&) = delete;
+
+  private:
+    T& value_;
+};
+
 }  // namespace brenmoor::cli
