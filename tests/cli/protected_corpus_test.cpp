@@ -91,10 +91,6 @@ TEST_P(CliProtectedCorpusTest, ConvertsWithThePasswordGiven) {
 
     const ProcessResult right =
         convert_cli({"--password-file", (dir / "right.txt").string(), "-o", zip, source.string()});
-    if (right.exit_code == 5) {
-        GTEST_SKIP() << "the core answers that a password is needed even with the right one: it "
-                        "does not decrypt yet";
-    }
     ASSERT_EQ(right.exit_code, 0) << right.output;
     EXPECT_TRUE(contains(right.output, ", protected by the same password (entries: "))
         << right.output;
@@ -153,10 +149,6 @@ TEST(CliProtectedCorpus, RefusesAnArchiveThatNeedsTwoPasswords) {
     const ProcessResult result =
         convert_cli({"--password-file", (dir / "password.txt").string(), "-o",
                      (dir / "out.zip").string(), (kCorpus / name).string()});
-    if (result.exit_code == 5) {
-        GTEST_SKIP() << "the core answers that a password is needed even with the right one: it "
-                        "does not decrypt yet";
-    }
     EXPECT_EQ(result.exit_code, 11) << result.output;
     EXPECT_TRUE(contains(result.output, "Some files of this archive are protected by another "
                                         "password."))
