@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config git
   libarchive-dev zlib1g-dev libunarr-dev nettle-dev libb2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libarchive-tools unar unzip 7zip python3-rarfile python3-cryptography
