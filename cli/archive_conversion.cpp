@@ -100,6 +100,13 @@ Ending given(PasswordSource& passwords, const Run& run) {
     return with_password(password, run);
 }
 
+// What a person is told of how a run ended, in the user's language; empty after success.
+std::string told_sentence(const JobOutcome& outcome) {
+    const std::optional<texts::Told> told =
+        texts::refusal_told(outcome.status, outcome.refusal, outcome.refusal_volume);
+    return told ? told_text(*told) : std::string();
+}
+
 // Asked on the terminal, up to kTries times while the password does not open the archive.
 // The end of the input instead of a password leaves the archive refused as it was.
 Ending asked(const std::string& input, const PasswordSource& passwords, const Run& run,
@@ -111,9 +118,7 @@ Ending asked(const std::string& input, const PasswordSource& passwords, const Ru
         if (read.end == LineRead::End::Nothing) return ran(refused);
         Ending ending = with_password(typed, run);
         if (attempt == kTries || !worth_another_try(ending)) return ending;
-        const std::optional<texts::Told> told = texts::refusal_told(
-            ending.outcome.status, ending.outcome.refusal, ending.outcome.refusal_volume);
-        const std::string sentence = told ? told_text(*told) : std::string();
+        const std::string sentence = told_sentence(ending.outcome);
         if (ending.reason) {
             std::fprintf(stderr, "%s (%s)\n", sentence.c_str(), ending.reason->c_str());
         } else {
@@ -158,9 +163,7 @@ void tell_failure(const std::string& input, const std::string& output, const End
                detail);
         return;
     }
-    const std::optional<texts::Told> told =
-        texts::refusal_told(outcome.status, outcome.refusal, outcome.refusal_volume);
-    const std::string sentence = told ? told_text(*told) : std::string();
+    const std::string sentence = told_sentence(outcome);
     if (!ending.about.empty()) {
         report(ending.about, sentence, detail);
         return;

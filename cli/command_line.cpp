@@ -1,7 +1,6 @@
 #include "cli/command_line.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -9,7 +8,6 @@
 #include "cli/progress_line.h"
 #include "cli/translation.h"
 #include "cli/whole_number.h"
-#include "core/include/brenmoor_core.h"
 #include "texts/status_texts.h"
 
 namespace brenmoor::cli {
@@ -158,13 +156,8 @@ std::string exit_statuses() {
     std::vector<std::string> pieces = words(translated(
         "Exit status: 0 when every archive was converted, otherwise the status of the first "
         "failure:"));
-    // The statuses are numbered without gaps: every one after success, up to the first number
-    // the texts do not know.
-    for (std::int32_t status = BRENMOOR_OK + 1;; ++status) {
-        const std::optional<texts::StatusTexts> said = texts::status_texts(status);
-        if (!said) break;
-        pieces.push_back(std::to_string(status) + " " + translated(said->words.english) + ",");
-    }
+    for (const auto& [code, said] : texts::failure_statuses())
+        pieces.push_back(std::to_string(code) + " " + translated(said.words.english) + ",");
     pieces.back().back() = ';';
     for (std::string& word : words(translated("64 for a usage error.")))
         pieces.push_back(word);

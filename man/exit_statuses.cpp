@@ -4,28 +4,19 @@
 //   brenmoor_exit_statuses en|ru OUTPUT
 //       one line per failure status: its number, a tab and its few words in that language.
 
-#include <cstdint>
 #include <fstream>
 #include <iostream>
-#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "core/include/brenmoor_core.h"
 #include "texts/status_texts.h"
 
 namespace {
 
 int write_statuses(bool russian, const char* output) {
     std::ofstream out(output, std::ios::binary);
-    // The statuses are numbered without gaps after success, as brenmoor-convert --help lists
-    // them.
-    for (std::int32_t status = BRENMOOR_OK + 1;; ++status) {
-        const std::optional<brenmoor::texts::StatusTexts> said =
-            brenmoor::texts::status_texts(status);
-        if (!said) break;
-        out << status << '\t' << (russian ? said->words.russian : said->words.english) << '\n';
-    }
+    for (const auto& [code, texts] : brenmoor::texts::failure_statuses())
+        out << code << '\t' << (russian ? texts.words.russian : texts.words.english) << '\n';
     return out ? 0 : 1;
 }
 

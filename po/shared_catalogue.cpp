@@ -8,16 +8,13 @@
 //       every text the command line translates from that table, untranslated, to check
 //       catalogues against.
 
-#include <cstdint>
 #include <fstream>
 #include <iostream>
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/include/brenmoor_core.h"
 #include "texts/byte_size_text.h"
 #include "texts/refusal_texts.h"
 #include "texts/status_texts.h"
@@ -26,16 +23,6 @@ namespace {
 
 using brenmoor::texts::Sentence;
 
-// Every failure status's texts: the statuses are numbered without gaps after success.
-std::vector<brenmoor::texts::StatusTexts> failure_texts() {
-    std::vector<brenmoor::texts::StatusTexts> all;
-    for (std::int32_t status = BRENMOOR_OK + 1;; ++status) {
-        const auto said = brenmoor::texts::status_texts(status);
-        if (!said) return all;
-        all.push_back(*said);
-    }
-}
-
 // What the table says in both languages, each English text once.
 std::vector<Sentence> shared_sentences() {
     std::vector<Sentence> sentences;
@@ -43,7 +30,7 @@ std::vector<Sentence> shared_sentences() {
     const auto add = [&](const Sentence& sentence) {
         if (seen.insert(sentence.english).second) sentences.push_back(sentence);
     };
-    for (const auto& said : failure_texts()) {
+    for (const auto& [code, said] : brenmoor::texts::failure_statuses()) {
         add(said.words);
         add(*said.sentence);
     }

@@ -78,6 +78,15 @@ std::optional<StatusTexts> status_texts(std::int32_t code) {
     return std::nullopt;
 }
 
+std::vector<FailureStatus> failure_statuses() {
+    std::vector<FailureStatus> all;
+    for (std::int32_t code = BRENMOOR_OK + 1;; ++code) {
+        std::optional<StatusTexts> texts = status_texts(code);
+        if (!texts) return all;
+        all.push_back({code, std::move(*texts)});
+    }
+}
+
 std::optional<Sentence> status_sentence(std::int32_t code) {
     const std::optional<StatusTexts> texts = status_texts(code);
     return texts ? texts->sentence : kDamaged;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "texts/sentence.h"
 
@@ -19,6 +20,15 @@ struct StatusTexts {
 // with: its switch names every brenmoor_status and has no default, so a status added to the
 // header is a compile error here until it has its texts.
 std::optional<StatusTexts> status_texts(std::int32_t code);
+
+// One status a conversion can fail with and its texts.
+struct FailureStatus {
+    std::int32_t code;
+    StatusTexts texts;
+};
+
+// Every failure status in order, for lists: they are numbered without gaps after success.
+std::vector<FailureStatus> failure_statuses();
 
 // What a person is told after a conversion ended with `code`: its status's sentence, and for a
 // number no status has, the one of a damaged archive; none after success.
