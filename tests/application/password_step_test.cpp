@@ -14,6 +14,7 @@
 #include "archive_core/password_text.h"
 #include "core/include/brenmoor_core.h"
 #include "tests/application/workflow_driver.h"
+#include "tests/support/rar_entries.h"
 #include "tests/support/rar_writer.h"
 #include "tests/support/zip_reader.h"
 
@@ -69,12 +70,10 @@ class PasswordStepTest : public QObject {
     void initTestCase() {
         QVERIFY(dir_.isValid());
         // The fixture writer encrypts as RAR does; few derivation rounds keep the test quick.
-        fixtures::RarEncryption key{"пароль №5"};
-        key.rar5_kdf_log2 = 12;
-        fixtures::RarEntry secret = fixtures::file_entry("тайна.txt", "hidden words\n");
-        secret.encrypted = true;
-        fixtures::RarArchive data{{fixtures::file_entry("open.txt", "in the clear\n"), secret}};
-        data.encryption = key;
+        const fixtures::RarArchive data = fixtures::with_password(
+            {fixtures::file_entry("open.txt", "in the clear\n"),
+             fixtures::secret_file("тайна.txt", "hidden words\n")},
+            "пароль №5", 12);
         write("data5.rar", fixtures::write_rar5(data));
         fixtures::RarArchive headers = data;
         headers.encrypted_headers = true;

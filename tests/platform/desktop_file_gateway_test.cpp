@@ -1,8 +1,6 @@
 #include <algorithm>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStorageInfo>
 #include <QtTest>
 #include <deque>
@@ -11,6 +9,7 @@
 
 #include "platform/desktop_file_gateway.h"
 #include "tests/platform/private_session_bus.h"
+#include "tests/platform/stand_in_services.h"
 #include "tests/shared/required_tool.h"
 
 using brenmoor::domain::SaveProgress;
@@ -268,20 +267,15 @@ class DesktopFileGatewayTest : public QObject {
         qputenv("PATH", bin.toUtf8() + ':' + oldPath);
         qputenv("BRENMOOR_RECORD", record.toUtf8());
 
-        QProcess manager;
-        manager.start(QStringLiteral(SYSTEM_PYTHON),
-                      {QStringLiteral(DESKTOP_SERVICES), QStringLiteral("--file-manager")});
-        QVERIFY(manager.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&manager] { return manager.canReadLine(); }));
-        QCOMPARE(manager.readLine().trimmed(), QByteArray("ready"));
+        StandInServices manager;
+        QVERIFY(manager.start({QStringLiteral("--file-manager")}));
 
         const QString saved = dir_.filePath(QStringLiteral("Мой архив #1.zip"));
         std::optional<std::optional<WorkflowError>> outcome;
         gateway_->reveal(saved, [&outcome](std::optional<WorkflowError> e) { outcome = e; });
         QTRY_VERIFY(outcome.has_value());
         QVERIFY(!*outcome);
-        QVERIFY(QTest::qWaitFor([&manager] { return manager.canReadLine(); }));
-        const QJsonObject call = QJsonDocument::fromJson(manager.readLine()).object();
+        const QJsonObject call = manager.nextCall();
         QCOMPARE(call[QStringLiteral("call")].toString(), QStringLiteral("ShowItems"));
         const QJsonArray uris = call[QStringLiteral("args")].toArray().at(0).toArray();
         QCOMPARE(uris.size(), 1);
@@ -289,8 +283,7 @@ class DesktopFileGatewayTest : public QObject {
         QVERIFY(uris.at(0).toString().startsWith(QStringLiteral("file:///")));
         QVERIFY(!QFileInfo::exists(record));
 
-        manager.closeWriteChannel();  // the file manager leaves the bus
-        QVERIFY(manager.waitForFinished());
+        manager.stop();  // the file manager leaves the bus
         outcome.reset();
         gateway_->reveal(saved, [&outcome](std::optional<WorkflowError> e) { outcome = e; });
         QTRY_VERIFY(outcome.has_value());

@@ -12,6 +12,7 @@
 #include "presentation/converter_screen_model.h"
 #include "presentation/work_notice.h"
 #include "tests/application/workflow_driver.h"
+#include "tests/support/rar_entries.h"
 #include "tests/support/rar_writer.h"
 
 using brenmoor::application::ConversionController;
@@ -590,12 +591,8 @@ class ConverterScreenModelTest : public QObject {
 
     // Protected as RAR protects: the data, and in the second the names too.
     void writeProtected() {
-        fixtures::RarEncryption key{"ключ"};
-        key.rar5_kdf_log2 = 12;
-        fixtures::RarEntry entry = fixtures::file_entry("a.txt", "alpha");
-        entry.encrypted = true;
-        fixtures::RarArchive archive{{entry}};
-        archive.encryption = key;
+        fixtures::RarArchive archive =
+            fixtures::with_password({fixtures::secret_file("a.txt", "alpha")}, "ключ", 12);
         fixtures::write_file(dir_.filePath(QStringLiteral("locked.rar")).toStdString(),
                              fixtures::write_rar5(archive));
         archive.encrypted_headers = true;

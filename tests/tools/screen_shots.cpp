@@ -28,6 +28,7 @@
 #include "presentation/notices/licence_registry.h"
 #include "presentation/screen_loader.h"
 #include "tests/application/workflow_driver.h"
+#include "tests/support/rar_entries.h"
 #include "tests/support/rar_writer.h"
 #include "tests/support/test_data.h"
 
@@ -357,14 +358,10 @@ int main(int argc, char** argv) {
                              {fixtures::file_entry("a.txt", fixtures::random_bytes(200000, 1))}}));
     const brenmoor::domain::SelectedArchive archive{rar, QStringLiteral("Отпуск 2026.rar"), 1536};
     // The same, protected by a password: its data, and its names too.
-    fixtures::RarEncryption key{"пароль №5"};
-    key.rar5_kdf_log2 = 12;
-    fixtures::RarEntry secret = fixtures::file_entry("Документы/отчёт.txt", "hidden\n");
-    secret.encrypted = true;
-    fixtures::RarEntry photo = fixtures::file_entry("море.jpg", fixtures::random_bytes(50000, 2));
-    photo.encrypted = true;
-    fixtures::RarArchive locked{{secret, photo}};
-    locked.encryption = key;
+    fixtures::RarArchive locked = fixtures::with_password(
+        {fixtures::secret_file("Документы/отчёт.txt", "hidden\n"),
+         fixtures::secret_file("море.jpg", fixtures::random_bytes(50000, 2))},
+        "пароль №5", 12);
     const QString lockedRar = work.filePath(QStringLiteral("Отпуск-защищён.rar"));
     fixtures::write_file(lockedRar.toStdString(), fixtures::write_rar5(locked));
     locked.encrypted_headers = true;
