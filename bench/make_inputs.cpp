@@ -10,8 +10,8 @@
 //   rar29-solid-small.rar  the first two of those files as a solid stream, for peak memory
 //   links.rar        120 symbolic links whose headers each hold a 1 MiB target, for the walk's
 //                    peak memory against what headers hold (the conversion refuses the links)
-//   copies-solid.rar  a solid RAR5 archive, packed to 6 kB: 64 MiB of data, a 1-byte file and 200
-//                     copies of that file
+//   copies-solid.rar  a solid RAR5 archive, packed to 14 kB: 64 MiB of data, a 1-byte file and
+//                     200 copies of that file
 //   copies-many.rar   20 000 small stored files, the last 1 000 of them copies of earlier ones,
 //                     each copy's target before the one of the copy before it
 //   copies-solid-plain.rar, copies-many-plain.rar  the same with the copies' data stored
