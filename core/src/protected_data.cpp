@@ -221,10 +221,10 @@ void ProtectedData::refill() {
         const std::uint64_t part_end = part.start + part.size;
         const std::uint64_t usable = last ? part_end : round_down(part_end, block);
         if (decrypted_ >= usable) {
-            // Done with this part: its file may go.
+            // Done with this part: its file may go, and what is left of it past its last whole
+            // block goes with the next part.
             part.file.reset();
             ++reading_part_;
-            if (decrypted_ < part_end && !last) continue;  // the rest goes with the next part
             continue;
         }
         const std::uint64_t chunk =

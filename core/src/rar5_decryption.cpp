@@ -123,7 +123,6 @@ std::optional<std::vector<ExtraRecord>> records_of(std::string_view area) {
 
 // Where the fields of a file or service header lie in its body, as far as rewriting needs.
 struct FileFields {
-    std::size_t fields_start = 0;  // after the common fields
     std::uint64_t file_flags = 0;
     std::size_t after_flags = 0;
     std::uint64_t unpacked_size = 0;
@@ -136,7 +135,6 @@ struct FileFields {
 std::optional<FileFields> file_fields(std::string_view body, std::size_t start) {
     Rar5Fields fields(body.substr(start));
     FileFields file;
-    file.fields_start = start;
     const auto flags = fields.number();
     if (!flags) return std::nullopt;
     file.file_flags = *flags;
