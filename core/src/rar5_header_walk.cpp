@@ -243,7 +243,8 @@ Header read_header(ArchiveBytes& file, std::uint64_t offset, std::size_t prefetc
     header.data_size = common.data_size;
     const std::uint64_t extra_size = common.extra_size;
     const std::uint64_t header_end = offset + 4 + checked_length;
-    if (header.data_size > UINT64_MAX - header_end || !file.reaches(header_end + header.data_size)) {
+    if (header.data_size > UINT64_MAX - header_end ||
+        !file.reaches(header_end + header.data_size)) {
         return failed(Header::Read::CutShort);
     }
     header.next_offset = header_end + header.data_size;
