@@ -90,27 +90,9 @@ bool same_bytes(const fs::path& path, const std::uint8_t* data, std::size_t size
            (size == 0 || std::memcmp(bytes.data(), data, size) == 0);
 }
 
-void check_one_run(const Workspace& workspace, const std::uint8_t* data, std::size_t size,
-                   const char* password, int& status_out);
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Workspace workspace;
-    {
-        std::ofstream out(workspace.input, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    int status = 0;
-    check_one_run(workspace, data, size, nullptr, status);
-    if (status == BRENMOOR_ENCRYPTED) check_one_run(workspace, data, size, kPassword, status);
-    return 0;
-}
-
-namespace {
-
-void check_one_run(const Workspace& workspace, const std::uint8_t* data, std::size_t size,
-                   const char* password, int& status_out) {
+// One job on the input with `password` (or none); returns its status.
+int check_one_run(const Workspace& workspace, const std::uint8_t* data, std::size_t size,
+                  const char* password) {
     std::error_code ignored;
     fs::remove(workspace.output, ignored);
     brenmoor_job* job =
@@ -118,7 +100,6 @@ void check_one_run(const Workspace& workspace, const std::uint8_t* data, std::si
     if (job == nullptr) abort();
     if (password != nullptr && brenmoor_set_password(job, password) != BRENMOOR_OK) abort();
     const int status = brenmoor_run(job);
-    status_out = status;
     const std::string error = brenmoor_error(job);
     const bool output_exists = fs::exists(fs::symlink_status(workspace.output));
     if (status < 0 || status > BRENMOOR_WRONG_PASSWORD) {
@@ -141,6 +122,19 @@ void check_one_run(const Workspace& workspace, const std::uint8_t* data, std::si
         if (zip.entries != brenmoor_entries(job)) broken_promise("entries miscounted", status, "");
     }
     brenmoor_destroy(job);
+    return status;
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Workspace workspace;
+    {
+        std::ofstream out(workspace.input, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    if (check_one_run(workspace, data, size, nullptr) == BRENMOOR_ENCRYPTED) {
+        check_one_run(workspace, data, size, kPassword);
+    }
+    return 0;
+}

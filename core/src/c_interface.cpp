@@ -14,8 +14,6 @@
 using brenmoor::core::Job;
 using brenmoor::core::RunStatus;
 
-struct brenmoor_job : Job {};
-
 namespace {
 
 void set_error(Job& job, const char* text) noexcept {
@@ -101,7 +99,11 @@ BRENMOOR_API int32_t brenmoor_run(brenmoor_job* job) {
     if (job == nullptr || job->started.exchange(true)) {
         return status_code(RunStatus::InvalidJob);
     }
-    return run_guarded(*job);
+    const std::int32_t status = run_guarded(*job);
+    // A job runs once: its passwords are of no further use.
+    job->rar_password.clear();
+    job->zip_password.clear();
+    return status;
 }
 
 BRENMOOR_API void brenmoor_cancel(brenmoor_job* job) {

@@ -5,11 +5,6 @@
 #include "core/src/windowed_file.h"
 
 namespace brenmoor::core {
-namespace {
-
-constexpr std::size_t kFileRun = 64 * 1024;
-
-}  // namespace
 
 FilePieces::FilePieces(std::shared_ptr<WindowedFile> file, Protection& protection, ViewPass& pass)
     : file_(std::move(file)), protection_(protection), pass_(pass) {}
@@ -118,17 +113,7 @@ bool DecryptingView::append(const PlainPiece& piece, std::uint64_t from, std::si
         return got == count;
     }
     if (piece.file) {
-        std::uint64_t offset = piece.file_offset + from;
-        while (count > 0) {
-            const std::size_t run = std::min(count, kFileRun);
-            const auto bytes = piece.file->read(offset, run, run);
-            if (!bytes) return false;
-            scratch_.append(*bytes);
-            if (bytes->size() < run) return false;
-            offset += run;
-            count -= run;
-        }
-        return true;
+        return append_file_range(*piece.file, piece.file_offset + from, count, scratch_);
     }
     scratch_.append(piece.bytes, static_cast<std::size_t>(from), count);
     return true;

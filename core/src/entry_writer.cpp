@@ -161,7 +161,8 @@ EntryWriter::CopiedData EntryWriter::copy_data(EntryData& data, std::uint64_t de
                       static_cast<uInt>(n)));
         }
         if (blake2sp != nullptr) {
-            blake2sp->update(std::span(reinterpret_cast<const std::uint8_t*>(copy_buffer_.get()), n));
+            blake2sp->update(
+                std::span(reinterpret_cast<const std::uint8_t*>(copy_buffer_.get()), n));
         }
         count_bytes(count);
     }

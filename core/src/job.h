@@ -30,7 +30,7 @@ struct Job {
     // Written with error_text: what a refusal is about, and the volume it names.
     RefusalKind refusal = RefusalKind::None;
     std::string refusal_volume;
-    // Set before the run; the run only reads them.
+    // Set before the run, only read by it, and wiped as it returns.
     crypto::Secret rar_password;  // UTF-8
     crypto::Secret zip_password;
     // The walk found the archive's headers encrypted; written by the run, read by any thread.
@@ -41,3 +41,6 @@ struct Job {
 void check_cancelled(const Job& job);
 
 }  // namespace brenmoor::core
+
+// The opaque handle of the C interface is the record itself.
+struct brenmoor_job : brenmoor::core::Job {};

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "core/src/crypto/winzip_aes_stream.h"
 #include "core/src/failure.h"
@@ -30,8 +31,6 @@ constexpr std::size_t kSegmentSlack = 64;
 constexpr int kLevel = 6;
 constexpr int kRawDeflate = -15;
 constexpr int kMemoryLevel = 8;
-static_assert(kAesOverhead ==
-              crypto::kWinZipSaltSize + crypto::kWinZipVerifierSize + crypto::kWinZipTagSize);
 
 // zlib's allocations go through operator new like every other of a job, so an allocator that
 // fails is met in one way: deflateInit2 answers Z_MEM_ERROR on the job's thread, reported as
@@ -263,8 +262,7 @@ void ParallelDeflate::protect_with(const crypto::Secret& password) {
 }
 
 void ParallelDeflate::add_header(ZipRecord& record, std::string header) {
-    file_ = &record;
-    file_begun_ = false;
+    awaiting_keys_ = record.aes_salt ? &record : nullptr;
     // The entry's header, segment and end must still fit behind the open block.
     if (open_pieces_ + 3 > kMaxOpenPieces) submit_open_block();
     Piece piece;
@@ -347,9 +345,8 @@ void ParallelDeflate::end_segment(Block& block, bool last) {
     segment.input_offset = block.open_from;
     segment.input_size = block.input_size - block.open_from;
     segment.last = last;
-    segment.first_of = !file_begun_ && file_->aes_salt ? file_ : nullptr;
+    segment.first_of = std::exchange(awaiting_keys_, nullptr);
     segment.keys.reset();
-    file_begun_ = true;
     block.open_from = block.input_size;
     Piece piece;
     piece.kind = Piece::Kind::Segment;

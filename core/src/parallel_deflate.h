@@ -143,8 +143,9 @@ class ParallelDeflate {
     Block* current_ = nullptr;                                    // the block being filled
     std::size_t open_pieces_ = 0;  // pieces added since current_'s first segment, when it has one
     bool writer_started_ = false;
-    ZipRecord* file_ = nullptr;         // the entry whose header came last
-    bool file_begun_ = false;           // a segment of its data has been ended
+    // The protected entry whose header came last, until the first segment of its data is ended:
+    // that segment's worker derives its keys.
+    const ZipRecord* awaiting_keys_ = nullptr;
     std::vector<std::thread> threads_;  // started and joined by the job thread
 
     // Shared: every field below and each Block's `done` only with mutex_ held.

@@ -56,19 +56,6 @@ std::uint64_t round_down(std::uint64_t value, std::uint64_t block) {
     return value - value % block;
 }
 
-// `count` bytes of `file` at `offset`, appended; false where the file does not hold them.
-bool append_from(WindowedFile& file, std::uint64_t offset, std::size_t count, std::string& out) {
-    while (count > 0) {
-        const std::size_t piece = std::min(count, kChunk);
-        const auto bytes = file.read(offset, piece, piece);
-        if (!bytes || bytes->size() < piece) return false;
-        out.append(*bytes);
-        offset += piece;
-        count -= piece;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::unique_ptr<StreamDecryptor> aes_decryptor(std::span<const std::uint8_t> key,
@@ -110,7 +97,7 @@ ProtectedData::Presented ProtectedData::add_part(const std::shared_ptr<WindowedF
     // The stream's latest ciphertext, for the part after this one.
     const std::size_t own = static_cast<std::size_t>(std::min<std::uint64_t>(size, kTail));
     std::string latest = own < kTail ? tail_ : std::string();
-    if (!append_from(*file, offset + size - own, own, latest)) latest.clear();
+    if (!append_file_range(*file, offset + size - own, own, latest)) latest.clear();
     tail_ = latest.substr(latest.size() - std::min(latest.size(), kTail));
     tail_start_ = ciphertext_ - tail_.size();
     parts_.push_back(std::move(part));
@@ -145,8 +132,8 @@ bool ProtectedData::stream_bytes(std::uint64_t at, std::size_t count, const Part
     }
     if (bytes.size() < count) {
         if (at + (count - bytes.size()) > part.start + part.size) return false;
-        if (!append_from(*part.file, part.offset + (at - part.start), count - bytes.size(),
-                         bytes)) {
+        if (!append_file_range(*part.file, part.offset + (at - part.start), count - bytes.size(),
+                               bytes)) {
             return false;
         }
     }
@@ -234,10 +221,10 @@ void ProtectedData::refill() {
         const std::uint64_t part_end = part.start + part.size;
         const std::uint64_t usable = last ? part_end : round_down(part_end, block);
         if (decrypted_ >= usable) {
-            // Done with this part: its file may go.
+            // Done with this part: its file may go, and what is left of it past its last whole
+            // block goes with the next part.
             part.file.reset();
             ++reading_part_;
-            if (decrypted_ < part_end && !last) continue;  // the rest goes with the next part
             continue;
         }
         const std::uint64_t chunk =
@@ -254,7 +241,7 @@ void ProtectedData::refill() {
         std::string bytes;
         const std::uint64_t file_at = part.offset + (decrypted_ + filled - part.start);
         if (filled < buffer_.size() &&
-            !append_from(*part.file, file_at, buffer_.size() - filled, bytes)) {
+            !append_file_range(*part.file, file_at, buffer_.size() - filled, bytes)) {
             buffer_.clear();
             return;
         }

@@ -6,21 +6,18 @@
 #include <cstring>
 #include <new>
 
+#include "core/src/archive_errors.h"
 #include "core/src/failure.h"
+#include "core/src/rar_reader.h"
 
 namespace brenmoor::core {
-namespace {
-
-constexpr std::size_t kReadSize = 131072;
-
-}  // namespace
 
 ProtectedReader::ProtectedReader(std::vector<std::filesystem::path> volumes,
                                  RarHeaderIndex::Format format, Protection& protection)
     : paths_(std::move(volumes)),
       format_(format),
       protection_(protection),
-      buffer_(kReadSize),
+      buffer_(kReadBlockSize),
       reader_(archive_read_new()) {
     if (!reader_) throw std::bad_alloc();
     if (paths_.empty()) refuse(RunStatus::CorruptArchive, "RAR entry does not match its header");
@@ -46,9 +43,7 @@ ProtectedReader::ProtectedReader(std::vector<std::filesystem::path> volumes,
     if (archive_read_open1(a) != ARCHIVE_OK) {
         rethrow_view_failure();
         if (archive_errno(a) == ENOMEM) throw std::bad_alloc();
-        throw Failure(RunStatus::NotRar, archive_error_string(a) != nullptr
-                                             ? archive_error_string(a)
-                                             : "Archive operation failed");
+        throw Failure(RunStatus::NotRar, archive_message(a));
     }
 }
 
@@ -86,7 +81,7 @@ la_ssize_t ProtectedReader::read_volume(struct archive* a, void* client, const v
     }
     // Nothing may be thrown through libarchive; what a view throws waits here.
     try {
-        const auto bytes = self.view_->read(self.position_, self.buffer_.size(), kReadSize);
+        const auto bytes = self.view_->read(self.position_, self.buffer_.size(), kReadBlockSize);
         if (!bytes) {
             archive_set_error(a, EIO, "Cannot read the protected archive");
             return ARCHIVE_FATAL;

@@ -28,7 +28,6 @@ namespace {
 using namespace rar4;
 
 constexpr std::size_t kBlock = crypto::kAesBlockSize;
-constexpr std::uint8_t VERSION_20 = 20;  // the RAR 2.0 cipher's first version
 
 void put_le(std::string& bytes, std::size_t at, std::uint64_t value, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i)

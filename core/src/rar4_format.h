@@ -51,6 +51,7 @@ inline constexpr std::uint8_t METHOD_STORE = 0x30;
 inline constexpr std::uint8_t HOST_UNIX = 3;  // Unix, Mac OS and BeOS keep a Unix mode
 inline constexpr std::uint8_t HOST_LAST = 5;  // MS-DOS, OS/2, Windows, Unix, Mac OS, BeOS
 inline constexpr std::uint32_t ATTRIBUTE_DIRECTORY = 0x10;  // of DOS and Windows hosts
+inline constexpr std::uint8_t VERSION_20 = 20;  // the RAR 2.0 cipher's first unpack version
 inline constexpr std::uint8_t VERSION_29 = 29;  // the unpack version of RAR 2.9 compression
 
 // Sizes: the base every block starts with, then the main and file headers' own fields (file:

@@ -26,15 +26,7 @@ namespace {
 
 using namespace rar5;
 
-// RAR5 headers are at most 2 MiB; a size past that is not a header.
-constexpr std::uint64_t kMaxHeaderSize = 2 * 1024 * 1024;
-constexpr std::size_t kHeaderPrefix = 4 + 10;  // CRC, then the size as a number of 10 bytes
 constexpr std::size_t kBlock = crypto::kAesBlockSize;
-constexpr std::uint64_t HEAD_SERVICE = 3;
-constexpr std::uint64_t FHEXTRA_HASH = 0x02;
-constexpr std::uint64_t HASH_BLAKE2SP = 0;
-constexpr std::uint64_t CRYPT_CHECK_VALUE = 0x0001;
-constexpr std::uint64_t CRYPT_TWEAKED = 0x0002;
 
 std::uint32_t le32(std::string_view bytes) {
     std::uint32_t value = 0;
@@ -123,7 +115,6 @@ std::optional<std::vector<ExtraRecord>> records_of(std::string_view area) {
 
 // Where the fields of a file or service header lie in its body, as far as rewriting needs.
 struct FileFields {
-    std::size_t fields_start = 0;  // after the common fields
     std::uint64_t file_flags = 0;
     std::size_t after_flags = 0;
     std::uint64_t unpacked_size = 0;
@@ -136,7 +127,6 @@ struct FileFields {
 std::optional<FileFields> file_fields(std::string_view body, std::size_t start) {
     Rar5Fields fields(body.substr(start));
     FileFields file;
-    file.fields_start = start;
     const auto flags = fields.number();
     if (!flags) return std::nullopt;
     file.file_flags = *flags;
@@ -185,11 +175,11 @@ class Rar5Pieces : public FilePieces {
     // it. None at the end of the file.
     std::optional<std::string> next_header() {
         if (header_keys_ != nullptr) return next_encrypted_header();
-        const auto prefix = file_->read(offset_, kHeaderPrefix, kHeaderPrefix);
+        const auto prefix = file_->read(offset_, HEADER_PREFIX_SIZE, HEADER_PREFIX_SIZE);
         if (!prefix || prefix->empty()) return std::nullopt;
         Rar5Fields size_field(prefix->substr(std::min<std::size_t>(4, prefix->size())));
         const auto size = size_field.number();
-        if (!size || *size == 0 || *size > kMaxHeaderSize) return std::nullopt;
+        if (!size || *size == 0 || *size > MAX_HEADER_SIZE) return std::nullopt;
         const std::size_t length = 4 + size_field.position() + static_cast<std::size_t>(*size);
         const auto whole = file_->read(offset_, length, length);
         if (!whole || whole->size() < length) return std::nullopt;
@@ -207,7 +197,7 @@ class Rar5Pieces : public FilePieces {
         aes.decrypt(std::span(reinterpret_cast<std::uint8_t*>(plain.data()), plain.size()));
         Rar5Fields size_field(std::string_view(plain).substr(4));
         const auto size = size_field.number();
-        if (!size || *size > kMaxHeaderSize) return wrong_first_header(std::move(plain));
+        if (!size || *size > MAX_HEADER_SIZE) return wrong_first_header(std::move(plain));
         const std::size_t length = 4 + size_field.position() + static_cast<std::size_t>(*size);
         const std::size_t padded = (length + kBlock - 1) / kBlock * kBlock;
         if (padded > kBlock) {

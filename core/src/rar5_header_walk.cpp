@@ -18,10 +18,6 @@ namespace {
 
 using namespace rar5;
 
-// RAR5 headers are limited to 2 MiB; anything larger is not a header we can trust.
-constexpr std::uint64_t kMaxHeaderSize = 2 * 1024 * 1024;
-// The header CRC, then the header size as a number of at most ten bytes.
-constexpr std::size_t kHeaderPrefix = 4 + 10;
 // The main header's first fields are looked at within the archive's first block.
 constexpr std::size_t kFirstBlock = 4096;
 constexpr std::size_t kMainHeaderFields = kRar5Signature.size() + 4;
@@ -212,7 +208,7 @@ Header file_header(Header header, Rar5Fields& fields, std::string_view extra) {
 
 // Reads the header at `offset`, checking its CRC and that its data lies within the file.
 Header read_header(ArchiveBytes& file, std::uint64_t offset, std::size_t prefetch) {
-    const auto prefix = file.read(offset, kHeaderPrefix, prefetch);
+    const auto prefix = file.read(offset, HEADER_PREFIX_SIZE, prefetch);
     if (!prefix) return failed(Header::Read::Unreadable);
     Rar5Fields size_field(prefix->substr(std::min<std::size_t>(4, prefix->size())));
     const auto header_size = size_field.number();
@@ -220,7 +216,7 @@ Header read_header(ArchiveBytes& file, std::uint64_t offset, std::size_t prefetc
         const bool cut = size_field.failure() == Rar5Fields::Failure::Truncated;
         return failed(cut ? Header::Read::CutShort : Header::Read::Unreadable);
     }
-    if (*header_size == 0 || *header_size > kMaxHeaderSize) {
+    if (*header_size == 0 || *header_size > MAX_HEADER_SIZE) {
         return failed(Header::Read::Unreadable);
     }
     const std::size_t checked_length =
@@ -247,7 +243,8 @@ Header read_header(ArchiveBytes& file, std::uint64_t offset, std::size_t prefetc
     header.data_size = common.data_size;
     const std::uint64_t extra_size = common.extra_size;
     const std::uint64_t header_end = offset + 4 + checked_length;
-    if (header.data_size > UINT64_MAX - header_end || !file.reaches(header_end + header.data_size)) {
+    if (header.data_size > UINT64_MAX - header_end ||
+        !file.reaches(header_end + header.data_size)) {
         return failed(Header::Read::CutShort);
     }
     header.next_offset = header_end + header.data_size;

@@ -7,6 +7,7 @@
 
 namespace brenmoor::core {
 
+// What a reader asks of its input at a time.
 inline constexpr std::size_t kReadBlockSize = 131072;
 
 // A libarchive reader that knows only RAR 1.5-4.x and RAR5, opened on the input: one file, or

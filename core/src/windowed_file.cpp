@@ -7,6 +7,7 @@ namespace {
 
 // The widest window a walk asks for; a file that is smaller gets a window of its own size.
 constexpr std::uint64_t kWindowCapacity = 1024 * 1024;
+constexpr std::size_t kAppendedPiece = 64 * 1024;
 
 }  // namespace
 
@@ -46,6 +47,20 @@ bool WindowedFile::refill(std::uint64_t offset, std::size_t length) {
     stream_.read(window_.get(), static_cast<std::streamsize>(length));
     filled_ = static_cast<std::size_t>(stream_.gcount());
     start_ = offset;
+    return true;
+}
+
+bool append_file_range(WindowedFile& file, std::uint64_t offset, std::size_t count,
+                       std::string& out) {
+    while (count > 0) {
+        const std::size_t piece = std::min(count, kAppendedPiece);
+        const auto bytes = file.read(offset, piece, piece);
+        if (!bytes) return false;
+        out.append(*bytes);
+        if (bytes->size() < piece) return false;
+        offset += piece;
+        count -= piece;
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/src/archive_bytes.h"
@@ -38,5 +39,10 @@ class WindowedFile : public ArchiveBytes {
     std::size_t filled_ = 0;
     std::uint64_t start_ = 0;
 };
+
+// Appends `count` bytes of `file` from `offset` to `out`, a piece at a time so the window keeps
+// its size. False where the file cannot be read or ends before them; what it held is appended.
+bool append_file_range(WindowedFile& file, std::uint64_t offset, std::size_t count,
+                       std::string& out);
 
 }  // namespace brenmoor::core

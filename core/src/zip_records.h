@@ -18,10 +18,6 @@ namespace brenmoor::core {
 
 using AesSalt = std::array<std::uint8_t, crypto::kWinZipSaltSize>;
 
-// What AE-2 adds to a file's compressed data: salt and verifier before it, the tag after.
-inline constexpr std::uint64_t kAesOverhead =
-    crypto::kWinZipSaltSize + crypto::kWinZipVerifierSize + 10;
-
 // One entry as the converter hands it to the writer. A field added here is filled where entries
 // are made and written where the records are; nothing copies it in between.
 struct ZipEntry {

@@ -17,6 +17,7 @@
 #include "archive_core/native_archive_converter.h"
 #include "archive_core/password_text.h"
 #include "core/include/brenmoor_core.h"
+#include "tests/support/rar_entries.h"
 #include "tests/support/rar_writer.h"
 #include "tests/support/test_data.h"
 
@@ -427,11 +428,10 @@ class NativeArchiveConverterTest : public QObject {
     // The real core: an archive whose names are hidden is refused at once without its password
     // and says so; with the password it converts, still telling that the names were hidden.
     void theRealCoreTellsHiddenNames() {
-        fixtures::RarEntry entry = fixtures::file_entry("тайна.txt", "hidden words");
-        entry.encrypted = true;
-        fixtures::RarArchive archive{{entry}};
+        // Keys derived with 2^15 rounds, as RAR writes them.
+        fixtures::RarArchive archive = fixtures::with_password(
+            {fixtures::secret_file("тайна.txt", "hidden words")}, "пароль", 15);
         archive.encrypted_headers = true;
-        archive.encryption = fixtures::RarEncryption{"пароль"};
         fixtures::write_file(path("names.rar").toStdString(), fixtures::write_rar5(archive));
         NativeArchiveConverter converter(realCore(), kMaxBytes, kMaxEntries);
         Run run(converter);

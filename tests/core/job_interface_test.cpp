@@ -5,8 +5,10 @@
 #include <string>
 
 #include "core/include/brenmoor_core.h"
+#include "core/src/job.h"
 #include "tests/support/conversion.h"
 #include "tests/support/conversion_expectations.h"
+#include "tests/support/rar_entries.h"
 #include "tests/support/rar_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -73,6 +75,35 @@ TEST(JobInterface, PasswordsAreTakenBeforeTheRunOnly) {
         brenmoor_destroy(job);
     }
     EXPECT_EQ(brenmoor_names_hidden(nullptr), 0);
+}
+
+// The job's copies of the passwords are wiped as the run returns, however it ended, not only
+// when the job is destroyed.
+TEST(JobInterface, RunWipesItsPasswordsAsItReturns) {
+    struct Case {
+        const char* what;
+        const char* password;
+        int status;
+    };
+    for (const Case& c : {Case{"opened", "пароль", BRENMOOR_OK},
+                          Case{"wrong password", "другой", BRENMOOR_WRONG_PASSWORD}}) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        write_file(dir / "in.rar",
+                   write_rar5(with_password({secret_file("a.txt", "alpha")}, "пароль")));
+        brenmoor_job* job = brenmoor_create((dir / "in.rar").c_str(), (dir / "out.zip").c_str(),
+                                            kDefaultMaxBytes, kDefaultMaxEntries);
+        ASSERT_NE(job, nullptr);
+        ASSERT_EQ(brenmoor_set_password(job, c.password), BRENMOOR_OK);
+        ASSERT_EQ(brenmoor_set_zip_password(job, "ключ от ZIP"), BRENMOOR_OK);
+        const core::Job& record = *job;
+        ASSERT_FALSE(record.rar_password.empty());
+        ASSERT_FALSE(record.zip_password.empty());
+        EXPECT_EQ(brenmoor_run(job), c.status) << brenmoor_error(job);
+        EXPECT_TRUE(record.rar_password.empty());
+        EXPECT_TRUE(record.zip_password.empty());
+        brenmoor_destroy(job);
+    }
 }
 
 TEST(JobInterface, CreateTouchesNoFileAndStartsEmpty) {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "core/include/brenmoor_core.h"
 #include "tests/support/conversion.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/process.h"
@@ -29,16 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const char kPassword[] = "ключ от ZIP";
-
-int convert_protected(const fs::path& rar, const fs::path& zip) {
-    brenmoor_job* job =
-        brenmoor_create(rar.c_str(), zip.c_str(), kDefaultMaxBytes, kDefaultMaxEntries);
-    EXPECT_EQ(brenmoor_set_zip_password(job, kPassword), 0);
-    const int status = brenmoor_run(job);
-    EXPECT_EQ(status, 0) << brenmoor_error(job);
-    brenmoor_destroy(job);
-    return status;
-}
 
 // name -> the salt each file's data starts with.
 std::map<std::string, std::string> salts_of(const fs::path& zip) {
@@ -79,8 +68,11 @@ TEST(ZipProtection, EveryFileIsEncryptedWithASaltOfItsOwnAndReadsBackWithThePass
         SCOPED_TRACE(source.what);
         TempDir dir;
         write_file(dir / "in.rar", source.rar);
-        ASSERT_EQ(convert_protected(dir / "in.rar", dir / "first.zip"), 0);
-        ASSERT_EQ(convert_protected(dir / "in.rar", dir / "second.zip"), 0);
+        for (const char* output : {"first.zip", "second.zip"}) {
+            const ConversionResult run =
+                convert_protected(dir / "in.rar", dir / output, "", kPassword);
+            ASSERT_EQ(run.status, 0) << run;
+        }
 
         const std::string zip = read_file(dir / "first.zip");
         const std::string secret = source.files.at("docs/secret.bin");

@@ -99,8 +99,6 @@ std::vector<ZipCentralEntry> read_central_directory(const std::filesystem::path&
         e.version_needed = static_cast<std::uint16_t>(le(bytes, at + 6, 2));
         e.flags = static_cast<std::uint16_t>(le(bytes, at + 8, 2));
         e.method = static_cast<std::uint16_t>(le(bytes, at + 10, 2));
-        e.dos_time = static_cast<std::uint16_t>(le(bytes, at + 12, 2));
-        e.dos_date = static_cast<std::uint16_t>(le(bytes, at + 14, 2));
         e.crc = le(bytes, at + 16, 4);
         e.compressed_size = le(bytes, at + 20, 4);
         const std::size_t name_length = le(bytes, at + 28, 2);

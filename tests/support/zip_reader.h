@@ -25,8 +25,6 @@ struct ZipCentralEntry {
     std::uint16_t version_needed = 0;
     std::uint16_t flags = 0;   // general purpose bits; 0x0800 = UTF-8 name
     std::uint16_t method = 0;  // 0 stored, 8 deflate
-    std::uint16_t dos_time = 0;
-    std::uint16_t dos_date = 0;
     std::uint32_t crc = 0;
     std::uint32_t compressed_size = 0;
     std::uint32_t local_offset = 0;  // as the header holds it: all ones when ZIP64 has it

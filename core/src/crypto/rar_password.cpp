@@ -1,5 +1,6 @@
 #include "core/src/crypto/rar_password.h"
 
+#include <optional>
 #include <string_view>
 
 #include "core/src/failure.h"
@@ -12,27 +13,18 @@ std::string_view view_of(const Secret& s) {
     return {reinterpret_cast<const char*>(s.data()), s.size()};
 }
 
-// The length in bytes of the strict UTF-8 sequence `lead` starts.
-std::size_t sequence_length(std::uint8_t lead) {
-    if (lead < 0x80) return 1;
-    if (lead < 0xE0) return 2;
-    if (lead < 0xF0) return 3;
-    return 4;
-}
-
-// How many bytes of `utf8` the first 127 UTF-16 units take; a code point above U+FFFF takes two
-// units and is kept only whole.
-std::size_t kept_bytes(const Secret& utf8) {
+// How many bytes of `utf8`, strict UTF-8, the first 127 UTF-16 units take; a code point above
+// U+FFFF takes two units and is kept only whole.
+std::size_t kept_bytes(std::string_view utf8) {
     std::size_t units = 0;
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const std::size_t length = sequence_length(utf8.data()[pos]);
-        const std::size_t needed = length == 4 ? 2 : 1;
-        if (units + needed > kRarPasswordMaxUnits) break;
-        units += needed;
-        pos += length;
+    std::size_t kept = 0;
+    std::size_t next = 0;
+    while (const std::optional<char32_t> scalar = next_scalar(utf8, next)) {
+        units += *scalar >= 0x10000 ? 2 : 1;
+        if (units > kRarPasswordMaxUnits) break;
+        kept = next;
     }
-    return pos;
+    return kept;
 }
 
 void require_utf8(const Secret& utf8) {
@@ -44,7 +36,7 @@ void require_utf8(const Secret& utf8) {
 Secret rar_password_utf8(const Secret& utf8) {
     require_utf8(utf8);
     Secret kept = utf8.clone();
-    kept.shrink(kept_bytes(utf8));
+    kept.shrink(kept_bytes(view_of(utf8)));
     return kept;
 }
 
@@ -56,21 +48,14 @@ Secret rar_password_utf16le(const Secret& utf8) {
         out.data()[written++] = static_cast<std::uint8_t>(unit & 0xFF);
         out.data()[written++] = static_cast<std::uint8_t>(unit >> 8);
     };
-    const std::uint8_t* s = kept.data();
-    for (std::size_t pos = 0; pos < kept.size();) {
-        const std::size_t length = sequence_length(s[pos]);
-        std::uint32_t cp = length == 1   ? s[pos]
-                           : length == 2 ? s[pos] & 0x1Fu
-                           : length == 3 ? s[pos] & 0x0Fu
-                                         : s[pos] & 0x07u;
-        for (std::size_t k = 1; k < length; ++k)
-            cp = (cp << 6) | (s[pos + k] & 0x3Fu);
-        pos += length;
-        if (cp >= 0x10000) {
-            put(0xD800 + ((cp - 0x10000) >> 10));
-            put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    const std::string_view text = view_of(kept);
+    std::size_t pos = 0;
+    while (const std::optional<char32_t> scalar = next_scalar(text, pos)) {
+        if (*scalar >= 0x10000) {
+            put(0xD800 + ((*scalar - 0x10000) >> 10));
+            put(0xDC00 + ((*scalar - 0x10000) & 0x3FF));
         } else {
-            put(cp);
+            put(*scalar);
         }
     }
     out.shrink(written);
