@@ -64,24 +64,9 @@ class PasswordSession(e2e.Session):
     def paste(self, text):
         """Into the focused field through the clipboard, as a person pastes; the clipboard then
         holds something else again."""
-        paster = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard"],
-                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL, start_new_session=True)
-        self.helpers.append(paster)
-        paster.stdin.write(text.encode())
-        paster.stdin.close()
-        time.sleep(0.3)  # xclip owns the clipboard once it has read its input
+        self.set_clipboard(text)
         self.keys("ctrl+v")
         self.set_clipboard("something else")
-
-    def set_clipboard(self, text, selection="clipboard"):
-        owner = subprocess.Popen(["xclip", "-quiet", "-selection", selection],
-                                 stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL, start_new_session=True)
-        self.helpers.append(owner)
-        owner.stdin.write(text.encode())
-        owner.stdin.close()
-        time.sleep(0.3)
 
     def clipboard(self, selection="clipboard"):
         return subprocess.run(["xclip", "-o", "-selection", selection], capture_output=True,
@@ -92,18 +77,6 @@ class PasswordSession(e2e.Session):
             for node in self.nodes(role):
                 if node.name == FIELD:
                     return node
-        return None
-
-    def focused(self):
-        frame = self.frame()
-        stack = [frame]
-        while stack:
-            node = stack.pop()
-            if node is None:
-                continue
-            if node.getState().contains(pyatspi.STATE_FOCUSED):
-                return node
-            stack.extend(node.getChildAtIndex(i) for i in range(node.childCount))
         return None
 
     def everything_told(self):
