@@ -21,6 +21,9 @@ std::filesystem::path makePrivateFolder(const std::filesystem::path& parent,
 struct CopyWatch {
     std::function<void(std::uint64_t copied)> progressed;
     std::function<bool()> stopped;
+
+    // Whether the copy is to stop now: a watch without `stopped` never stops it.
+    bool stopRequested() const { return stopped && stopped(); }
 };
 
 // A copy that `stopped` ended before it was done; the new file is partial.

@@ -59,7 +59,7 @@ void writeAll(int fd, const char* data, std::size_t size, const fs::path& path) 
 
 // The next piece may be copied: the watch has not stopped the copy.
 void goOn(const CopyWatch& watch) {
-    if (watch.stopped && watch.stopped()) throw CopyStopped();
+    if (watch.stopRequested()) throw CopyStopped();
 }
 
 void tell(const CopyWatch& watch, std::uint64_t copied) {

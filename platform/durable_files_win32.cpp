@@ -80,7 +80,7 @@ void copyAndFlush(const fs::path& from, const fs::path& to, const CopyWatch& wat
     std::vector<char> buffer(kChunkSize);
     std::uint64_t copied = 0;
     for (;;) {
-        if (watch.stopped && watch.stopped()) throw CopyStopped();
+        if (watch.stopRequested()) throw CopyStopped();
         DWORD read = 0;
         if (!::ReadFile(in.get(), buffer.data(), kChunkSize, &read, nullptr)) {
             failLastError("read", from);
@@ -96,7 +96,7 @@ void copyAndFlush(const fs::path& from, const fs::path& to, const CopyWatch& wat
         copied += read;
         if (watch.progressed) watch.progressed(copied);
     }
-    if (watch.stopped && watch.stopped()) throw CopyStopped();
+    if (watch.stopRequested()) throw CopyStopped();
     if (!::FlushFileBuffers(out.get())) failLastError("flush", to);
 }
 

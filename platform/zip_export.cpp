@@ -163,7 +163,7 @@ void exportZipFile(const fs::path& destination, const fs::path& sourcePath,
     const fs::path temporary = folder.path() / "result.zip";
     copyAndFlush(resultPath, temporary, watch);
     protectSource(destination, sourcePath, resultPath);
-    if (watch.stopped && watch.stopped()) throw CopyStopped();  // the last moment it may
+    if (watch.stopRequested()) throw CopyStopped();  // the last moment it may
     fs::rename(temporary, destination);
     flushFolderAfterRename(parent, laterProblem);
 }

@@ -158,7 +158,6 @@ ConverterScreenModel::Shown ConverterScreenModel::screenValues() const {
 }
 
 void ConverterScreenModel::passwordValues(Shown& now) const {
-    using Protection = application::ConversionController::ZipProtection;
     now.askingPassword = controller_.isAskingPassword();
     now.passwordQuestion = controller_.passwordQuestion();
     now.passwordRefusal = controller_.passwordRefusal();
@@ -166,13 +165,10 @@ void ConverterScreenModel::passwordValues(Shown& now) const {
     now.protectZip = controller_.protectZip();
     now.protectionHint =
         text(now.protectZip ? words::kZipWillKeepPassword : words::kZipWillBePlain);
-    const Protection protection =
-        controller_.hasResult() ? controller_.zipProtection() : Protection::none;
-    if (protection != Protection::none) {
-        const bool aes = protection == Protection::password;
-        now.zipProtected = aes;
-        now.protectionNote = text(aes ? words::kNoteProtected : words::kNotePlain);
-        now.reconvertLabel = text(aes ? words::kReconvertPlain : words::kReconvertProtected);
+    if (const std::optional<bool> aes = zipAesNow()) {
+        now.zipProtected = *aes;
+        now.protectionNote = text(*aes ? words::kNoteProtected : words::kNotePlain);
+        now.reconvertLabel = text(*aes ? words::kReconvertPlain : words::kReconvertProtected);
         if (controller_.namesHidden() && !controller_.isSaved()) {
             now.namesNote = text(words::kNoteNamesShown);
         }
@@ -213,6 +209,12 @@ std::optional<int> ConverterScreenModel::percentNow() const {
     if (!controller_.isConverting()) return std::nullopt;
     const archive_core::ArchiveProgress progress = controller_.progress();
     return runningPercent(progress.bytes, progress.totalBytes);
+}
+
+std::optional<bool> ConverterScreenModel::zipAesNow() const {
+    using Protection = application::ConversionController::ZipProtection;
+    if (!controller_.hasResult() || controller_.zipProtection() == Protection::none) return {};
+    return controller_.zipProtection() == Protection::password;
 }
 
 QString ConverterScreenModel::detailLineNow() const {
@@ -323,10 +325,9 @@ PlateState::Shown ConverterScreenModel::outputValues() const {
     shown.enabled = !controller_.busy() && ready;
     shown.complete = ready;
     shown.saved = saved;
-    using Protection = application::ConversionController::ZipProtection;
-    if (ready && controller_.zipProtection() != Protection::none) {
-        shown.locked = controller_.zipProtection() == Protection::password;
-        shown.protection = text(shown.locked ? words::kCardProtected : words::kCardPlain);
+    if (const std::optional<bool> aes = zipAesNow()) {
+        shown.locked = *aes;
+        shown.protection = text(*aes ? words::kCardProtected : words::kCardPlain);
     }
     return shown;
 }

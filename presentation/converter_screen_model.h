@@ -179,6 +179,9 @@ class ConverterScreenModel : public QObject {
     QString mainLineNow() const;
     QString detailLineNow() const;
     std::optional<int> percentNow() const;
+    // Whether the converted ZIP is protected with the password (else plain); nothing while
+    // there is no ZIP, or none whose protection is known.
+    std::optional<bool> zipAesNow() const;
 
     application::ConversionController& controller_;
     Shown shown_;

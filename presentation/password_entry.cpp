@@ -3,6 +3,8 @@
 #include <QQuickItem>
 #include <QVariant>
 
+#include "presentation/password_field_accessibility.h"
+
 namespace brenmoor::presentation {
 
 archive_core::PasswordText takePassword(QQuickItem* field) {
@@ -10,7 +12,7 @@ archive_core::PasswordText takePassword(QQuickItem* field) {
     QString typed = field->property("text").toString();
     // Emptied by its text property, the field drops its reference and its undo steps: the
     // buffer is this one's alone then.
-    field->setProperty("text", QString());
+    emptySecretField(field);
     return archive_core::PasswordText(std::move(typed));
 }
 

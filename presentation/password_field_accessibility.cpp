@@ -4,6 +4,7 @@
 #include "presentation/password_field_accessibility.h"
 
 #include <QAccessible>
+#include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -12,6 +13,12 @@
 
 namespace brenmoor::presentation {
 namespace {
+
+// The field's own mask character, `count` times.
+QString maskOf(const QQuickItem& field, int count) {
+    const QString mask = field.property("passwordCharacter").toString();
+    return QString(count, mask.isEmpty() ? QChar(u'\u2022') : mask.front());
+}
 
 // Tells assistive technology when the field's spoken name or description changes; lives as
 // long as the field.
@@ -133,11 +140,9 @@ class AccessiblePasswordField : public AccessibleLeaf, public QAccessibleTextInt
     int number(const char* property) const {
         return item() != nullptr ? item()->property(property).toInt() : 0;
     }
-    // The field's own mask character, once for each character it holds.
+    // A mask character for each character the field holds.
     QString masked() const {
-        if (item() == nullptr) return {};
-        const QString mask = item()->property("passwordCharacter").toString();
-        return QString(characterCount(), mask.isEmpty() ? QChar(u'\u2022') : mask.front());
+        return item() != nullptr ? maskOf(*item(), characterCount()) : QString();
     }
 };
 
@@ -156,6 +161,26 @@ void installPasswordFieldAccessibility() {
         return true;
     }();
     (void)installed;
+}
+
+void emptySecretField(QQuickItem* field) {
+    const int held = field->property("length").toInt();
+    if (held == 0) return;
+    if (!QAccessible::isActive()) {
+        field->setProperty("text", QString());
+        return;
+    }
+    // Qt tells a text set to the nearest object, the field or a container of it, whose
+    // Accessible.role is EditableText; while the field is no such object, none of its
+    // containers being one, it tells nobody.
+    QQmlProperty role(field, QStringLiteral("Accessible.role"), qmlContext(field));
+    const QVariant editable = role.read();
+    role.write(QVariant::fromValue(QAccessible::NoRole));
+    field->setProperty("text", QString());
+    role.write(editable);
+    // The cursor's move is told still, by the field's Accessible itself.
+    QAccessibleTextRemoveEvent removed(field, 0, maskOf(*field, held));
+    QAccessible::updateAccessibility(&removed);
 }
 
 }  // namespace brenmoor::presentation

@@ -1,5 +1,7 @@
 #pragma once
 
+class QQuickItem;
+
 namespace brenmoor::presentation {
 
 // Qt 6.4's node of a TextField tells assistive technology the field's text, as its value and
@@ -12,5 +14,12 @@ namespace brenmoor::presentation {
 // Accessible.description as soon as assistive technology connects. Call once, before a screen
 // is loaded.
 void installPasswordFieldAccessibility();
+
+// Empties such a field by setting its text, which gives up its undo steps too. Set so, Qt
+// 6.4's TextInput hands assistive technology the text it replaced, whole (on Linux an AT-SPI
+// text-changed event any program on the bus reads), whatever node the field has: here Qt
+// tells nothing, and the field's node tells the same change with a mask character for each
+// character removed.
+void emptySecretField(QQuickItem* field);
 
 }  // namespace brenmoor::presentation

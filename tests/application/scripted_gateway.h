@@ -184,9 +184,11 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
     static Failure error(const char* text) {
         return brenmoor::domain::WorkflowError::other(QString::fromUtf8(text));
     }
+    // An answer still on its way when the gateway goes is dropped with it: the next test's
+    // event loop would run it on a gateway no more.
     template <typename F>
-    static void later(F f) {
-        QTimer::singleShot(0, f);
+    void later(F f) {
+        QTimer::singleShot(0, &answers_, f);
     }
 
     QString tempRoot_;
@@ -196,4 +198,5 @@ class ScriptedGateway : public brenmoor::domain::FileGateway {
     std::function<void()> running_;
     std::function<void(brenmoor::domain::SaveProgress)> copyProgress_;
     std::function<void(bool finished)> copyDone_;
+    QObject answers_;  // the context of the answers on their way; goes first
 };

@@ -6,12 +6,16 @@ converts, and the saved ZIP gives back the files the corpus's table names, throu
 the password; turned off, the ZIP is plain and unzip reads it. Escape at the password step goes
 back to ready with no work folder left. Through AT-SPI the field is named and told what is
 asked, and nothing in the tree ever holds the password, shown or not; neither does the
-clipboard or the primary selection. The workflow's session is workflow_e2e.py's; a screenshot
-of every step goes to SHOTS, each checked where it shows the step.
+clipboard or the primary selection, nor any event a listener on the accessibility bus hears
+(accessibility_events.py) while passwords are sent, refused, given up with Escape and left in
+the field at quit: it hears the field emptied as mask characters. The workflow's session is
+workflow_e2e.py's; a screenshot of every step goes to SHOTS, each checked where it shows the
+step.
 
 Usage: password_e2e.py PROGRAM FIXTURE_TOOL CORPUS SHOTS
 """
 
+import json
 import os
 import shutil
 import subprocess
@@ -39,6 +43,8 @@ NAMES_SHOWN = "Имена и размеры файлов, которые RAR с�
 FIELD = "Пароль архива"
 SWITCH = "Защитить ZIP тем же паролем"
 WRONG_PASSWORD = "неверный-пароль"  # Cyrillic: xdotool could not type it
+ESCAPED_PASSWORD = "not sent"  # typed, then Escape
+QUIT_PASSWORD = "забыт-при-выходе"  # in the field when the window closes
 CANVAS = (0x14, 0x14, 0x16)
 LAVENDER = (0xC5, 0xB6, 0xFC)
 LINE = (0x32, 0x32, 0x37)
@@ -64,24 +70,29 @@ class PasswordSession(e2e.Session):
     def paste(self, text):
         """Into the focused field through the clipboard, as a person pastes; the clipboard then
         holds something else again."""
-        paster = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard"],
-                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL, start_new_session=True)
-        self.helpers.append(paster)
-        paster.stdin.write(text.encode())
-        paster.stdin.close()
-        time.sleep(0.3)  # xclip owns the clipboard once it has read its input
+        self.set_clipboard(text)
         self.keys("ctrl+v")
         self.set_clipboard("something else")
 
-    def set_clipboard(self, text, selection="clipboard"):
-        owner = subprocess.Popen(["xclip", "-quiet", "-selection", selection],
-                                 stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL, start_new_session=True)
-        self.helpers.append(owner)
-        owner.stdin.write(text.encode())
-        owner.stdin.close()
-        time.sleep(0.3)
+    def listen(self):
+        """A listener on the accessibility bus from now on, as a screen reader is."""
+        self.record = os.path.join(self.root, "heard.jsonl")
+        listener = self.background(
+            [sys.executable, os.path.join(os.path.dirname(__file__), "accessibility_events.py"),
+             self.record], stdout=subprocess.PIPE, text=True)
+        check(listener.stdout.readline().strip() == "ready", "no accessibility listener")
+
+    def heard(self):
+        """What the listener heard, once it has heard all that was sent: (type, detail1,
+        detail2, data) of each event, in order."""
+        def lines():
+            with open(self.record, encoding="utf-8") as record:
+                return record.readlines()
+        def still():
+            first = lines()
+            time.sleep(0.5)
+            return first == lines() and first
+        return [tuple(json.loads(line)) for line in wait_for("the listener to settle", still)]
 
     def clipboard(self, selection="clipboard"):
         return subprocess.run(["xclip", "-o", "-selection", selection], capture_output=True,
@@ -92,18 +103,6 @@ class PasswordSession(e2e.Session):
             for node in self.nodes(role):
                 if node.name == FIELD:
                     return node
-        return None
-
-    def focused(self):
-        frame = self.frame()
-        stack = [frame]
-        while stack:
-            node = stack.pop()
-            if node is None:
-                continue
-            if node.getState().contains(pyatspi.STATE_FOCUSED):
-                return node
-            stack.extend(node.getChildAtIndex(i) for i in range(node.childCount))
         return None
 
     def everything_told(self):
@@ -275,7 +274,7 @@ def escape_goes_back(session, archive, question):
     session.choose(archive)
     session.keys("Return")
     asks(session, question)
-    session.paste("not sent")
+    session.paste(ESCAPED_PASSWORD)
     session.keys("Escape")
     session.wait_status(READY)
     check(session.field() is None, "the field stayed after Escape")
@@ -283,10 +282,38 @@ def escape_goes_back(session, archive, question):
     session.shot("escaped")
 
 
+def left_at_quit(session, archive, question):
+    """The window closed while the field holds a password: it is forgotten as the program
+    quits."""
+    session.choose(archive)
+    session.keys("Return")
+    field = asks(session, question)
+    session.paste(QUIT_PASSWORD)
+    check(field.queryText().characterCount == len(QUIT_PASSWORD), "the password is not there")
+    session.close_window()
+    check(session.wait_exit(timeout=30) == 0, "no clean exit")
+
+
+def nothing_heard(session, secrets):
+    """No event on the accessibility bus carried a password; the field was heard emptied, as
+    many mask characters as the refused password had."""
+    heard = session.heard()
+    carried = [event for event in heard
+               if any(isinstance(said, str) and secret in said
+                      for said in event for secret in secrets)]
+    check(carried == [], "the accessibility bus carried passwords: " +
+          "; ".join(repr(event) for event in carried))
+    emptied = [data for kind, _, _, data in heard
+               if kind == "object:text-changed:delete" and isinstance(data, str)
+               and len(data) == len(WRONG_PASSWORD) and len(set(data)) == 1]
+    check(emptied, "the field's emptying was not heard on the accessibility bus")
+
+
 def run(session, corpus):
     for archive, _, _ in ARCHIVES:
         shutil.copy(os.path.join(corpus, archive), os.path.join(session.files, archive))
     session.start_display()
+    session.listen()
     session.start_app()
     session.wait_status("Исходный файл остается на устройстве и не будет изменен")
     for archive, password, question in ARCHIVES:
@@ -298,8 +325,9 @@ def run(session, corpus):
     # The corpus's password is an English word the log says anyway ("Wrong password"): the
     # wrong one typed is what the log could only have from the field.
     check(WRONG_PASSWORD not in written, "the log holds a password typed")
-    session.close_window()
-    check(session.wait_exit(timeout=30) == 0, "no clean exit")
+    left_at_quit(session, ARCHIVES[0][0], ARCHIVES[0][2])
+    nothing_heard(session, [password for _, password, _ in ARCHIVES] +
+                  [WRONG_PASSWORD, ESCAPED_PASSWORD, QUIT_PASSWORD])
     check(session.work_folders() == [], f"work folders left: {session.work_folders()}")
     # Nor is it in any file the program could have written: the temporary folder, the home
     # folder (no settings, no history) and where the ZIPs were saved.

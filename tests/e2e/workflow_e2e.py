@@ -285,14 +285,18 @@ class Session:
         if text.isascii():
             self.xdotool("type", "--delay", "5", text)
             return
-        paster = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard"],
-                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL, start_new_session=True)
-        self.helpers.append(paster)
-        paster.stdin.write(text.encode())
-        paster.stdin.close()
-        time.sleep(0.3)  # xclip owns the clipboard once it has read its input
+        self.set_clipboard(text)
         self.xdotool("key", "--clearmodifiers", "ctrl+v")
+
+    def set_clipboard(self, text, selection="clipboard"):
+        """`text` in the clipboard (or the primary selection), held by an xclip of its own."""
+        owner = subprocess.Popen(["xclip", "-quiet", "-selection", selection],
+                                 stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL, start_new_session=True)
+        self.helpers.append(owner)
+        owner.stdin.write(text.encode())
+        owner.stdin.close()
+        time.sleep(0.3)  # xclip owns the clipboard once it has read its input
 
     def question(self, words="уже существует"):
         """The question on screen whose sentence holds `words` (the replace question unless

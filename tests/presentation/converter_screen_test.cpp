@@ -80,19 +80,19 @@ class ConverterScreenTest : public QObject {
         QCOMPARE(text("status-detail"), screen_->model->detailLine());
         QCOMPARE(text("status-icon"), screen_->model->complete() ? QStringLiteral("check_circle_outline")
                                                          : QStringLiteral("shield"));
-        QCOMPARE(item("status-icon")->property("color").value<QColor>(),
+        QCOMPARE(screen_->item("status-icon")->property("color").value<QColor>(),
                  screen_->model->complete() ? QColor(0xFFC5B6FC) : QColor(0xFF9B99A2));
-        QCOMPARE(item("cancel-action")->isVisible(), screen_->model->cancelVisible());
-        QCOMPARE(item("cancel-action")->isEnabled(), screen_->model->cancelEnabled());
-        QCOMPARE(item("conversion-error")->isVisible(), false);
+        QCOMPARE(screen_->item("cancel-action")->isVisible(), screen_->model->cancelVisible());
+        QCOMPARE(screen_->item("cancel-action")->isEnabled(), screen_->model->cancelEnabled());
+        QCOMPARE(screen_->item("conversion-error")->isVisible(), false);
         checkPlate("source-plate", *screen_->model->source());
         checkPlate("output-plate", *screen_->model->output());
         QCOMPARE(text("core-label"), screen_->model->core()->label());
         QCOMPARE(text("core-hint"), screen_->model->core()->hint());
-        QCOMPARE(item("transform-action")->isEnabled(), screen_->model->core()->enabled());
+        QCOMPARE(screen_->item("transform-action")->isEnabled(), screen_->model->core()->enabled());
 
         const bool compact = width < 720;
-        QCOMPARE(item("formats-label")->isVisible(), !compact);
+        QCOMPARE(screen_->item("formats-label")->isVisible(), !compact);
         const QRectF source = boundsInStation("source-plate");
         const QRectF core = boundsInStation("transformation-core");
         const QRectF output = boundsInStation("output-plate");
@@ -130,7 +130,7 @@ class ConverterScreenTest : public QObject {
         QFETCH(qreal, gap);
         screen_->view->resize(width, 800);
         QCoreApplication::processEvents();
-        QCOMPARE(item("content-column")->x(), padding);
+        QCOMPARE(screen_->item("content-column")->x(), padding);
         const QRectF source = boundsInStation("source-plate");
         QCOMPARE(source.width(), cardWidth);
         if (width >= 720) {
@@ -186,7 +186,7 @@ class ConverterScreenTest : public QObject {
         QCOMPARE(driver_->controller.phase(), Phase::readyToSave);
         QVERIFY(driver_->gateway->exported.empty());
 
-        click("version-button");
+        screen_->click("version-button");
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
         QTest::keyClick(screen_->view.get(), Qt::Key_S, Qt::ControlModifier);
         QTest::keyClick(screen_->view.get(), Qt::Key_O, Qt::ControlModifier);
@@ -212,10 +212,10 @@ class ConverterScreenTest : public QObject {
         screen_->view->resize(size);
         QVERIFY(driver_->choose(refused()));
         QTest::keyClick(screen_->view.get(), Qt::Key_Return);
-        QTRY_VERIFY(item("conversion-error")->isVisible());
+        QTRY_VERIFY(screen_->item("conversion-error")->isVisible());
         const QImage picture = settledPicture();
         savePicture(picture, QStringLiteral("error-%1x%2").arg(size.width()).arg(size.height()));
-        const QRectF panel = sceneRect(item("conversion-error"));
+        const QRectF panel = sceneRect(screen_->item("conversion-error"));
         QVERIFY2(QRectF(QPointF(0, 0), QSizeF(size)).contains(panel),
                  qPrintable(QStringLiteral("the message at %1..%2 of %3")
                                 .arg(panel.top())
@@ -228,8 +228,8 @@ class ConverterScreenTest : public QObject {
             QVERIFY2(near(picture.pixelColor(at.toPoint()), tint),
                      qPrintable(picture.pixelColor(at.toPoint()).name()));
         }
-        QQuickItem* bar = item("page-scroll-bar");
-        if (item("page-scroll")->property("contentHeight").toReal() > size.height()) {
+        QQuickItem* bar = screen_->item("page-scroll-bar");
+        if (screen_->item("page-scroll")->property("contentHeight").toReal() > size.height()) {
             QVERIFY(bar->isVisible());
             QTRY_COMPARE(bar->property("contentItem").value<QQuickItem*>()->opacity(), 1.0);
         }
@@ -241,17 +241,17 @@ class ConverterScreenTest : public QObject {
     // the mouse gives the focus back where it was: no control holds a focus that does not show.
     void theVersionButtonTakesItsKeysAndGetsTheFocusBack() {
         QVERIFY(driver_->reach(Phase::done, photos()));
-        QQuickItem* version = item("version-button");
-        QQuickItem* source = childItem("source-plate", "plate-button");
-        tabTo(source);
-        click("version-button");
+        QQuickItem* version = screen_->item("version-button");
+        QQuickItem* source = screen_->childItem("source-plate", "plate-button");
+        screen_->tabTo(source);
+        screen_->click("version-button");
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
-        click("close-about");
+        screen_->click("close-about");
         QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
         QTRY_VERIFY(source->hasActiveFocus());
         QVERIFY(!version->hasActiveFocus());
         source->setFocus(false);  // nothing holds the focus now
-        click("version-button");
+        screen_->click("version-button");
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
         QTest::keyClick(screen_->view.get(), Qt::Key_Escape);
         QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
@@ -262,7 +262,7 @@ class ConverterScreenTest : public QObject {
         QVERIFY(!object("about-dialog")->property("visible").toBool());
 
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
-            tabTo(version);
+            screen_->tabTo(version);
             QTest::keyClick(screen_->view.get(), key);
             QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
             QTest::keyClick(screen_->view.get(), Qt::Key_Escape);
@@ -273,9 +273,9 @@ class ConverterScreenTest : public QObject {
 
         // By way of the licence page and back.
         QTest::keyClick(screen_->view.get(), Qt::Key_Return);
-        QTRY_VERIFY(item("close-about")->hasActiveFocus());
+        QTRY_VERIFY(screen_->item("close-about")->hasActiveFocus());
         QTest::keyClick(screen_->view.get(), Qt::Key_Tab, Qt::ShiftModifier);  // to the licences button
-        QTRY_VERIFY(item("view-licences")->hasActiveFocus());
+        QTRY_VERIFY(screen_->item("view-licences")->hasActiveFocus());
         QTest::keyClick(screen_->view.get(), Qt::Key_Return);
         QTRY_VERIFY(object("licence-page")->property("opened").toBool());
         QTest::keyClick(screen_->view.get(), Qt::Key_Escape);
@@ -325,7 +325,7 @@ class ConverterScreenTest : public QObject {
     // left edge its right side is untouched; once spread, the ink covers it too.
     void theCoresInkSpreadsFromThePressPoint() {
         QVERIFY(driver_->reach(Phase::ready, photos()));
-        QQuickItem* button = item("transform-action");
+        QQuickItem* button = screen_->item("transform-action");
         const auto at = [button](QPointF point) { return button->mapToScene(point).toPoint(); };
         const QPointF pressed(14, 41), across(68, 41);  // inside the 82-pixel disc
         QTest::mouseMove(screen_->view.get(), at(pressed));
@@ -372,11 +372,11 @@ class ConverterScreenTest : public QObject {
     // The about dialog leads to the licence page, which reads the notices only when it opens.
     void aboutDialogAndLicencePage() {
         QVERIFY(!screen_->licences->loaded());
-        click("version-button");
+        screen_->click("version-button");
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
         QCOMPARE(text("about-version"), QStringLiteral("0.2.0"));
         QVERIFY(!screen_->licences->loaded());
-        click("view-licences");
+        screen_->click("view-licences");
         QTRY_VERIFY(object("licence-page")->property("opened").toBool());
         QVERIFY(!object("about-dialog")->property("visible").toBool());
         QVERIFY(screen_->licences->loaded());
@@ -391,7 +391,7 @@ class ConverterScreenTest : public QObject {
         QTest::keyClick(screen_->view.get(), Qt::Key_Return);  // the screen's Enter rests meanwhile
         QCOMPARE(driver_->controller.phase(), Phase::idle);
         QVERIFY(!driver_->controller.busy());
-        click("close-licences");
+        screen_->click("close-licences");
         QTRY_VERIFY(!object("licence-page")->property("visible").toBool());
     }
 
@@ -399,15 +399,15 @@ class ConverterScreenTest : public QObject {
     // dialog; Enter and Space press the focused button; a dialog opened with the mouse shows no
     // focus ring, one opened from the keyboard does.
     void dialogFlow() {
-        click("version-button");
+        screen_->click("version-button");
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
-        QQuickItem* close = item("close-about");
+        QQuickItem* close = screen_->item("close-about");
         QTRY_VERIFY(close->hasActiveFocus());
         QVERIFY(!close->property("visualFocus").toBool());
         QTest::keyClick(screen_->view.get(), Qt::Key_Return);
         QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
 
-        QQuickItem* version = item("version-button");
+        QQuickItem* version = screen_->item("version-button");
         version->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(screen_->view.get(), Qt::Key_Space);
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
@@ -415,12 +415,12 @@ class ConverterScreenTest : public QObject {
         QTest::keyClick(screen_->view.get(), Qt::Key_Space);
         QTRY_VERIFY(!object("about-dialog")->property("visible").toBool());
 
-        click("version-button");
+        screen_->click("version-button");
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
-        click("view-licences");
+        screen_->click("view-licences");
         QTRY_VERIFY(object("licence-page")->property("opened").toBool());
-        QTRY_VERIFY(item("close-licences")->hasActiveFocus());
-        QVERIFY(!item("close-licences")->property("visualFocus").toBool());
+        QTRY_VERIFY(screen_->item("close-licences")->hasActiveFocus());
+        QVERIFY(!screen_->item("close-licences")->property("visualFocus").toBool());
         QTest::keyClick(screen_->view.get(), Qt::Key_Enter);  // the keypad's
         QTRY_VERIFY(!object("licence-page")->property("visible").toBool());
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
@@ -432,7 +432,7 @@ class ConverterScreenTest : public QObject {
     void theAboutDialogDarkensTheScreen() {
         const QPoint outside(30, 400);  // beside the dialog, on the station's background
         const QColor before = screen_->view->grabWindow().pixelColor(outside);
-        click("version-button");
+        screen_->click("version-button");
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
         const QColor behind = settledPicture().pixelColor(outside);
         QVERIFY2(behind.lightness() < before.lightness() * 3 / 4,
@@ -443,12 +443,12 @@ class ConverterScreenTest : public QObject {
     // Notices wrap at the page's width and scroll only downwards, clear of the scroll bar.
     void licenceTextsWrapAtThePageWidth() {
         screen_->view->resize(760, 680);
-        click("version-button");
+        screen_->click("version-button");
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
-        click("view-licences");
+        screen_->click("view-licences");
         QTRY_VERIFY(object("licence-page")->property("opened").toBool());
-        QQuickItem* text = item("licence-text");
-        QQuickItem* scroll = item("licence-scroll");
+        QQuickItem* text = screen_->item("licence-text");
+        QQuickItem* scroll = screen_->item("licence-scroll");
         QTRY_VERIFY(!text->property("text").toString().isEmpty());
         const qreal available = scroll->property("availableWidth").toReal();
         QVERIFY(available > 100);
@@ -465,12 +465,12 @@ class ConverterScreenTest : public QObject {
     // The lock, the privacy note and the version button share one vertical centre.
     void footerRowIsCentred() {
         const auto centre = [this](const char* name) {
-            QQuickItem* target = item(name);
+            QQuickItem* target = screen_->item(name);
             return target->mapToScene(QPointF(0, target->height() / 2)).y();
         };
         for (const int width : {1080, 760}) {
             screen_->view->resize(width, 800);
-            QTRY_COMPARE(item("privacy-note")->width() > 0, true);
+            QTRY_COMPARE(screen_->item("privacy-note")->width() > 0, true);
             QVERIFY(std::abs(centre("privacy-lock") - centre("version-button")) < 1.0);
             QVERIFY(std::abs(centre("privacy-note") - centre("version-button")) < 1.0);
         }
@@ -480,11 +480,12 @@ class ConverterScreenTest : public QObject {
     void headlineHasTheDescribedLineHeight() {
         for (const int width : {1080, 700}) {
             screen_->view->resize(width, 800);
-            QQuickItem* headline = item("headline");
+            QQuickItem* headline = screen_->item("headline");
             const qreal size = width < 720 ? 35 : 45;
-            QTRY_COMPARE(item("headline-text")->property("font").value<QFont>().pixelSize(),
-                         int(size));
-            QCOMPARE(item("headline-text")->property("lineCount").toInt(), 2);
+            QTRY_COMPARE(
+                screen_->item("headline-text")->property("font").value<QFont>().pixelSize(),
+                int(size));
+            QCOMPARE(screen_->item("headline-text")->property("lineCount").toInt(), 2);
             QVERIFY2(std::abs(headline->height() - 2 * size * 1.13) < 1.0,
                      qPrintable(QString::number(headline->height())));
         }
@@ -494,10 +495,10 @@ class ConverterScreenTest : public QObject {
         // A name that would be markup if it were not shown as plain text.
         QVERIFY(driver_->choose({refused().path, QStringLiteral("<i>a</i>&amp;.rar"), 100}));
         QCOMPARE(childText("source-plate", "plate-title"), QStringLiteral("<i>a</i>&amp;.rar"));
-        QCOMPARE(childItem("source-plate", "plate-title")->property("textFormat").toInt(),
+        QCOMPARE(screen_->childItem("source-plate", "plate-title")->property("textFormat").toInt(),
                  int(Qt::PlainText));
         QTest::keyClick(screen_->view.get(), Qt::Key_Return);
-        QTRY_VERIFY(item("conversion-error")->isVisible());
+        QTRY_VERIFY(screen_->item("conversion-error")->isVisible());
         QCOMPARE(text("error-text"), screen_->model->errorMessage());
         QCOMPARE(text("status-main"), QStringLiteral("Архив на месте. Можно начинать."));
     }
@@ -517,15 +518,17 @@ class ConverterScreenTest : public QObject {
             QVERIFY(parent != nullptr);
             QVERIFY(parent->indexOfChild(node) >= 0);
         };
-        check(childItem("source-plate", "plate-button"),
+        check(screen_->childItem("source-plate", "plate-button"),
               QStringLiteral("Изменить архив. Photos.RAR"), true);
-        QCOMPARE(QAccessible::queryAccessibleInterface(childItem("source-plate", "plate-button"))
+        QCOMPARE(QAccessible::queryAccessibleInterface(
+                     screen_->childItem("source-plate", "plate-button"))
                      ->text(QAccessible::Description),
                  QStringLiteral("1,5 КиБ · оригинал сохранится"));
-        check(childItem("output-plate", "plate-button"),
+        check(screen_->childItem("output-plate", "plate-button"),
               QStringLiteral("Здесь появится ZIP. Всё внутри. В другом формате."), false);
-        check(item("transform-action"), QStringLiteral("Преобразовать"), true);
-        QAccessibleInterface* status = QAccessible::queryAccessibleInterface(item("status-main"));
+        check(screen_->item("transform-action"), QStringLiteral("Преобразовать"), true);
+        QAccessibleInterface* status =
+            QAccessible::queryAccessibleInterface(screen_->item("status-main"));
         QVERIFY(status != nullptr);
         QCOMPARE(status->text(QAccessible::Name),
                  QStringLiteral("Архив на месте. Можно начинать."));
@@ -536,7 +539,8 @@ class ConverterScreenTest : public QObject {
     // action of assistive technology stops the conversion.
     void theCancelButtonSaysWhenItCannotBePressed() {
         QVERIFY(driver_->reach(Phase::converting, photos()));
-        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item("cancel-action"));
+        QAccessibleInterface* node =
+            QAccessible::queryAccessibleInterface(screen_->item("cancel-action"));
         QVERIFY(node != nullptr);
         QCOMPARE(node->role(), QAccessible::Button);
         QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Отменить"));
@@ -547,7 +551,7 @@ class ConverterScreenTest : public QObject {
 
         actions->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(driver_->controller.phase(), Phase::cancelling);
-        QVERIFY(item("cancel-action")->isVisible());
+        QVERIFY(screen_->item("cancel-action")->isVisible());
         QVERIFY(node->state().disabled);
         QCOMPARE(actions->actionNames(), QStringList());
         actions->doAction(QAccessibleActionInterface::pressAction());  // does nothing now
@@ -561,7 +565,8 @@ class ConverterScreenTest : public QObject {
     // follows it changing over AT-SPI).
     void progressIsTheStatusDescription() {
         QVERIFY(driver_->reach(Phase::ready, photos()));
-        QAccessibleInterface* status = QAccessible::queryAccessibleInterface(item("status-main"));
+        QAccessibleInterface* status =
+            QAccessible::queryAccessibleInterface(screen_->item("status-main"));
         QVERIFY(status != nullptr);
         QCOMPARE(status->text(QAccessible::Description), screen_->model->detailLine());
         driver_->controller.convert();
@@ -573,7 +578,7 @@ class ConverterScreenTest : public QObject {
     // Tab reaches the cards and the core, Space activates them; a click leaves no focus ring.
     void keyboardFocusAndSpace() {
         QVERIFY(driver_->reach(Phase::ready, photos()));
-        QQuickItem* source = item("source-plate");
+        QQuickItem* source = screen_->item("source-plate");
         QTest::keyClick(screen_->view.get(), Qt::Key_Tab);
         QTRY_VERIFY(source->property("focused").toBool());
         driver_->gateway->archivesToChoose.push_back(photos());
@@ -581,7 +586,7 @@ class ConverterScreenTest : public QObject {
         QTRY_COMPARE(driver_->gateway->released.size(), std::size_t(1));
         QTRY_VERIFY(!driver_->controller.busy());
 
-        QQuickItem* core = item("transformation-core");
+        QQuickItem* core = screen_->item("transformation-core");
         QTest::keyClick(screen_->view.get(), Qt::Key_Tab);
         QTRY_VERIFY(core->property("focused").toBool());
         QVERIFY(!source->property("focused").toBool());
@@ -589,8 +594,8 @@ class ConverterScreenTest : public QObject {
         QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
 
         QVERIFY(driver_->reach(Phase::ready, photos()));  // a new archive: convertible again
-        QVERIFY(item("transform-action")->isEnabled());
-        click("transform-action");
+        QVERIFY(screen_->item("transform-action")->isEnabled());
+        screen_->click("transform-action");
         QCOMPARE(driver_->controller.phase(), Phase::converting);
         QVERIFY(!core->property("focused").toBool());
         QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
@@ -602,10 +607,10 @@ class ConverterScreenTest : public QObject {
     // the core. It shows all the way, and a screen reader hears where it is.
     void focusGoesWhereTheWorkGoes() {
         QVERIFY(driver_->reach(Phase::ready, photos()));
-        QQuickItem* cancel = item("cancel-action");
-        QQuickItem* convert = item("transform-action");
+        QQuickItem* cancel = screen_->item("cancel-action");
+        QQuickItem* convert = screen_->item("transform-action");
         for (const bool stop : {false, true}) {
-            tabTo(convert);
+            screen_->tabTo(convert);
             driver_->gateway->holdWorkspace = true;
             QTest::keyClick(screen_->view.get(), Qt::Key_Space);
             QCOMPARE(driver_->controller.phase(), Phase::converting);
@@ -620,12 +625,12 @@ class ConverterScreenTest : public QObject {
             QTRY_VERIFY(!driver_->controller.busy());
             if (stop) {
                 QTRY_VERIFY(convert->hasActiveFocus());
-                QVERIFY(item("transformation-core")->property("focused").toBool());
+                QVERIFY(screen_->item("transformation-core")->property("focused").toBool());
                 QCOMPARE(focusedNode(), QStringLiteral("Преобразовать"));
             } else {
                 QCOMPARE(driver_->controller.phase(), Phase::readyToSave);
-                QTRY_VERIFY(childItem("output-plate", "plate-button")->hasActiveFocus());
-                QVERIFY(item("output-plate")->property("focused").toBool());
+                QTRY_VERIFY(screen_->childItem("output-plate", "plate-button")->hasActiveFocus());
+                QVERIFY(screen_->item("output-plate")->property("focused").toBool());
                 QCOMPARE(focusedNode(), QStringLiteral("Сохранить ZIP. Photos.zip"));
                 QVERIFY(driver_->reach(Phase::ready, photos()));
             }
@@ -637,8 +642,8 @@ class ConverterScreenTest : public QObject {
     // a key is pressed again.
     void theRingStaysWithTheFocusHeld() {
         QVERIFY(driver_->reach(Phase::ready, photos()));
-        QQuickItem* source = item("source-plate");
-        tabTo(childItem("source-plate", "plate-button"));
+        QQuickItem* source = screen_->item("source-plate");
+        screen_->tabTo(screen_->childItem("source-plate", "plate-button"));
         QVERIFY(source->property("focused").toBool());
         QWindow other;
         other.resize(200, 200);
@@ -651,7 +656,7 @@ class ConverterScreenTest : public QObject {
         QTRY_VERIFY(source->property("focused").toBool());
         QTest::mousePress(screen_->view.get(), Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mouseRelease(screen_->view.get(), Qt::LeftButton, {}, QPoint(5, 5));
-        QVERIFY(childItem("source-plate", "plate-button")->hasActiveFocus());
+        QVERIFY(screen_->childItem("source-plate", "plate-button")->hasActiveFocus());
         QVERIFY(!source->property("focused").toBool());
         QTest::keyClick(screen_->view.get(), Qt::Key_Shift);
         QTRY_VERIFY(source->property("focused").toBool());
@@ -661,15 +666,15 @@ class ConverterScreenTest : public QObject {
     // each entry is named and the arrows move through them with the notice following, to the
     // notice, which the keys scroll, and back to the close button.
     void theLicencePageWorksFromTheKeyboard() {
-        QQuickItem* version = item("version-button");
-        tabTo(version);
+        QQuickItem* version = screen_->item("version-button");
+        screen_->tabTo(version);
         QTest::keyClick(screen_->view.get(), Qt::Key_Return);
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
         QTest::keyClick(screen_->view.get(), Qt::Key_Tab, Qt::ShiftModifier);
-        QTRY_VERIFY(item("view-licences")->hasActiveFocus());
+        QTRY_VERIFY(screen_->item("view-licences")->hasActiveFocus());
         QTest::keyClick(screen_->view.get(), Qt::Key_Return);
         QTRY_VERIFY(object("licence-page")->property("opened").toBool());
-        QTRY_VERIFY(item("close-licences")->hasActiveFocus());
+        QTRY_VERIFY(screen_->item("close-licences")->hasActiveFocus());
 
         QStringList entries;
         collectNodes(QAccessible::queryAccessibleInterface(screen_->view.get()), QAccessible::ListItem,
@@ -679,7 +684,7 @@ class ConverterScreenTest : public QObject {
 
         QTest::keyClick(screen_->view.get(), Qt::Key_Tab);
         QTRY_COMPARE(focusedNode(), entries.front());
-        const QString first = item("licence-text")->property("text").toString();
+        const QString first = screen_->item("licence-text")->property("text").toString();
         QTest::keyClick(screen_->view.get(), Qt::Key_End);
         QTRY_COMPARE(focusedNode(), entries.back());
         QTest::keyClick(screen_->view.get(), Qt::Key_Home);
@@ -688,10 +693,10 @@ class ConverterScreenTest : public QObject {
         QTest::keyClick(screen_->view.get(), Qt::Key_Down);
         QTest::keyClick(screen_->view.get(), Qt::Key_Down);
         QTRY_COMPARE(focusedNode(), entries.at(2));
-        QVERIFY(item("licence-text")->property("text").toString() != first);
+        QVERIFY(screen_->item("licence-text")->property("text").toString() != first);
 
         QTest::keyClick(screen_->view.get(), Qt::Key_Tab);
-        QQuickItem* text = item("licence-text");
+        QQuickItem* text = screen_->item("licence-text");
         QTRY_VERIFY(text->hasActiveFocus());
         QCOMPARE(focusedNode(), entries.at(2));  // the notice, named for its entry
         auto* flick = text->parentItem()->parentItem();
@@ -705,7 +710,7 @@ class ConverterScreenTest : public QObject {
         QTRY_COMPARE(flick->property("contentY").toReal(), 0.0);
 
         QTest::keyClick(screen_->view.get(), Qt::Key_Tab);
-        QTRY_VERIFY(item("close-licences")->hasActiveFocus());
+        QTRY_VERIFY(screen_->item("close-licences")->hasActiveFocus());
         QTest::keyClick(screen_->view.get(), Qt::Key_Escape);
         QTRY_VERIFY(object("about-dialog")->property("opened").toBool());
         QTest::keyClick(screen_->view.get(), Qt::Key_Escape);
@@ -717,7 +722,7 @@ class ConverterScreenTest : public QObject {
     void motion() {
         ManualAnimationDriver clock;  // the test decides how much time passes
         QVERIFY(driver_->reach(Phase::converting, photos()));
-        QObject* core = item("transformation-core");
+        QObject* core = screen_->item("transformation-core");
         const auto value = [core] { return core->property("motionValue").toReal(); };
         const qreal start = value();
         clock.step(16);
@@ -748,12 +753,12 @@ class ConverterScreenTest : public QObject {
     void aCardLifts() {
         QFETCH(bool, reduced);
         screen_->motion->setReduced(reduced);
-        QQuickItem* source = item("source-plate");
+        QQuickItem* source = screen_->item("source-plate");
         QCOMPARE(source->property("tiltAngle").toReal(), -0.035 * 180 / M_PI);
         // The shadow at rest and the raised one are each blurred once, for good, and
         // cross-faded as the card lifts.
-        QQuickItem* rest = childItem("source-plate", "rest-shadow");
-        QQuickItem* raised = childItem("source-plate", "raised-shadow");
+        QQuickItem* rest = screen_->childItem("source-plate", "rest-shadow");
+        QQuickItem* raised = screen_->childItem("source-plate", "raised-shadow");
         QCOMPARE(rest->property("blur").toReal(), 28.0);
         QCOMPARE(raised->property("blur").toReal(), 40.0);
         QCOMPARE(rest->opacity(), 1.0);
@@ -815,7 +820,7 @@ class ConverterScreenTest : public QObject {
         for (const QString& url : urls)
             list.append(QUrl(url));
         carried.setUrls(list);
-        QQuickItem* source = item("source-plate");
+        QQuickItem* source = screen_->item("source-plate");
         const QPoint at = source->mapToScene(QPointF(100, 100)).toPoint();
         QTest::mouseMove(screen_->view.get(), QPoint(2, 2));
         QTRY_VERIFY(!source->property("hovered").toBool());
@@ -874,14 +879,6 @@ class ConverterScreenTest : public QObject {
         return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
                std::abs(a.blue() - b.blue()) <= 3;
     }
-    // Presses Tab until `target` has the keyboard, as a person would.
-    void tabTo(QQuickItem* target) {
-        for (int presses = 0; presses < 12; ++presses) {
-            QTest::keyClick(screen_->view.get(), Qt::Key_Tab);
-            if (target->hasActiveFocus()) return;
-        }
-        QFAIL("Tab never reached the item");
-    }
     // A press of a held key's auto-repeat, as the window system delivers it.
     void repeatKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         qt_handleKeyEvent(screen_->view.get(), QEvent::KeyPress, key, modifiers, QString(), true);
@@ -919,34 +916,20 @@ class ConverterScreenTest : public QObject {
     brenmoor::domain::SelectedArchive photos() const {
         return {dir_.filePath(QStringLiteral("photos.rar")), QStringLiteral("Photos.RAR"), 1536};
     }
-    QQuickItem* item(const char* name) const {
-        auto* found = screen_->view->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name));
-        if (found == nullptr) qFatal("no item %s", name);
-        return found;
-    }
     QObject* object(const char* name) const {
         auto* found = screen_->view->rootObject()->findChild<QObject*>(QString::fromLatin1(name));
         if (found == nullptr) qFatal("no object %s", name);
         return found;
     }
-    QQuickItem* childItem(const char* parent, const char* name) const {
-        auto* found = item(parent)->findChild<QQuickItem*>(QString::fromLatin1(name));
-        if (found == nullptr) qFatal("no item %s in %s", name, parent);
-        return found;
+    QString text(const char* name) const {
+        return screen_->item(name)->property("text").toString();
     }
-    QString text(const char* name) const { return item(name)->property("text").toString(); }
     QString childText(const char* parent, const char* name) const {
-        return childItem(parent, name)->property("text").toString();
+        return screen_->childItem(parent, name)->property("text").toString();
     }
     QRectF boundsInStation(const char* name) const {
-        QQuickItem* target = item(name);
-        return QRectF(target->mapToItem(item("station"), QPointF(0, 0)), target->size());
-    }
-    void click(const char* name) {
-        QQuickItem* target = item(name);
-        const QPointF centre =
-            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(screen_->view.get(), Qt::LeftButton, {}, centre.toPoint());
+        QQuickItem* target = screen_->item(name);
+        return QRectF(target->mapToItem(screen_->item("station"), QPointF(0, 0)), target->size());
     }
     void checkPlate(const char* name, const PlateState& state) {
         QCOMPARE(childText(name, "plate-format"), state.format());
@@ -954,7 +937,7 @@ class ConverterScreenTest : public QObject {
         QCOMPARE(childText(name, "plate-title"), state.title());
         QCOMPARE(childText(name, "plate-action"), state.actionLabel());
         QCOMPARE(childText(name, "plate-hint"), state.hint());
-        QCOMPARE(childItem(name, "plate-button")->isEnabled(), state.enabled());
+        QCOMPARE(screen_->childItem(name, "plate-button")->isEnabled(), state.enabled());
     }
 
     QTemporaryDir dir_;

@@ -20,6 +20,7 @@
 #include "presentation/password_entry.h"
 #include "tests/application/workflow_driver.h"
 #include "tests/presentation/shown_screen.h"
+#include "tests/support/rar_entries.h"
 #include "tests/support/rar_writer.h"
 
 using namespace brenmoor::presentation;
@@ -40,12 +41,9 @@ class PasswordPanelTest : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        fixtures::RarEncryption key{kPassword.toStdString()};
-        key.rar5_kdf_log2 = 12;
-        fixtures::RarEntry entry = fixtures::file_entry("a.txt", "alpha");
-        entry.encrypted = true;
-        fixtures::RarArchive archive{{entry}};
-        archive.encryption = key;
+        fixtures::RarArchive archive =
+            fixtures::with_password({fixtures::secret_file("a.txt", "alpha")},
+                                    kPassword.toStdString(), 12);
         archive.encrypted_headers = true;
         fixtures::write_file(dir_.filePath(QStringLiteral("locked.rar")).toStdString(),
                              fixtures::write_rar5(archive));
@@ -72,37 +70,38 @@ class PasswordPanelTest : public QObject {
     // Typed, refused, typed again: each time the field is empty and has the keyboard, and what
     // the screen says is what the model says.
     void fromTheKeyboardToTheZip() {
-        QVERIFY(item("password-panel")->isVisible());
-        QCOMPARE(item("password-question")->property("text").toString(),
+        QVERIFY(screen_->item("password-panel")->isVisible());
+        QCOMPARE(screen_->item("password-question")->property("text").toString(),
                  screen_->model->passwordQuestion());
-        QVERIFY(!item("password-refusal")->isVisible());
-        QVERIFY(!item("password-submit")->isEnabled());
+        QVERIFY(!screen_->item("password-refusal")->isVisible());
+        QVERIFY(!screen_->item("password-submit")->isEnabled());
         type(QString::fromUtf8("не тот"));
         QCOMPARE(field()->property("length").toInt(), 6);
-        QVERIFY(item("password-submit")->isEnabled());
+        QVERIFY(screen_->item("password-submit")->isEnabled());
         QTest::keyClick(screen_->view.get(), Qt::Key_Return);
         QCOMPARE(field()->property("length").toInt(), 0);  // taken at once
         QCOMPARE(driver_->controller.phase(), Phase::converting);
         QTRY_COMPARE(driver_->controller.phase(), Phase::awaitingPassword);
-        QTRY_VERIFY(item("password-refusal")->isVisible());
-        QCOMPARE(item("password-refusal")->property("text").toString(), kWrong);
+        QTRY_VERIFY(screen_->item("password-refusal")->isVisible());
+        QCOMPARE(screen_->item("password-refusal")->property("text").toString(), kWrong);
         QTRY_VERIFY(field()->hasActiveFocus());
 
         type(kPassword);
         // The keypad's Enter converts too, in the field.
         QTest::keyClick(screen_->view.get(), Qt::Key_Enter, Qt::KeypadModifier);
         QTRY_COMPARE(driver_->controller.phase(), Phase::readyToSave);
-        QVERIFY(!item("password-panel")->isVisible());
-        QVERIFY(item("protection-note-panel")->isVisible());
-        QCOMPARE(childItem("output-plate", "plate-protection")->property("text").toString(),
-                 QStringLiteral("С паролем · AES-256"));
+        QVERIFY(!screen_->item("password-panel")->isVisible());
+        QVERIFY(screen_->item("protection-note-panel")->isVisible());
+        QCOMPARE(
+            screen_->childItem("output-plate", "plate-protection")->property("text").toString(),
+            QStringLiteral("С паролем · AES-256"));
     }
 
     // Escape goes back to ready and leaves the field empty; the switch is the person's, by
     // Tab and Space.
     void escapeAndTheSwitch() {
-        QQuickItem* toggle = item("zip-protection");
-        tabTo(toggle);
+        QQuickItem* toggle = screen_->item("zip-protection");
+        screen_->tabTo(toggle);
         QVERIFY(driver_->controller.protectZip());
         QTest::keyClick(screen_->view.get(), Qt::Key_Space);
         QTRY_VERIFY(!driver_->controller.protectZip());
@@ -120,7 +119,7 @@ class PasswordPanelTest : public QObject {
         type(QStringLiteral("abc"));
         QTest::keyClick(screen_->view.get(), Qt::Key_Escape);
         QCOMPARE(driver_->controller.phase(), Phase::ready);
-        QVERIFY(!item("password-panel")->isVisible());
+        QVERIFY(!screen_->item("password-panel")->isVisible());
         QCOMPARE(field()->property("length").toInt(), 0);
     }
 
@@ -130,7 +129,7 @@ class PasswordPanelTest : public QObject {
     void theAccessibilityTreeNeverHoldsThePassword() {
         type(kPassword);
         for (const bool shown : {false, true}) {
-            if (shown) click("password-reveal");
+            if (shown) screen_->click("password-reveal");
             QTRY_COMPARE(field()->property("echoMode").toInt(), shown ? 0 : 2);  // Normal, Password
             QAccessibleInterface* node = QAccessible::queryAccessibleInterface(field());
             QVERIFY(node != nullptr);
@@ -160,7 +159,7 @@ class PasswordPanelTest : public QObject {
         clipboard->setText(QStringLiteral("before"));
         type(kPassword);
         for (const bool shown : {false, true}) {
-            if (shown) click("password-reveal");
+            if (shown) screen_->click("password-reveal");
             field()->forceActiveFocus();
             QTest::keyClick(screen_->view.get(), Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(screen_->view.get(), Qt::Key_C, Qt::ControlModifier);
@@ -176,7 +175,7 @@ class PasswordPanelTest : public QObject {
     // overwriting it reaches those characters; shown on screen or not.
     void theTakenPasswordIsTheFieldsOwnBuffer() {
         for (const bool shown : {false, true}) {
-            if (shown) click("password-reveal");
+            if (shown) screen_->click("password-reveal");
             field()->forceActiveFocus();
             type(kPassword);
             const brenmoor::archive_core::PasswordText taken = takePassword(field());
@@ -195,26 +194,13 @@ class PasswordPanelTest : public QObject {
     }
 
   private:
-    QQuickItem* field() const { return item("password-field"); }
+    QQuickItem* field() const { return screen_->item("password-field"); }
     // Typed key by key, letters of any script as the window system delivers them.
     void type(const QString& text) {
         for (const QChar letter : text) {
             QTest::sendKeyEvent(QTest::Click, screen_->view.get(), Qt::Key_unknown, QString(letter),
                                 Qt::NoModifier);
         }
-    }
-    void tabTo(QQuickItem* target) {
-        for (int presses = 0; presses < 12; ++presses) {
-            QTest::keyClick(screen_->view.get(), Qt::Key_Tab);
-            if (target->hasActiveFocus()) return;
-        }
-        QFAIL("Tab never reached the item");
-    }
-    void click(const char* name) {
-        QQuickItem* target = item(name);
-        const QPointF centre =
-            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(screen_->view.get(), Qt::LeftButton, {}, centre.toPoint());
     }
     // Every name, description and value in the tree below `node`, and its text.
     static void collectTexts(QAccessibleInterface* node, QStringList* told) {
@@ -228,16 +214,6 @@ class PasswordPanelTest : public QObject {
         }
         for (int i = 0; i < node->childCount(); ++i)
             collectTexts(node->child(i), told);
-    }
-    QQuickItem* item(const char* name) const {
-        auto* found = screen_->view->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name));
-        if (found == nullptr) qFatal("no item %s", name);
-        return found;
-    }
-    QQuickItem* childItem(const char* parent, const char* name) const {
-        auto* found = item(parent)->findChild<QQuickItem*>(QString::fromLatin1(name));
-        if (found == nullptr) qFatal("no item %s in %s", name, parent);
-        return found;
     }
 
     QTemporaryDir dir_;

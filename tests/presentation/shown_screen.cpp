@@ -27,3 +27,29 @@ bool ShownScreen::show(QString& error) {
     }
     return true;
 }
+
+QQuickItem* ShownScreen::item(const char* name) const {
+    auto* found = view->rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name));
+    if (found == nullptr) qFatal("no item %s", name);
+    return found;
+}
+
+QQuickItem* ShownScreen::childItem(const char* parent, const char* name) const {
+    auto* found = item(parent)->findChild<QQuickItem*>(QString::fromLatin1(name));
+    if (found == nullptr) qFatal("no item %s in %s", name, parent);
+    return found;
+}
+
+void ShownScreen::click(const char* name) {
+    QQuickItem* target = item(name);
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre.toPoint());
+}
+
+void ShownScreen::tabTo(QQuickItem* target) {
+    for (int presses = 0; presses < 12; ++presses) {
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        if (target->hasActiveFocus()) return;
+    }
+    QFAIL("Tab never reached the item");
+}

@@ -4,6 +4,7 @@
 // controller, a motion preference as the desktop would give it, the about dialog's licences,
 // and one window of 1080 × 800 that has been shown and made active.
 
+#include <QQuickItem>
 #include <QQuickView>
 #include <QString>
 #include <memory>
@@ -21,6 +22,15 @@ struct ShownScreen {
     // Loads the screen into the window, shows it and waits until it is active; false when it
     // does not get there, with the screen's reason in `error` where it has one.
     bool show(QString& error);
+
+    // The screen's item of this object name, anywhere or inside `parent`; a test cannot go on
+    // without it.
+    QQuickItem* item(const char* name) const;
+    QQuickItem* childItem(const char* parent, const char* name) const;
+    // A click at the middle of the named item.
+    void click(const char* name);
+    // Presses Tab until `target` has the keyboard, as a person would.
+    void tabTo(QQuickItem* target);
 
     // Declared in the order they are made, so the window goes before what its screen reads.
     std::unique_ptr<brenmoor::presentation::ConverterScreenModel> model;
